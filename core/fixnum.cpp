@@ -1,0 +1,42 @@
+#include "core/fixnum.h"
+
+#include <cassert>
+
+namespace korvanth {
+
+Bytes encodeFixnum(std::int64_t v)
+{
+    assert(v >= -(std::int64_t{1} << 31) && v < (std::int64_t{1} << 31));
+    if (v == 0) {
+        return {0x00};
+    }
+    if (v > 0 && v < 123) {
+        return {static_cast<Byte>(v + 5)};
+    }
+    if (v < 0 && v > -124) {
+        return {static_cast<Byte>((v - 5) & 0xFF)};
+    }
+    Bytes body{0x00};
+    std::int64_t x = v;
+    for (int i = 1; i <= 4; ++i) {
+        body.push_back(static_cast<Byte>(x & 0xFF));
+        x >>= 8;  // arithmetic shift: negatives run towards -1
+        if (x == 0) {
+            body[0] = static_cast<Byte>(i);
+            break;
+        }
+        if (x == -1) {
+            body[0] = static_cast<Byte>(-i);
+            break;
+        }
+    }
+    return body;
+}
+
+Bytes encodeThreeByteFixnum(std::int64_t v)
+{
+    const auto u = static_cast<std::uint64_t>(v);
+    return {0x03, static_cast<Byte>(u & 0xFF), static_cast<Byte>((u >> 8) & 0xFF), static_cast<Byte>((u >> 16) & 0xFF)};
+}
+
+}  // namespace korvanth

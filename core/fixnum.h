@@ -1,0 +1,67 @@
+// Marshal integers. In a dump an integer is the type byte 'i' (0x69) and a body;
+// the editor meets bodies at known places and reads or replaces only them.
+//
+//   00            0
+//   06..7F        1..122          (byte - 5)
+//   80..FA        -123..-1        (byte - 256 + 5)
+//   01..04 + n    n value bytes, little-endian, positive
+//   FF..FC + n    n value bytes, little-endian, negative (two's complement)
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "core/bytes.h"
+
+namespace korvanth {
+
+inline constexpr Byte kFixnumType = 0x69;  // 'i'
+
+struct Fixnum {
+    std::int64_t value = 0;
+    int length = 0;  // bytes of the body
+
+    friend bool operator==(const Fixnum&, const Fixnum&) = default;
+};
+
+// Decodes the body that starts at body[0], exactly as Ruby reads it; nullopt when the
+// body runs past the end of the bytes given.
+[[nodiscard]] constexpr std::optional<Fixnum> decodeFixnum(ByteView body) noexcept
+{
+    if (body.empty()) {
+        return std::nullopt;
+    }
+    const auto c = static_cast<std::int8_t>(body[0]);
+    if (c == 0) {
+        return Fixnum{0, 1};
+    }
+    if (c > 4) {
+        return Fixnum{c - 5, 1};
+    }
+    if (c < -4) {
+        return Fixnum{c + 5, 1};
+    }
+    const int n = c > 0 ? c : -c;
+    if (body.size() < static_cast<std::size_t>(n) + 1) {
+        return std::nullopt;
+    }
+    std::uint64_t bits = c > 0 ? 0 : ~std::uint64_t{0};
+    for (int i = 0; i < n; ++i) {
+        bits &= ~(std::uint64_t{0xFF} << (8 * i));
+        bits |= std::uint64_t{body[static_cast<std::size_t>(i) + 1]} << (8 * i);
+    }
+    return Fixnum{static_cast<std::int64_t>(bits), n + 1};
+}
+
+// The body Ruby itself writes for v (its shortest form). v must fit the four-byte
+// form: -2^31 <= v < 2^31.
+[[nodiscard]] Bytes encodeFixnum(std::int64_t v);
+
+// The three-byte form 03 L M H of v's low 24 bits, the form the editor gives gold and
+// the training value.
+[[nodiscard]] Bytes encodeThreeByteFixnum(std::int64_t v);
+
+// Largest value the three-byte form holds.
+inline constexpr std::int64_t kThreeByteMax = 0xFFFFFF;
+
+}  // namespace korvanth

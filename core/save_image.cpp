@@ -1,0 +1,54 @@
+#include "core/save_image.h"
+
+#include <algorithm>
+#include <cassert>
+#include <functional>
+
+namespace korvanth {
+
+bool SaveImage::contains(Pos pos, int length) const noexcept
+{
+    return pos >= 1 && length >= 0 && pos - 1 <= size() - length;
+}
+
+int SaveImage::byteAt(Pos pos) const noexcept
+{
+    return contains(pos, 1) ? bytes_[static_cast<std::size_t>(pos - 1)] : 0;
+}
+
+ByteView SaveImage::sliceAt(Pos pos, int length) const noexcept
+{
+    if (pos < 1 || pos > size() || length <= 0) {
+        return {};
+    }
+    const int available = std::min(length, size() - pos + 1);
+    return ByteView(bytes_).subspan(static_cast<std::size_t>(pos - 1), static_cast<std::size_t>(available));
+}
+
+Pos SaveImage::findBytes(ByteView pattern, Pos start) const noexcept
+{
+    if (pattern.empty() || start < 1 || start > size()) {
+        return -1;
+    }
+    const auto first = bytes_.begin() + (start - 1);
+    const auto hit = std::search(first, bytes_.end(),
+                                 std::boyer_moore_horspool_searcher(pattern.begin(), pattern.end()));
+    return hit == bytes_.end() ? -1 : static_cast<Pos>(hit - bytes_.begin()) + 1;
+}
+
+void SaveImage::splice(Pos pos, int oldLength, ByteView replacement)
+{
+    assert(contains(pos, oldLength));
+    const auto at = bytes_.begin() + (pos - 1);
+    const auto oldEnd = at + oldLength;
+    const auto common = std::min<std::size_t>(static_cast<std::size_t>(oldLength), replacement.size());
+    std::copy_n(replacement.begin(), common, at);
+    if (replacement.size() > common) {
+        bytes_.insert(at + static_cast<std::ptrdiff_t>(common), replacement.begin() + static_cast<std::ptrdiff_t>(common),
+                      replacement.end());
+    } else {
+        bytes_.erase(at + static_cast<std::ptrdiff_t>(common), oldEnd);
+    }
+}
+
+}  // namespace korvanth

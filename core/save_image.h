@@ -1,0 +1,39 @@
+// The whole save file held as one byte string, addressed with 1-based positions.
+#pragma once
+
+#include "core/bytes.h"
+
+namespace korvanth {
+
+class SaveImage {
+public:
+    SaveImage() = default;
+    explicit SaveImage(Bytes bytes) : bytes_(std::move(bytes)) {}
+
+    [[nodiscard]] int size() const noexcept { return static_cast<int>(bytes_.size()); }
+    [[nodiscard]] bool empty() const noexcept { return bytes_.empty(); }
+    [[nodiscard]] const Bytes& bytes() const noexcept { return bytes_; }
+
+    // True when [pos, pos + length) lies inside the image.
+    [[nodiscard]] bool contains(Pos pos, int length) const noexcept;
+
+    // The byte at pos, or 0 outside the image.
+    [[nodiscard]] int byteAt(Pos pos) const noexcept;
+
+    // Up to length bytes from pos; shorter at the end, empty outside the image.
+    [[nodiscard]] ByteView sliceAt(Pos pos, int length) const noexcept;
+
+    // The first occurrence of pattern at or after start, or -1.
+    [[nodiscard]] Pos findBytes(ByteView pattern, Pos start = 1) const noexcept;
+
+    // Replaces oldLength bytes at pos by replacement. The range must lie inside the
+    // image (pos may be size() + 1 with oldLength 0); callers check with contains().
+    void splice(Pos pos, int oldLength, ByteView replacement);
+
+    friend bool operator==(const SaveImage&, const SaveImage&) = default;
+
+private:
+    Bytes bytes_;
+};
+
+}  // namespace korvanth

@@ -1,0 +1,37 @@
+// Opening a save: the file read whole, its markers found, and everything the editor
+// shows read out of it.
+#pragma once
+
+#include <filesystem>
+
+#include "core/marker_index.h"
+#include "core/result.h"
+#include "load/summary.h"
+
+namespace korvanth {
+
+// Larger files are not saves of this game (a real save is well under a megabyte or two).
+inline constexpr std::uintmax_t kMaxSaveFileSize = 64u << 20;
+
+struct LoadedSave {
+    std::filesystem::path path;
+    SaveImage image;
+    MarkerIndex markers;
+    SaveSummary summary;
+};
+
+// Reads a whole file. Fails with a message naming the file when it cannot be read, is a
+// folder, or is larger than any save.
+[[nodiscard]] Result<Bytes> readSaveFile(const std::filesystem::path& path);
+
+// Everything the editor shows, read from an image.
+[[nodiscard]] LoadedSave readSave(std::filesystem::path path, SaveImage image);
+
+// Reads the file and everything in it. A file that holds none of the markers is not a
+// save of this game and is refused.
+[[nodiscard]] Result<LoadedSave> loadSave(const std::filesystem::path& path);
+
+// The file's name as the player sees it in messages.
+[[nodiscard]] std::string displayName(const std::filesystem::path& path);
+
+}  // namespace korvanth

@@ -1,0 +1,17 @@
+// Writing a save image back to its file.
+#pragma once
+
+#include <filesystem>
+
+#include "core/result.h"
+#include "core/save_image.h"
+
+namespace korvanth {
+
+// Replaces the file's content by the image, atomically: the bytes go to a temporary
+// file in the same folder, are flushed to disk, and the temporary file is renamed over
+// the save, keeping the save's permissions. On failure the save on disk is exactly as
+// it was and the message names the reason.
+[[nodiscard]] Status commitSaveImage(const std::filesystem::path& path, const SaveImage& image);
+
+}  // namespace korvanth

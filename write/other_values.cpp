@@ -1,0 +1,55 @@
+#include "write/other_values.h"
+
+#include "core/fixnum.h"
+#include "write/limits.h"
+
+namespace korvanth {
+
+namespace {
+
+struct IntegerField {
+    Marker marker;
+    std::optional<std::int64_t> OtherValues::*value;
+    Bounds bounds;
+    Bytes (*encode)(std::int64_t);
+};
+
+Bytes encodeTalent(std::int64_t v)
+{
+    return encodeFixnum(v);
+}
+
+constexpr IntegerField kFields[] = {
+    {Marker::Gold, &OtherValues::gold, kGoldBounds, encodeThreeByteFixnum},
+    {Marker::Expbook, &OtherValues::training, kTrainingBounds, encodeThreeByteFixnum},
+    {Marker::JmSizeMax, &OtherValues::talentLimit, kTalentBounds, encodeTalent},
+};
+
+}  // namespace
+
+Status writeOtherValues(SaveImage& image, const OtherValues& values)
+{
+    SaveImage edited = image;
+    for (const IntegerField& field : kFields) {
+        const auto requested = values.*field.value;
+        if (!requested) {
+            continue;
+        }
+        const auto pos = MarkerIndex::build(edited).valuePos(field.marker);
+        if (!pos) {
+            continue;
+        }
+        const auto old = decodeFixnum(edited.sliceAt(*pos, 5));
+        if (!old) {
+            return Failure{"存档在" + std::string(markerSpec(field.marker).text) + "之后被截断，未写入任何修改。"};
+        }
+        if (*requested == old->value && !field.bounds.holds(old->value)) {
+            continue;
+        }
+        edited.splice(*pos, old->length, field.encode(field.bounds.clamp(*requested)));
+    }
+    image = std::move(edited);
+    return success();
+}
+
+}  // namespace korvanth
