@@ -1,0 +1,43 @@
+#pragma once
+
+// project
+#include "data/named_id.h"
+
+// std
+#include <array>
+#include <cstddef>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace korvanth::data {
+
+// The item catalog: the names the editor offers for the five equipment slots and for the skill pool, each with
+// the game's id. The rows come from data/item_catalog.tsv, compiled into the program; the weapon column goes on
+// with every named weapon of the weapon name table and the weapon pool's special weapons, in ascending id.
+
+enum class CatalogColumn { Weapon, Shield, Helmet, Armour, Accessory, Skill };
+
+inline constexpr std::size_t kCatalogColumnCount = 6;
+
+// The rows of one column in catalog order. Equipment columns start with "空" 0, the empty slot. Within a column
+// every id occurs once; skill names may repeat with different ids. The catalog is read on first use; a malformed
+// catalog file is a build fault and throws std::invalid_argument from that first call.
+[[nodiscard]] std::span<const NamedId> catalogColumn(CatalogColumn column);
+
+namespace detail {
+
+using CatalogColumns = std::array<std::vector<NamedId>, kCatalogColumnCount>;
+
+// The catalog file as compiled in (generated from data/item_catalog.tsv by the build).
+[[nodiscard]] std::string_view itemCatalogText() noexcept;
+
+// Reads catalog text: one row per line, "column<TAB>name<TAB>id", column one of weapon, shield, helmet, armour,
+// accessory, skill; the id a non-negative decimal. Blank lines and lines starting with '#' are skipped; CRLF line
+// ends and a leading UTF-8 byte order mark are accepted. Names view into text. Throws std::invalid_argument,
+// naming the line, on any other line.
+[[nodiscard]] CatalogColumns parseItemCatalog(std::string_view text);
+
+}  // namespace detail
+
+}  // namespace korvanth::data

@@ -1,0 +1,102 @@
+#include "write/other_values.h"
+
+#include <gtest/gtest.h>
+
+#include "core/fixnum.h"
+#include "load/load_save.h"
+#include "write/save_edit.h"
+#include "support/fixtures.h"
+
+namespace korvanth {
+namespace {
+
+using test::json;
+
+// The bytes from a marker's value position on.
+std::string hexAt(const LoadedSave& save, Marker marker, int length)
+{
+    return hexText(save.image.sliceAt(*save.markers.valuePos(marker), length));
+}
+
+LoadedSave load(const std::filesystem::path& path)
+{
+    auto save = loadSave(path);
+    EXPECT_TRUE(save) << save.failure().message;
+    return std::move(save).value();
+}
+
+LoadedSave write(const LoadedSave& save, const OtherValues& values)
+{
+    auto written = applyEdit(save, [&](SaveImage& image) { return writeOtherValues(image, values); });
+    EXPECT_TRUE(written) << written.failure().message;
+    return std::move(written).value();
+}
+
+TEST(OtherValuesWriter, WritesTheThreeByteFormOverEveryOldForm)
+{
+    struct Case {
+        std::int64_t oldValue;
+        std::int64_t newValue;
+        const char* bytes;
+    };
+    const Case cases[] = {
+        {0, 5, "03050000"},          // 00 grows by three bytes
+        {5000, 0, "03000000"},       // 02 88 13 grows by one
+        {300, 300, "032C0100"},      // unchanged, rewritten in the long form
+        {100, 999999, "033F420F"},   // small form
+        {255, 256, "03000100"},      // 01 FF
+        {16777215, 16777215, "03FFFFFF"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.oldValue);
+        const auto path = test::makeSave({{"gold", c.oldValue}, {"expbook", c.oldValue}, {"jm_size_max", 7}});
+        const auto before = test::copyFile(path, "before.sav");
+        const auto written = write(load(path), {c.newValue, c.newValue, 90});
+        EXPECT_EQ(hexAt(written, Marker::Gold, 4), c.bytes);
+        EXPECT_EQ(hexAt(written, Marker::Expbook, 4), c.bytes);
+        EXPECT_EQ(hexAt(written, Marker::JmSizeMax, 1), "5F");
+        EXPECT_RUBY_SEES(before, path, (json{{"gold", c.newValue}, {"expbook", c.newValue}, {"jm_size_max", 90}}));
+    }
+}
+
+TEST(OtherValuesWriter, ClampsToTheBoxBounds)
+{
+    const auto path = test::makeSave({});
+    const auto before = test::copyFile(path, "before.sav");
+    write(load(path), {1000000, 16777216, 91});
+    EXPECT_RUBY_SEES(before, path, (json{{"gold", 999999}, {"expbook", 16777215}, {"jm_size_max", 90}}));
+    write(load(path), {-1, -1, -1});
+    EXPECT_RUBY_SEES(before, path, (json{{"gold", 0}, {"expbook", 0}, {"jm_size_max", 0}}));
+}
+
+TEST(OtherValuesWriter, LeavesUnwritableValuesThatWereNotChangedAsTheyAre)
+{
+    // A negative gold or a training value beyond the three-byte form cannot be written
+    // back; saving without changing them keeps them exactly.
+    const auto path = test::makeSave({{"gold", -70000}, {"expbook", 1073741823}, {"jm_size_max", 200}});
+    const auto before = test::copyFile(path, "before.sav");
+    const auto save = load(path);
+    write(save, {save.summary.gold, save.summary.training, save.summary.talentLimit});
+    EXPECT_EQ(test::readBytes(path), test::readBytes(before));
+}
+
+TEST(OtherValuesWriter, SkipsValuesWhoseMarkerIsMissing)
+{
+    const auto path = test::makeSave({{"omit", {"gold"}}});
+    const auto before = test::copyFile(path, "before.sav");
+    const auto written = write(load(path), {777, 1234, 3});
+    EXPECT_EQ(written.summary.gold, std::nullopt);
+    EXPECT_RUBY_SEES(before, path, (json{{"expbook", 1234}, {"jm_size_max", 3}}));
+}
+
+TEST(OtherValuesWriter, RefusesABodyCutOffByTheEndOfTheFile)
+{
+    SaveImage image(bytesOf("\x04\x08@expbooki\x06@goldi\x03\x3F"));
+    const SaveImage original = image;
+    const auto status = writeOtherValues(image, {5, 5, std::nullopt});
+    EXPECT_FALSE(status);
+    EXPECT_EQ(image, original);
+}
+
+}  // namespace
+}  // namespace korvanth
