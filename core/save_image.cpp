@@ -51,4 +51,30 @@ void SaveImage::splice(Pos pos, int oldLength, ByteView replacement)
     }
 }
 
+bool SaveImage::applySplices(std::vector<Splice> splices)
+{
+    std::sort(splices.begin(), splices.end(), [](const Splice& a, const Splice& b) { return a.pos < b.pos; });
+    Pos next = 1;  // first byte not yet consumed
+    std::size_t grown = bytes_.size();
+    for (const Splice& splice : splices) {
+        if (!contains(splice.pos, splice.length) || splice.pos < next) {
+            return false;
+        }
+        next = splice.pos + splice.length;
+        grown += splice.bytes.size() - static_cast<std::size_t>(splice.length);
+    }
+    Bytes result;
+    result.reserve(grown);
+    auto from = bytes_.begin();
+    for (const Splice& splice : splices) {
+        const auto at = bytes_.begin() + (splice.pos - 1);
+        result.insert(result.end(), from, at);
+        result.insert(result.end(), splice.bytes.begin(), splice.bytes.end());
+        from = at + splice.length;
+    }
+    result.insert(result.end(), from, bytes_.end());
+    bytes_ = std::move(result);
+    return true;
+}
+
 }  // namespace korvanth

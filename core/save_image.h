@@ -5,6 +5,13 @@
 
 namespace korvanth {
 
+// A replacement of length bytes at pos by bytes.
+struct Splice {
+    Pos pos;
+    int length;
+    Bytes bytes;
+};
+
 class SaveImage {
 public:
     SaveImage() = default;
@@ -29,6 +36,10 @@ public:
     // Replaces oldLength bytes at pos by replacement. The range must lie inside the
     // image (pos may be size() + 1 with oldLength 0); callers check with contains().
     void splice(Pos pos, int oldLength, ByteView replacement);
+
+    // Applies splices that were all computed against this image, in one pass. False,
+    // leaving the image as it was, when a splice lies outside the image or two overlap.
+    [[nodiscard]] bool applySplices(std::vector<Splice> splices);
 
     friend bool operator==(const SaveImage&, const SaveImage&) = default;
 

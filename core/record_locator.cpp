@@ -1,0 +1,133 @@
+#include "core/record_locator.h"
+
+#include <algorithm>
+
+#include "core/fixnum.h"
+
+namespace korvanth {
+
+namespace {
+
+// 1-based position of the first occurrence of pattern in bytes, or -1.
+Pos findFirst(ByteView bytes, ByteView pattern)
+{
+    const auto hit = std::search(bytes.begin(), bytes.end(), pattern.begin(), pattern.end());
+    return hit == bytes.end() ? -1 : static_cast<Pos>(hit - bytes.begin()) + 1;
+}
+
+ByteView after(ByteView bytes, Pos pos)
+{
+    return bytes.subspan(static_cast<std::size_t>(pos));
+}
+
+bool isOneByteFixnum(Byte b)
+{
+    return !(b >= 0x01 && b <= 0x04) && !(b >= 0xFC);
+}
+
+// Window of the image from pos on, up to length bytes (clipped at both ends).
+ByteView window(const SaveImage& image, Pos from, int length)
+{
+    const Pos start = std::max(from, 1);
+    return image.sliceAt(start, length - (start - from));
+}
+
+}  // namespace
+
+Pos nthOccurrence(ByteView bytes, ByteView pattern, int n)
+{
+    Pos total = 0;
+    ByteView rest = bytes;
+    for (int i = 0; i < n; ++i) {
+        const Pos p = findFirst(rest, pattern);
+        if (p == -1) {
+            return -1;
+        }
+        total += p;
+        rest = after(rest, p);
+    }
+    return total;
+}
+
+Pos findAnchored(ByteView bytes, ByteView step, int n, const AnchorTest& accepts)
+{
+    Pos total = nthOccurrence(bytes, step, n);
+    if (total == -1) {
+        return -1;
+    }
+    for (int tries = 0; tries < kLinksTried; ++tries) {
+        if (accepts(bytes, total)) {
+            return total;
+        }
+        const Pos p = findFirst(after(bytes, total), step);
+        if (p == -1) {
+            return -1;
+        }
+        total += p;
+    }
+    return -1;
+}
+
+Pos findAnchored(ByteView bytes, ByteView step, int n, int distance, ByteView test)
+{
+    return findAnchored(bytes, step, n, [&](ByteView all, Pos at) { return findFirst(after(all, at), test) == distance; });
+}
+
+Pos findSkillListLink(ByteView body)
+{
+    static constexpr Byte kLink[] = {kSymbolLink};
+    return findAnchored(body, kLink, 29, [](ByteView all, Pos at) {
+        const ByteView link = after(all, at - 1);  // link[0] is the 3B
+        if (link.size() < 5 || link[3] != kArrayType) {
+            return false;
+        }
+        const auto count = decodeFixnum(link.subspan(4));
+        const std::size_t first = 4 + static_cast<std::size_t>(count ? count->length : 0);
+        return count && link.size() >= first + 2 && link[first] == kFixnumType && link[first + 1] == 0x09;
+    });
+}
+
+std::optional<Pos> findParameterArray(const SaveImage& image, Pos namePos)
+{
+    const Pos headStart = std::max(namePos - kHeadLength, 1);
+    const ByteView head = image.sliceAt(headStart, namePos - headStart);
+    for (std::size_t i = 0; i + 18 <= head.size(); ++i) {
+        if (head[i] != kArrayType || head[i + 1] != 0x0D) {
+            continue;
+        }
+        bool eightSmallIntegers = true;
+        for (std::size_t k = 0; k < 8 && eightSmallIntegers; ++k) {
+            eightSmallIntegers = head[i + 2 + 2 * k] == kFixnumType && isOneByteFixnum(head[i + 3 + 2 * k]);
+        }
+        if (eightSmallIntegers) {
+            return headStart + static_cast<Pos>(i);
+        }
+    }
+    return std::nullopt;
+}
+
+bool isGeneralRecordAt(const SaveImage& image, Pos namePos)
+{
+    return findParameterArray(image, namePos) && findSkillListLink(window(image, namePos, kProbeLength)) != -1;
+}
+
+std::vector<Pos> findGeneralRecords(const SaveImage& image, std::string_view utf8Name)
+{
+    std::vector<Pos> records;
+    const ByteView name(reinterpret_cast<const Byte*>(utf8Name.data()), utf8Name.size());
+    const ByteView all = image.bytes();
+    Pos occurrence = 0;  // each search starts one byte after the previous occurrence began
+    for (int n = 1; n <= kOccurrencesExamined; ++n) {
+        const Pos p = findFirst(after(all, occurrence), name);
+        if (p == -1) {
+            break;
+        }
+        occurrence += p;
+        if (isGeneralRecordAt(image, occurrence)) {
+            records.push_back(occurrence);
+        }
+    }
+    return records;
+}
+
+}  // namespace korvanth

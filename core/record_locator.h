@@ -1,0 +1,60 @@
+// Finding a general's record in a save by the bytes of the general's name, and the
+// byte searches that navigate a record.
+//
+// The save is not parsed. A general's record is an object whose instance variables
+// include the name as a UTF-8 string; an occurrence of the name counts as a record when
+// the bytes around it have a record's shape:
+//   - in the 100 bytes before the name, the general's eight-element parameter array
+//     (5B 0D and eight one-byte integers);
+//   - counting the symbol links (3B) from the name on, the skill-list link, from the
+//     29th link on: 3B, two index bytes, 5B, the count, then the first skill, 4 (69 09).
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "core/save_image.h"
+
+namespace korvanth {
+
+inline constexpr Byte kSymbolLink = 0x3B;  // ';'
+inline constexpr Byte kArrayType = 0x5B;   // '['
+
+inline constexpr int kHeadLength = 100;   // bytes before the name searched for the parameter array
+inline constexpr int kBodyLength = 500;   // bytes from the name on searched for links
+inline constexpr int kProbeLength = 300;  // bytes from the name on searched for the skill-list link
+inline constexpr int kOccurrencesExamined = 3;
+inline constexpr int kLinksTried = 99;    // links examined from the n-th on by an anchored search
+
+// Search primitives. Positions are 1-based within bytes; -1 means not found.
+
+// The n-th occurrence of pattern; occurrences may overlap.
+[[nodiscard]] Pos nthOccurrence(ByteView bytes, ByteView pattern, int n);
+
+// Among the n-th occurrence of step and the 98 that follow it, the first at which
+// accepts(bytes, position) holds.
+using AnchorTest = std::function<bool(ByteView, Pos)>;
+[[nodiscard]] Pos findAnchored(ByteView bytes, ByteView step, int n, const AnchorTest& accepts);
+
+// The same, accepting the step occurrence whose first following occurrence of test
+// begins exactly distance bytes after it.
+[[nodiscard]] Pos findAnchored(ByteView bytes, ByteView step, int n, int distance, ByteView test);
+
+// The skill-list link in a record body (body[1] is the name's first byte): from the
+// 29th link on, the first of the shape 3B, two index bytes, 5B, a count, 69 09.
+[[nodiscard]] Pos findSkillListLink(ByteView body);
+
+// Where a record's parameter array lies: the absolute position of its 5B, or nullopt
+// when the 100 bytes before the name hold no 5B 0D followed by eight one-byte integers.
+[[nodiscard]] std::optional<Pos> findParameterArray(const SaveImage& image, Pos namePos);
+
+// True when the occurrence of a name at namePos has the shape of a general's record.
+[[nodiscard]] bool isGeneralRecordAt(const SaveImage& image, Pos namePos);
+
+// The record positions (first byte of the name) of the accepted occurrences among the
+// first three occurrences of name, in order.
+[[nodiscard]] std::vector<Pos> findGeneralRecords(const SaveImage& image, std::string_view utf8Name);
+
+}  // namespace korvanth

@@ -1,0 +1,60 @@
+// Reading the generals of a save: every record the locator accepts, in the order of the
+// name table, with its attributes, level, equipment and skills.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/save_image.h"
+
+namespace korvanth {
+
+// The general list holds at most this many rows; further records are not listed.
+inline constexpr std::size_t kMaxGeneralRows = 99;
+
+inline constexpr std::size_t kAttributeCount = 6;  // 武 技 智 防 速 攻
+inline constexpr std::size_t kEquipmentSlots = 5;  // 兵器 盾牌 头盔 盔甲 饰品
+
+// What the editor shows and edits of a general. Values are as the game reads them.
+struct GeneralValues {
+    std::array<std::int64_t, kAttributeCount> attributes{};
+    std::int64_t level = 0;
+    std::array<std::int64_t, kEquipmentSlots> equipment{};
+    std::vector<std::int64_t> skills;
+
+    friend bool operator==(const GeneralValues&, const GeneralValues&) = default;
+};
+
+// Where a record's values lie in the save image (absolute positions), as found at load.
+struct GeneralLayout {
+    Pos attributeArray = -1;  // the 5B of the eight-element parameter array; elements 3..8 are the attributes
+    std::optional<Pos> levelBody;
+    std::array<std::optional<Pos>, kEquipmentSlots> equipmentBody{};
+    std::optional<Pos> skillArray;  // the count byte of the skill array
+    int skillArrayLength = 0;       // count and elements, in bytes
+
+    // Every place the writer changes was found.
+    [[nodiscard]] bool complete() const noexcept;
+
+    [[nodiscard]] Pos attributeBody(std::size_t k) const noexcept { return attributeArray + 7 + 2 * static_cast<Pos>(k); }
+};
+
+struct GeneralRecord {
+    std::string name;  // UTF-8
+    Pos position = 0;  // the first byte of the name
+    GeneralValues values;
+    GeneralLayout layout;
+};
+
+// Reads the record whose name starts at namePos (an occurrence the locator accepted).
+// Values that cannot be found are left 0 or empty, and the layout says so.
+[[nodiscard]] GeneralRecord readGeneralRecord(const SaveImage& image, std::string name, Pos namePos);
+
+// Every accepted record of every general of the name table, in table order and, for one
+// general, in file order; at most kMaxGeneralRows.
+[[nodiscard]] std::vector<GeneralRecord> readGenerals(const SaveImage& image);
+
+}  // namespace korvanth

@@ -1,0 +1,156 @@
+#include "core/record_locator.h"
+
+#include <gtest/gtest.h>
+
+namespace korvanth {
+namespace {
+
+Bytes operator+(Bytes a, const Bytes& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+Bytes repeat(const Bytes& piece, int times)
+{
+    Bytes out;
+    for (int i = 0; i < times; ++i) out = out + piece;
+    return out;
+}
+
+const Bytes kName = bytesOf("关羽");
+const Bytes kLink{0x3B};
+
+// The parameter array and the state list, as they stand before a general's name.
+Bytes head(Bytes parameters = {0x5B, 0x0D, 0x69, 0x06, 0x69, 0x06, 0x69, 0x0F, 0x69, 0x14, 0x69, 0x19, 0x69, 0x1E,
+                                0x69, 0x23, 0x69, 0x28},
+           Bytes states = {0x5B, 0x00})
+{
+    return repeat({0x30}, 72) + parameters + Bytes{0x3B, 0x0C} + states + Bytes{0x3B, 0x0D, 0x7B, 0x00, 0x22, 0x06};
+}
+
+// A body whose skill-list link is the link-th symbol link counted from the name.
+Bytes body(int link = 29, Bytes skills = {0x07, 0x69, 0x09, 0x69, 0x0E})
+{
+    return kName + repeat({0x3B, 0x06, 0x69, 0x06}, link - 1) + Bytes{0x3B, 0x01, 0x80, 0x5B} + skills +
+           Bytes{0x3B, 0x01, 0x81, 0x69, 0x06} + repeat({0x30}, 40);
+}
+
+SaveImage record(Bytes before = head(), Bytes after = body())
+{
+    return SaveImage(before + after);
+}
+
+TEST(SearchPrimitives, NthOccurrenceCountsOverlappingMatches)
+{
+    const Bytes bytes = bytesOf("xaaaa");
+    const Bytes aa = bytesOf("aa");
+    EXPECT_EQ(nthOccurrence(bytes, aa, 1), 2);
+    EXPECT_EQ(nthOccurrence(bytes, aa, 3), 4);
+    EXPECT_EQ(nthOccurrence(bytes, aa, 4), -1);
+}
+
+TEST(SearchPrimitives, AnchoredSearchTriesTheNthLinkAndThe98AfterIt)
+{
+    // A run of links none of which is followed by 69 three bytes on, then one that is.
+    const auto bytesWithMatchAt = [](int link) {
+        return repeat({0x3B, 0x00, 0x00, 0x00}, link - 1) + Bytes{0x3B, 0x01, 0x02, 0x69};
+    };
+    const Bytes fixnum{0x69};
+    struct Case {
+        int matchAt;
+        int from;
+        Pos expected;
+    };
+    const Case cases[] = {
+        {29, 29, 29 * 4 - 3},
+        {127, 29, 127 * 4 - 3},  // the 99th link tried
+        {128, 29, -1},
+        {28, 29, -1},            // the match lies before the first link tried
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(findAnchored(bytesWithMatchAt(c.matchAt), kLink, c.from, 3, fixnum), c.expected) << c.matchAt;
+    }
+    EXPECT_EQ(findAnchored(repeat({0x3B, 0x00}, 28), kLink, 29, 3, fixnum), -1);  // only 28 links
+}
+
+TEST(RecordTest, RecognisesTheSkillListLinkWhateverTheCount)
+{
+    struct Case {
+        const char* what;
+        Bytes skills;
+        bool found;
+    };
+    const Case cases[] = {
+        {"two skills", {0x07, 0x69, 0x09, 0x69, 0x0E}, true},
+        {"four skills: the count byte is 09", {0x09, 0x69, 0x09, 0x69, 0x0E, 0x69, 0x0F, 0x69, 0x10}, true},
+        {"a count in the long form", Bytes{0x01, 0x7B} + repeat({0x69, 0x09}, 123), true},
+        {"first skill not 4", {0x07, 0x69, 0x0A, 0x69, 0x09}, false},
+        {"no skills", {0x00}, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(isGeneralRecordAt(record(head(), body(29, c.skills)), 101), c.found) << c.what;
+    }
+}
+
+TEST(RecordTest, LooksForTheSkillListLinkFromThe29thLinkWithinTheProbe)
+{
+    // Links lie 4 bytes apart here, so the 75th ends beyond the 300 bytes after the name searched.
+    for (const auto& [link, found] : {std::pair{28, false}, {29, true}, {60, true}, {75, false}}) {
+        EXPECT_EQ(isGeneralRecordAt(record(head(), body(link)), 101), found) << link;
+    }
+}
+
+TEST(RecordTest, WantsEightOneByteParametersBeforeTheName)
+{
+    const Bytes good{0x5B, 0x0D, 0x69, 0x06, 0x69, 0x06, 0x69, 0x0F, 0x69, 0x14,
+                     0x69, 0x19, 0x69, 0x1E, 0x69, 0x23, 0x69, 0x28};
+    Bytes longElement = good;
+    longElement.insert(longElement.begin() + 7, 0x01);  // 69 01 0F: a value above 122
+    longElement.resize(good.size());
+    struct Case {
+        const char* what;
+        Bytes before;
+        std::optional<Pos> array;
+    };
+    const Case cases[] = {
+        {"plain", head(good), 73},
+        {"under a state", head(good, {0x5B, 0x06, 0x69, 0x08}), 73},
+        {"an element in a longer form", head(longElement), std::nullopt},
+        {"a stray 5B 0D before the array", repeat({0x30}, 60) + Bytes{0x5B, 0x0D, 0x02, 0x03} + good + repeat({0x30}, 18),
+         65},
+        {"no array", repeat({0x30}, 100), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const SaveImage image = record(c.before);
+        const Pos name = static_cast<Pos>(c.before.size()) + 1;
+        EXPECT_EQ(findParameterArray(image, name), c.array) << c.what;
+        EXPECT_EQ(isGeneralRecordAt(image, name), c.array.has_value()) << c.what;
+    }
+}
+
+TEST(RecordSearch, ExaminesTheFirstThreeOccurrencesOnly)
+{
+    const Bytes stray = repeat({0x30}, 120) + kName;  // an occurrence outside any record
+    const Bytes real = head() + body();
+    struct Case {
+        const char* what;
+        Bytes image;
+        std::vector<Pos> expected;
+    };
+    const Pos realAfterStray = static_cast<Pos>(stray.size() + head().size()) + 1;
+    const Case cases[] = {
+        {"one record", real, {101}},
+        {"first rejected, second accepted", stray + real, {realAfterStray}},
+        {"fourth occurrence ignored", stray + stray + stray + real, {}},
+        {"two records", real + real, {101, static_cast<Pos>(real.size()) + 101}},
+        {"a name near the start of the file", kName + real, {101 + static_cast<Pos>(kName.size())}},
+        {"no occurrence", head(), {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(findGeneralRecords(SaveImage(c.image), "关羽"), c.expected) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace korvanth
