@@ -55,9 +55,13 @@ Result<Bytes> readSaveFile(const std::filesystem::path& path)
 
 LoadedSave readSave(std::filesystem::path path, SaveImage image)
 {
-    LoadedSave save{.path = std::move(path), .image = std::move(image), .markers = {}, .summary = {}};
+    LoadedSave save;
+    save.path = std::move(path);
+    save.image = std::move(image);
     save.markers = MarkerIndex::build(save.image);
     save.summary = readSummary(save.image, save.markers);
+    save.rosters = readRosters(save.image, save.markers);
+    save.generals = readGenerals(save.image);
     return save;
 }
 

@@ -6,6 +6,8 @@
 
 #include "core/marker_index.h"
 #include "core/result.h"
+#include "load/generals.h"
+#include "load/rosters.h"
 #include "load/summary.h"
 
 namespace korvanth {
@@ -18,6 +20,8 @@ struct LoadedSave {
     SaveImage image;
     MarkerIndex markers;
     SaveSummary summary;
+    Rosters rosters;
+    std::vector<GeneralRecord> generals;
 };
 
 // Reads a whole file. Fails with a message naming the file when it cannot be read, is a

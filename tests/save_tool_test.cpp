@@ -58,3 +58,83 @@ TEST(SaveTool, ErrorsAreOneLineAndLeaveTheFileUntouched)
 
 }  // namespace
 }  // namespace korvanth
+
+namespace korvanth {
+namespace {
+
+TEST(SaveTool, ShowListsGeneralsRostersLocksAndWeapons)
+{
+    const auto path = test::makeSave({{"party", {214, 2}}, {"office", {3}}, {"cant_join", {5, 214}}, {"weapons", {{14, 9}, {259, 99}}}});
+    const auto shown = test::runSaveTool({"show", path.string()});
+    ASSERT_EQ(shown.status, 0) << shown.out;
+    const json out = json::parse(shown.out);
+    EXPECT_EQ(out["party"], (json{{{"code", 214}, {"name", "邓艾"}}, {{"code", 7}, {"name", "刘备"}}}));
+    EXPECT_EQ(out["office"], (json{{{"code", 8}, {"name", "关羽"}}}));
+    EXPECT_EQ(out["joinLocks"], (json{5, 214}));
+    EXPECT_EQ(out["removeLocks"], json::array());
+    EXPECT_EQ(out["weapons"][1], (json{{"id", 259}, {"name", "镰牙刀·真"}, {"quantity", 99}}));
+    const json ruby = test::rubyRead(path);
+    ASSERT_EQ(out["generals"].size(), ruby["generals"].size());
+    const json& first = out["generals"][0];
+    EXPECT_EQ(first["name"], ruby["generals"][0]["name"]);
+    EXPECT_EQ(first["skills"], ruby["generals"][0]["skills"]);
+    EXPECT_EQ(first["attributes"]["wu"], ruby["generals"][0]["param_plus"][2]);
+    EXPECT_EQ(first["equipment"]["weapon"], ruby["generals"][0]["equips"][0]);
+}
+
+TEST(SaveTool, EditCommandsWriteWhatRubyThenReads)
+{
+    struct Case {
+        std::vector<std::string> args;
+        json changes;
+    };
+    const Case cases[] = {
+        {{"general", "--name", "关羽", "wu=101", "gong=7", "weapon=0", "armour=111", "skills=4,10,11,12,13,14,15,169"},
+         {{"generals", {{{"index", 3}, {"param_plus", {10, 0, 100, 12, 8, 30, 22, 7}}, {"equips", {0, 120, 0, 111, 0}},
+                         {"skills", {4, 10, 11, 12, 13, 14, 15, 169}}}}}}},
+        {{"general", "--row", "1", "skills=4,9,26,200,300,118,120"}, {{"generals", {{{"index", 2}, {"skills", {4, 9, 26, 200, 300, 118, 120}}}}}}},
+        {{"party", "7", "214", "8"}, {{"party", {2, 214, 3}}, {"battle_members_count", 3}}},
+        {{"office", "215", "10"}, {{"office", {215, 5}}}},
+        {{"unlock"}, {{"cant_join", {1, 1}}}},
+        {{"weapons", "14=99", "578=1"}, {{"weapons", {{14, 99}, {578, 1}}}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.front() + " " + c.args.back());
+        const auto path = test::makeSave({{"cant_join", {5, 214}}});
+        const auto before = test::copyFile(path, "before.sav");
+        std::vector<std::string> args{c.args.front(), path.string()};
+        args.insert(args.end(), c.args.begin() + 1, c.args.end());
+        const auto run = test::runSaveTool(args);
+        ASSERT_EQ(run.status, 0) << run.out;
+        EXPECT_RUBY_SEES(before, path, c.changes);
+    }
+}
+
+TEST(SaveTool, EditCommandsRefuseWhatTheWindowWouldRefuse)
+{
+    const auto path = test::makeSave({});
+    const auto original = test::readBytes(path);
+    const std::vector<std::string> cases[] = {
+        {"general", path.string(), "--name", "关羽", "skills=4,10"},                       // removes skills
+        {"general", path.string(), "--name", "关羽", "skills=5,10,11,12,13,14,15"},        // replaces a story skill
+        {"general", path.string(), "--name", "关羽", "skills=4,10,11,12,13,14,15,60"},     // picks a fixed skill
+        {"general", path.string(), "--name", "关羽", "skills=4,10,11,12,13,14,15,169,219"},  // the same name twice
+        {"general", path.string(), "--name", "关羽", "weapon=12345"},                       // not an item
+        {"general", path.string(), "--name", "曹操", "wu=1"},                                // not in the save
+        {"general", path.string(), "--row", "9", "wu=1"},
+        {"party", path.string(), "7", "7"},
+        {"party", path.string(), "7", "8", "9", "10", "11", "12", "13", "14"},             // more than 7
+        {"office", path.string(), "6"},                                                    // not in the pool
+        {"weapons", path.string(), "14=100"},
+        {"weapons", path.string(), "15=1"},
+    };
+    for (const auto& args : cases) {
+        const auto run = test::runSaveTool(args);
+        EXPECT_NE(run.status, 0) << args.back();
+        EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
+    }
+    EXPECT_EQ(test::readBytes(path), original);
+}
+
+}  // namespace
+}  // namespace korvanth

@@ -9,8 +9,13 @@
 #include <map>
 #include <string>
 
+#include "data/name_tables.h"
 #include "load/load_save.h"
+#include "write/edit_rules.h"
+#include "write/generals.h"
+#include "write/limits.h"
 #include "write/other_values.h"
+#include "write/rosters.h"
 #include "write/save_edit.h"
 
 namespace {
@@ -18,10 +23,13 @@ namespace {
 using korvanth::LoadedSave;
 using nlohmann::ordered_json;
 
-// Thrown for a command line that cannot be carried out; main prints it and exits 1.
+// Thrown for a command that cannot be carried out; main prints it and exits 1.
 struct CommandError {
     std::string message;
 };
+
+constexpr const char* kAttributeKeys[] = {"wu", "ji", "zhi", "fang", "su", "gong"};  // 武 技 智 防 速 攻
+constexpr const char* kSlotKeys[] = {"weapon", "shield", "helmet", "armour", "accessory"};
 
 template <class T>
 ordered_json orNull(const std::optional<T>& value)
@@ -29,56 +37,108 @@ ordered_json orNull(const std::optional<T>& value)
     return value ? ordered_json(*value) : ordered_json(nullptr);
 }
 
-ordered_json summaryJson(const LoadedSave& save)
+ordered_json membersJson(const std::optional<korvanth::IntegerArray>& roster)
+{
+    if (!roster) return nullptr;
+    ordered_json members = ordered_json::array();
+    for (const auto id : roster->values) {
+        members.push_back({{"code", korvanth::codeForGameId(id)}, {"name", korvanth::memberName(id)}});
+    }
+    return members;
+}
+
+ordered_json locksJson(const std::optional<korvanth::IntegerArray>& locks)
+{
+    return locks ? ordered_json(locks->values) : ordered_json(nullptr);
+}
+
+ordered_json weaponsJson(const std::optional<korvanth::WeaponInventory>& inventory)
+{
+    if (!inventory) return nullptr;
+    ordered_json weapons = ordered_json::array();
+    for (const auto& w : inventory->weapons) {
+        const auto name = w.id >= 0 && w.id < korvanth::data::kWeaponIdBound
+                              ? korvanth::data::weaponNameForId(static_cast<int>(w.id))
+                              : std::string_view();
+        weapons.push_back({{"id", w.id}, {"name", name}, {"quantity", w.quantity}});
+    }
+    return weapons;
+}
+
+ordered_json generalJson(std::size_t row, const korvanth::GeneralRecord& general)
+{
+    ordered_json attributes, equipment;
+    for (std::size_t k = 0; k < korvanth::kAttributeCount; ++k) attributes[kAttributeKeys[k]] = general.values.attributes[k];
+    for (std::size_t s = 0; s < korvanth::kEquipmentSlots; ++s) equipment[kSlotKeys[s]] = general.values.equipment[s];
+    return {{"row", row + 1},          {"name", general.name},        {"position", general.position},
+            {"attributes", attributes}, {"level", general.values.level}, {"equipment", equipment},
+            {"skills", general.values.skills}, {"writable", general.layout.complete()}};
+}
+
+ordered_json saveJson(const LoadedSave& save)
 {
     const auto& s = save.summary;
+    const auto& r = save.rosters;
     ordered_json markers = ordered_json::object();
-    for (const auto& spec : korvanth::kMarkers) {
-        markers[std::string(spec.field)] = orNull(save.markers[spec.marker]);
-    }
-    return ordered_json{
-        {"partyCount", orNull(s.partyCount)},
-        {"officeCount", orNull(s.officeCount)},
+    for (const auto& spec : korvanth::kMarkers) markers[std::string(spec.field)] = orNull(save.markers[spec.marker]);
+    ordered_json generals = ordered_json::array();
+    for (std::size_t i = 0; i < save.generals.size(); ++i) generals.push_back(generalJson(i, save.generals[i]));
+    return {
+        {"partyCount", orNull(s.partyCount)},   {"officeCount", orNull(s.officeCount)},
         {"battleMembersCount", orNull(s.battleMembersCount)},
-        {"gold", orNull(s.gold)},
-        {"training", orNull(s.training)},
-        {"talentLimit", orNull(s.talentLimit)},
-        {"markers", markers},
+        {"gold", orNull(s.gold)},               {"training", orNull(s.training)},
+        {"talentLimit", orNull(s.talentLimit)}, {"markers", markers},
+        {"party", membersJson(r.party)},        {"office", membersJson(r.office)},
+        {"joinLocks", locksJson(r.joinLocks)},  {"removeLocks", locksJson(r.removeLocks)},
+        {"weapons", weaponsJson(r.weapons)},    {"generals", generals},
     };
 }
 
 LoadedSave open(const std::string& file)
 {
     auto save = korvanth::loadSave(file);
-    if (!save) {
-        throw CommandError{save.failure().message};
-    }
+    if (!save) throw CommandError{save.failure().message};
     return std::move(save).value();
 }
 
 LoadedSave commit(const LoadedSave& save, const korvanth::ImageChange& change)
 {
     auto written = korvanth::applyEdit(save, change);
-    if (!written) {
-        throw CommandError{written.failure().message};
-    }
+    if (!written) throw CommandError{written.failure().message};
     return std::move(written).value();
 }
 
-std::int64_t parseInteger(const std::string& key, const std::string& text)
+void refuseIf(const korvanth::Refusal& refusal)
+{
+    if (refusal) throw CommandError{*refusal};
+}
+
+std::int64_t parseInteger(const std::string& what, std::string_view text)
 {
     std::int64_t value = 0;
     const auto* end = text.data() + text.size();
     const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (ec != std::errc{} || ptr != end) {
-        throw CommandError{key + " 的值必须是整数：" + text};
+    if (ec != std::errc{} || ptr != end || text.empty()) {
+        throw CommandError{what + " 必须是整数：" + std::string(text)};
     }
     return value;
 }
 
+std::vector<std::int64_t> parseList(const std::string& what, const std::string& text)
+{
+    std::vector<std::int64_t> values;
+    std::string_view rest = text;
+    while (!rest.empty()) {
+        const auto comma = rest.find(',');
+        values.push_back(parseInteger(what, rest.substr(0, comma)));
+        rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+    }
+    return values;
+}
+
 // Splits KEY=VALUE arguments, refusing keys outside allowed and repeated keys.
 std::map<std::string, std::string> parseAssignments(const std::vector<std::string>& args,
-                                                    std::initializer_list<std::string_view> allowed)
+                                                    const std::vector<std::string_view>& allowed)
 {
     std::map<std::string, std::string> result;
     for (const auto& arg : args) {
@@ -87,43 +147,136 @@ std::map<std::string, std::string> parseAssignments(const std::vector<std::strin
         if (eq == std::string::npos || std::find(allowed.begin(), allowed.end(), key) == allowed.end()) {
             throw CommandError{"无法识别的参数：" + arg};
         }
-        if (!result.emplace(key, arg.substr(eq + 1)).second) {
-            throw CommandError{"参数重复：" + key};
-        }
+        if (!result.emplace(key, arg.substr(eq + 1)).second) throw CommandError{"参数重复：" + key};
     }
     return result;
 }
 
+void print(const ordered_json& json)
+{
+    std::cout << json.dump(2) << '\n';
+}
+
 void runShow(const std::string& file)
 {
-    std::cout << summaryJson(open(file)).dump(2) << '\n';
+    print(saveJson(open(file)));
 }
 
 void runSet(const std::string& file, const std::vector<std::string>& args)
 {
     const auto assignments = parseAssignments(args, {"gold", "training", "talent"});
-    korvanth::OtherValues values;
-    const auto take = [&](const char* key) -> std::optional<std::int64_t> {
-        const auto it = assignments.find(key);
-        return it == assignments.end() ? std::nullopt : std::optional(parseInteger(key, it->second));
-    };
-    values.gold = take("gold");
-    values.training = take("training");
-    values.talentLimit = take("talent");
-
     const LoadedSave save = open(file);
     // The window writes every value it shows; a value not named keeps what the file holds.
-    if (!values.gold) values.gold = save.summary.gold;
-    if (!values.training) values.training = save.summary.training;
-    if (!values.talentLimit) values.talentLimit = save.summary.talentLimit;
-    const LoadedSave written =
-        commit(save, [&](korvanth::SaveImage& image) { return korvanth::writeOtherValues(image, values); });
-    const auto& s = written.summary;
-    std::cout << ordered_json{{"gold", orNull(s.gold)},
-                              {"training", orNull(s.training)},
-                              {"talentLimit", orNull(s.talentLimit)}}
-                     .dump(2)
-              << '\n';
+    const auto take = [&](const char* key, std::optional<std::int64_t> current) {
+        const auto it = assignments.find(key);
+        return it == assignments.end() ? current : std::optional(parseInteger(key, it->second));
+    };
+    const korvanth::OtherValues values{take("gold", save.summary.gold), take("training", save.summary.training),
+                                       take("talent", save.summary.talentLimit)};
+    const auto written = commit(save, [&](korvanth::SaveImage& image) { return writeOtherValues(image, values); });
+    print({{"gold", orNull(written.summary.gold)},
+           {"training", orNull(written.summary.training)},
+           {"talentLimit", orNull(written.summary.talentLimit)}});
+}
+
+std::size_t findGeneralRow(const LoadedSave& save, int row, const std::string& name)
+{
+    if (row > 0) {
+        if (static_cast<std::size_t>(row) > save.generals.size()) {
+            throw CommandError{"没有第 " + std::to_string(row) + " 行武将（共 " + std::to_string(save.generals.size()) + " 行）。"};
+        }
+        return static_cast<std::size_t>(row - 1);
+    }
+    for (std::size_t i = 0; i < save.generals.size(); ++i) {
+        if (save.generals[i].name == name) return i;
+    }
+    throw CommandError{"存档中没有武将“" + name + "”。"};
+}
+
+korvanth::GeneralValues editedGeneral(const korvanth::GeneralValues& old, const std::map<std::string, std::string>& args)
+{
+    korvanth::GeneralValues edited = old;
+    for (std::size_t k = 0; k < korvanth::kAttributeCount; ++k) {
+        if (const auto it = args.find(kAttributeKeys[k]); it != args.end()) {
+            edited.attributes[k] = korvanth::kAttributeBounds.clamp(parseInteger(it->first, it->second));
+        }
+    }
+    for (std::size_t s = 0; s < korvanth::kEquipmentSlots; ++s) {
+        if (const auto it = args.find(kSlotKeys[s]); it != args.end()) {
+            edited.equipment[s] = parseInteger(it->first, it->second);
+            refuseIf(korvanth::checkEquipment(s, old.equipment[s], edited.equipment[s]));
+        }
+    }
+    if (const auto it = args.find("skills"); it != args.end()) {
+        edited.skills = parseList("skills", it->second);
+        refuseIf(korvanth::checkSkillList(old.skills, edited.skills));
+    }
+    return edited;
+}
+
+void runGeneral(const std::string& file, int row, const std::string& name, const std::vector<std::string>& args)
+{
+    std::vector<std::string_view> keys(std::begin(kAttributeKeys), std::end(kAttributeKeys));
+    keys.insert(keys.end(), std::begin(kSlotKeys), std::end(kSlotKeys));
+    keys.push_back("skills");
+    const auto assignments = parseAssignments(args, keys);
+    const LoadedSave save = open(file);
+    const std::size_t index = findGeneralRow(save, row, name);
+    std::vector<korvanth::GeneralValues> edited;
+    for (const auto& general : save.generals) edited.push_back(general.values);
+    edited[index] = editedGeneral(edited[index], assignments);
+
+    const auto written = commit(save, [&](korvanth::SaveImage& image) -> korvanth::Status {
+        auto result = korvanth::writeGenerals(image, save.generals, edited);
+        if (!result) return result.failure();
+        if (!result->notWritten.empty()) {
+            return korvanth::Failure{"武将“" + result->notWritten.front() + "”的数据无法完整识别，未写入。"};
+        }
+        return korvanth::success();
+    });
+    print(generalJson(index, written.generals.at(index)));
+}
+
+std::vector<std::int64_t> parseMembers(const std::vector<std::string>& codes)
+{
+    std::vector<std::int64_t> members;
+    for (const auto& code : codes) members.push_back(korvanth::gameIdForCode(static_cast<int>(parseInteger("武将代码", code))));
+    return members;
+}
+
+void runRoster(const std::string& file, const std::vector<std::string>& codes, bool party)
+{
+    const LoadedSave save = open(file);
+    const auto& roster = party ? save.rosters.party : save.rosters.office;
+    const auto members = parseMembers(codes);
+    if (roster) {
+        refuseIf(korvanth::checkRoster(roster->values, members, party ? korvanth::kPartyLimit : korvanth::kOfficeLimit));
+    }
+    const auto written = commit(save, [&](korvanth::SaveImage& image) {
+        return party ? writeParty(image, save.rosters, members) : writeOffice(image, save.rosters, members);
+    });
+    print(membersJson(party ? written.rosters.party : written.rosters.office));
+}
+
+void runUnlock(const std::string& file)
+{
+    const LoadedSave save = open(file);
+    const auto written = commit(save, [&](korvanth::SaveImage& image) { return unlockStoryGenerals(image, save.rosters); });
+    print({{"joinLocks", locksJson(written.rosters.joinLocks)}, {"removeLocks", locksJson(written.rosters.removeLocks)}});
+}
+
+void runWeapons(const std::string& file, const std::vector<std::string>& args)
+{
+    std::vector<korvanth::WeaponStock> weapons;
+    for (const auto& arg : args) {
+        const auto eq = arg.find('=');
+        if (eq == std::string::npos) throw CommandError{"武器参数的格式是 ID=数量：" + arg};
+        weapons.push_back({parseInteger("武器", arg.substr(0, eq)), parseInteger("数量", arg.substr(eq + 1))});
+    }
+    const LoadedSave save = open(file);
+    if (save.rosters.weapons) refuseIf(korvanth::checkWeapons(save.rosters.weapons->weapons, weapons));
+    const auto written = commit(save, [&](korvanth::SaveImage& image) { return writeWeapons(image, save.rosters, weapons); });
+    print(weaponsJson(written.rosters.weapons));
 }
 
 }  // namespace
@@ -134,14 +287,30 @@ int main(int argc, char** argv)
     app.require_subcommand(1);
 
     std::string file;
-    std::vector<std::string> assignments;
+    std::vector<std::string> values;
+    int row = 0;
+    std::string name;
 
-    auto* show = app.add_subcommand("show", "Print what the editor shows for FILE, as JSON.");
-    show->add_option("FILE", file, "the save")->required();
-
-    auto* set = app.add_subcommand("set", "Change gold, training value and talent limit as page 其他 does.");
-    set->add_option("FILE", file, "the save")->required();
-    set->add_option("VALUES", assignments, "gold=N training=N talent=N");
+    const auto withFile = [&](const char* command, const char* help) {
+        auto* sub = app.add_subcommand(command, help);
+        sub->add_option("FILE", file, "the save")->required();
+        return sub;
+    };
+    auto* show = withFile("show", "Print what the editor shows for FILE, as JSON.");
+    auto* set = withFile("set", "Change gold, training value and talent limit as page 其他 does.");
+    set->add_option("VALUES", values, "gold=N training=N talent=N");
+    auto* general = withFile("general", "Change one general as page 武将 does.");
+    auto* rowOption = general->add_option("--row", row, "the general's row in the general list, from 1");
+    general->add_option("--name", name, "the general's name (its first row)")->excludes(rowOption);
+    general->add_option("VALUES", values,
+                        "wu= ji= zhi= fang= su= gong= weapon=ID shield=ID helmet=ID armour=ID accessory=ID skills=ID,ID,...");
+    auto* party = withFile("party", "Set the party as page 队伍 does.");
+    party->add_option("CODES", values, "the members' codes, in order");
+    auto* office = withFile("office", "Set the formation office as page 编成所 does.");
+    office->add_option("CODES", values, "the members' codes, in order");
+    auto* unlock = withFile("unlock", "Lift the story lock on generals.");
+    auto* weapons = withFile("weapons", "Set the weapon inventory.");
+    weapons->add_option("WEAPONS", values, "ID=QUANTITY ...");
 
     CLI11_PARSE(app, argc, argv);
 
@@ -149,7 +318,16 @@ int main(int argc, char** argv)
         if (show->parsed()) {
             runShow(file);
         } else if (set->parsed()) {
-            runSet(file, assignments);
+            runSet(file, values);
+        } else if (general->parsed()) {
+            if (row <= 0 && name.empty()) throw CommandError{"请用 --row 或 --name 指定武将。"};
+            runGeneral(file, row, name, values);
+        } else if (party->parsed() || office->parsed()) {
+            runRoster(file, values, party->parsed());
+        } else if (unlock->parsed()) {
+            runUnlock(file);
+        } else if (weapons->parsed()) {
+            runWeapons(file, values);
         }
     } catch (const CommandError& error) {
         std::cerr << "korvanth-save: " << error.message << '\n';

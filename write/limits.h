@@ -22,3 +22,19 @@ inline constexpr Bounds kAttributeBounds{0, 100};
 inline constexpr Bounds kLevelBounds{1, 50};
 
 }  // namespace korvanth
+
+namespace korvanth {
+
+// Members a roster can be given by adding; a longer roster can only have members replaced.
+inline constexpr int kPartyLimit = 7;
+inline constexpr int kOfficeLimit = 60;
+
+// Skills a general can be given by adding.
+inline constexpr int kSkillListLimit = 50;
+// Skills below this id are story conditions and fixed skills: never replaced, never picked.
+inline constexpr std::int64_t kLowestMovableSkill = 65;
+
+// The most of one weapon the inventory panel gives.
+inline constexpr std::int64_t kWeaponQuantityMax = 99;
+
+}  // namespace korvanth

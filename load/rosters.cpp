@@ -1,0 +1,139 @@
+#include "load/rosters.h"
+
+#include "core/fixnum.h"
+
+namespace korvanth {
+
+namespace {
+
+constexpr Byte kObjectLink = 0x40;  // '@'
+
+std::optional<Fixnum> fixnumAt(const SaveImage& image, Pos pos)
+{
+    return decodeFixnum(image.sliceAt(pos, 5));
+}
+
+// An element "<type> <integer body>" at pos: its value and length, if it is one.
+std::optional<Fixnum> taggedIntegerAt(const SaveImage& image, Pos pos, Byte type)
+{
+    if (image.byteAt(pos) != type || !image.contains(pos, 1)) {
+        return std::nullopt;
+    }
+    auto body = fixnumAt(image, pos + 1);
+    if (body) {
+        body->length += 1;
+    }
+    return body;
+}
+
+std::optional<Fixnum> countAt(const SaveImage& image, Pos pos)
+{
+    auto count = fixnumAt(image, pos);
+    if (!count || count->value < 0 || count->value > image.size()) {
+        return std::nullopt;
+    }
+    return count;
+}
+
+std::optional<BattleMembers> readBattleMembers(const SaveImage& image, const MarkerIndex& markers)
+{
+    const auto countPos = markers.valuePos(Marker::BattleMembers);
+    const auto items = markers[Marker::Items];
+    const auto count = countPos ? countAt(image, *countPos) : std::nullopt;
+    if (!count || !items || image.byteAt(*countPos - 1) != 0x5B) {
+        return std::nullopt;
+    }
+    Pos pos = *countPos + count->length;
+    for (std::int64_t i = 0; i < count->value; ++i) {
+        const auto link = taggedIntegerAt(image, pos, kObjectLink);
+        if (!link) {
+            return std::nullopt;
+        }
+        pos += link->length;
+    }
+    if (pos != *items - 2) {  // the two bytes before "@items{" introduce that name
+        return std::nullopt;
+    }
+    return BattleMembers{*countPos, pos - *countPos, count->value};
+}
+
+std::optional<WeaponInventory> readWeapons(const SaveImage& image, const MarkerIndex& markers)
+{
+    const auto countPos = markers.valuePos(Marker::Weapons);
+    const auto armors = markers[Marker::Armors];
+    const auto count = countPos ? countAt(image, *countPos) : std::nullopt;
+    if (!count || !armors || image.byteAt(*countPos - 1) != 0x7B) {
+        return std::nullopt;
+    }
+    WeaponInventory inventory{*countPos, 0, {}};
+    Pos pos = *countPos + count->length;
+    for (std::int64_t i = 0; i < count->value; ++i) {
+        const auto id = taggedIntegerAt(image, pos, kFixnumType);
+        const auto quantity = id ? taggedIntegerAt(image, pos + id->length, kFixnumType) : std::nullopt;
+        if (!quantity) {
+            return std::nullopt;
+        }
+        inventory.weapons.push_back({id->value, quantity->value});
+        pos += id->length + quantity->length;
+    }
+    if (pos != *armors - 2) {  // the two bytes before "@armors" introduce that name
+        return std::nullopt;
+    }
+    inventory.length = pos - *countPos;
+    return inventory;
+}
+
+std::optional<IntegerArray> readMarkedArray(const SaveImage& image, const MarkerIndex& markers, Marker marker)
+{
+    const auto countPos = markers.valuePos(marker);
+    if (!countPos || image.byteAt(*countPos - 1) != 0x5B) {
+        return std::nullopt;
+    }
+    return readIntegerArray(image, *countPos);
+}
+
+}  // namespace
+
+std::optional<IntegerArray> readIntegerArray(const SaveImage& image, Pos countPos)
+{
+    const auto count = countAt(image, countPos);
+    if (!count) {
+        return std::nullopt;
+    }
+    IntegerArray array{countPos, 0, {}};
+    Pos pos = countPos + count->length;
+    for (std::int64_t i = 0; i < count->value; ++i) {
+        const auto element = taggedIntegerAt(image, pos, kFixnumType);
+        if (!element) {
+            return std::nullopt;
+        }
+        array.values.push_back(element->value);
+        pos += element->length;
+    }
+    array.length = pos - countPos;
+    return array;
+}
+
+std::optional<IntegerArray> readNamedArray(const SaveImage& image, std::string_view name, int offset)
+{
+    const Pos pos = image.findBytes(bytesOf(name));
+    if (pos == -1 || image.byteAt(pos + offset) != 0x5B) {
+        return std::nullopt;
+    }
+    return readIntegerArray(image, pos + offset + 1);
+}
+
+Rosters readRosters(const SaveImage& image, const MarkerIndex& markers)
+{
+    return Rosters{
+        .party = readMarkedArray(image, markers, Marker::Actors),
+        .office = readMarkedArray(image, markers, Marker::Actors2),
+        .battleMembers = readBattleMembers(image, markers),
+        .battleMembersMarked = markers[Marker::BattleMembers].has_value(),
+        .joinLocks = readNamedArray(image, kJoinLockName, static_cast<int>(kJoinLockName.size())),
+        .removeLocks = readNamedArray(image, kRemoveLockName, static_cast<int>(kRemoveLockName.size())),
+        .weapons = readWeapons(image, markers),
+    };
+}
+
+}  // namespace korvanth

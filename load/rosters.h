@@ -1,0 +1,78 @@
+// The party and formation-office rosters, the battle-members array, the story-lock
+// arrays and the weapon inventory: the arrays and hash that follow the party's markers.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "core/marker_index.h"
+
+namespace korvanth {
+
+// Rosters name a general by its game id. Pools and lists show the general's code: the
+// last byte of the member's integer, id + 5 for ids up to 122 (the one-byte form), the
+// id itself above (the form 01 id).
+[[nodiscard]] constexpr int codeForGameId(std::int64_t id) noexcept
+{
+    return id >= 1 && id <= 122 ? static_cast<int>(id + 5) : static_cast<int>(id);
+}
+[[nodiscard]] constexpr std::int64_t gameIdForCode(int code) noexcept
+{
+    return code >= 6 && code < 123 ? code - 5 : code;
+}
+
+// An array of integers as it lies in the save: where its count starts and how many
+// bytes the count and the elements take.
+struct IntegerArray {
+    Pos countPos = 0;
+    int length = 0;
+    std::vector<std::int64_t> values;
+};
+
+// The array of integers whose count starts at countPos, walked element by element;
+// nullopt unless every element is an integer inside the image.
+[[nodiscard]] std::optional<IntegerArray> readIntegerArray(const SaveImage& image, Pos countPos);
+
+// The array whose type byte '[' stands offset bytes after the first occurrence of name.
+[[nodiscard]] std::optional<IntegerArray> readNamedArray(const SaveImage& image, std::string_view name, int offset);
+
+// The battle-members array: its count and element bytes up to the two bytes before
+// "@items{" (the elements are object links, not integers).
+struct BattleMembers {
+    Pos countPos = 0;
+    int length = 0;  // count and elements
+    std::int64_t count = 0;
+};
+
+struct WeaponStock {
+    std::int64_t id = 0;
+    std::int64_t quantity = 0;
+
+    friend bool operator==(const WeaponStock&, const WeaponStock&) = default;
+};
+
+struct WeaponInventory {
+    Pos countPos = 0;
+    int length = 0;  // count and entries
+    std::vector<WeaponStock> weapons;
+};
+
+struct Rosters {
+    std::optional<IntegerArray> party;
+    std::optional<IntegerArray> office;
+    std::optional<BattleMembers> battleMembers;
+    bool battleMembersMarked = false;  // the save names the array, readable or not
+    std::optional<IntegerArray> joinLocks;    // "@cant_join_actors"
+    std::optional<IntegerArray> removeLocks;  // "@cant_remove_actors"
+    std::optional<WeaponInventory> weapons;
+};
+
+// Each part is empty when its marker is missing or its bytes are not what they should be.
+[[nodiscard]] Rosters readRosters(const SaveImage& image, const MarkerIndex& markers);
+
+inline constexpr std::string_view kJoinLockName = "@cant_join_actors";
+inline constexpr std::string_view kRemoveLockName = "@cant_remove_actors";
+
+}  // namespace korvanth

@@ -1,0 +1,27 @@
+// Writing the rosters, lifting the story locks and writing the weapon inventory.
+#pragma once
+
+#include <vector>
+
+#include "core/result.h"
+#include "load/rosters.h"
+
+namespace korvanth {
+
+// Replaces the party by members (game ids). When the battle-members array held entries,
+// it becomes one link (40 06) per member. Fails, writing nothing, when the party or a
+// battle-members array the save names cannot be read.
+[[nodiscard]] Status writeParty(SaveImage& image, const Rosters& loaded, const std::vector<std::int64_t>& members);
+
+// Replaces the formation office by members (game ids).
+[[nodiscard]] Status writeOffice(SaveImage& image, const Rosters& loaded, const std::vector<std::int64_t>& members);
+
+// Sets every entry of both lock arrays to the game id 1, which no general has; the
+// arrays keep their length. A lock array the save lacks is left alone.
+[[nodiscard]] Status unlockStoryGenerals(SaveImage& image, const Rosters& loaded);
+
+// Replaces the weapon inventory by weapons, in order. Ids take the form 02 lo hi, the
+// count and quantities Ruby's own form.
+[[nodiscard]] Status writeWeapons(SaveImage& image, const Rosters& loaded, const std::vector<WeaponStock>& weapons);
+
+}  // namespace korvanth
