@@ -1,32 +1,17 @@
 // Opening a save of about 1 MB: from disk through every reader, and the readers alone.
-// The save is built by the Ruby fixture builder once, before the benchmarks run.
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <iostream>
 
+#include "bench/big_save.h"
 #include "load/load_save.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path& bigSave()
-{
-    static const fs::path path = [] {
-        const fs::path file = fs::temp_directory_path() / "korvanth-bench-big.sav";
-        const std::string command = std::string("ruby '") + KORVANTH_FIXTURES_DIR + "/make_save.rb' --named big '" +
-                                    file.string() + "'";
-        if (std::system(command.c_str()) != 0) {
-            std::cerr << "could not build the benchmark save\n";
-            std::exit(1);
-        }
-        return file;
-    }();
-    return path;
-}
+using korvanth::bench::bigSave;
 
 void openSaveFromDisk(benchmark::State& state)
 {

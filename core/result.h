@@ -12,6 +12,8 @@ namespace korvanth {
 
 struct Failure {
     std::string message;
+    // The save on disk is no longer the one that was loaded: show it again before editing.
+    bool saveChangedOnDisk = false;
 };
 
 template <class T>

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <set>
 
 #include "load/load_save.h"
 
@@ -50,7 +51,7 @@ private:
     bool renamed_ = false;
 };
 
-bool writeAll(int fd, const Bytes& bytes)
+bool writeAll(int fd, ByteView bytes)
 {
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -75,9 +76,35 @@ void syncFolder(const std::filesystem::path& folder)
     }
 }
 
-}  // namespace
+// Replaces target's content (or creates it) with bytes: a temporary file in the same
+// folder, flushed, given mode, renamed over target.
+Status writeFileAtomically(const std::filesystem::path& target, ByteView bytes, mode_t mode,
+                           const std::filesystem::path& shownAs)
+{
+    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+    std::string tempName = target.filename().string();
+    tempName.insert(0, 1, '.');
+    tempName.append(".XXXXXX");
+    TempFile temp((folder / tempName).string());
+    if (temp.fd() < 0) {
+        return cannotWrite(shownAs, errno);
+    }
+    if (!writeAll(temp.fd(), bytes) || ::fchmod(temp.fd(), mode) != 0 || ::fsync(temp.fd()) != 0) {
+        return cannotWrite(shownAs, errno);
+    }
+    if (temp.close() != 0) {
+        return cannotWrite(shownAs, errno);
+    }
+    if (::rename(temp.path().c_str(), target.c_str()) != 0) {
+        return cannotWrite(shownAs, errno);
+    }
+    temp.markRenamed();
+    syncFolder(folder);
+    return success();
+}
 
-Status commitSaveImage(const std::filesystem::path& path, const SaveImage& image)
+// The mode of the existing save, or the reason it cannot be written over.
+Result<mode_t> saveMode(const std::filesystem::path& path)
 {
     struct stat existing {};
     if (::stat(path.c_str(), &existing) != 0) {
@@ -86,23 +113,47 @@ Status commitSaveImage(const std::filesystem::path& path, const SaveImage& image
     if (!S_ISREG(existing.st_mode)) {
         return cannotWrite(path, EISDIR);
     }
-    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
-    TempFile temp((folder / ("." + path.filename().string() + ".XXXXXX")).string());
-    if (temp.fd() < 0) {
-        return cannotWrite(path, errno);
+    return static_cast<mode_t>(existing.st_mode & 07777);
+}
+
+}  // namespace
+
+Status commitSaveImage(const std::filesystem::path& path, const SaveImage& image)
+{
+    const auto mode = saveMode(path);
+    if (!mode) {
+        return mode.failure();
     }
-    if (!writeAll(temp.fd(), image.bytes()) || ::fchmod(temp.fd(), existing.st_mode & 07777) != 0 ||
-        ::fsync(temp.fd()) != 0) {
-        return cannotWrite(path, errno);
+    return writeFileAtomically(path, image.bytes(), *mode, path);
+}
+
+std::filesystem::path backupPath(const std::filesystem::path& path)
+{
+    std::filesystem::path backup = path;
+    backup += ".bak";
+    return backup;
+}
+
+Status backUpBeforeFirstWrite(const std::filesystem::path& path, ByteView original)
+{
+    // Saves backed up by this process; each keeps the backup of how it was before the run.
+    static std::set<std::filesystem::path> backedUp;
+    std::error_code ec;
+    auto key = std::filesystem::weakly_canonical(path, ec);
+    if (ec) {
+        key = std::filesystem::absolute(path);
     }
-    if (temp.close() != 0) {
-        return cannotWrite(path, errno);
+    if (backedUp.contains(key)) {
+        return success();
     }
-    if (::rename(temp.path().c_str(), path.c_str()) != 0) {
-        return cannotWrite(path, errno);
+    const auto mode = saveMode(path);
+    if (!mode) {
+        return mode.failure();
     }
-    temp.markRenamed();
-    syncFolder(folder);
+    if (auto written = writeFileAtomically(backupPath(path), original, *mode, backupPath(path)); !written) {
+        return Failure{"无法备份存档" + displayName(path) + "，未写入任何修改：" + written.failure().message};
+    }
+    backedUp.insert(key);
     return success();
 }
 

@@ -1,0 +1,140 @@
+// Walks a save image as Ruby Marshal 4.8 dumps and reports what it reads.
+//
+// A save is one or more complete dumps back to back (the game writes a small header
+// dump before the contents), each starting with the version bytes 04 08, and nothing
+// after the last one. The walker reads every type byte Ruby's loader knows, checks
+// that the bytes hold together the way Ruby will read them, and stops at the first
+// fault with its 1-based position. It never builds the objects.
+//
+// Nesting is followed with an explicit stack, never by recursion; a dump nested
+// deeper than kMarshalDepthLimit fails (Ruby's own loader runs out of stack not far
+// beyond). The walk is linear in the size of the image.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "core/bytes.h"
+#include "core/result.h"
+
+namespace korvanth {
+
+enum class MarshalType : Byte {
+    Nil = '0',
+    True = 'T',
+    False = 'F',
+    Fixnum = 'i',
+    Float = 'f',
+    Bignum = 'l',
+    Symbol = ':',
+    SymbolLink = ';',
+    ObjectLink = '@',
+    String = '"',
+    Regexp = '/',
+    Array = '[',
+    Hash = '{',
+    HashWithDefault = '}',
+    Struct = 'S',
+    Object = 'o',
+    UserDefined = 'u',  // class symbol and the bytes its _dump returned
+    UserMarshal = 'U',  // class symbol and the value its marshal_dump returned
+    Data = 'd',
+    Class = 'c',
+    Module = 'm',
+    OldModule = 'M',
+    Ivars = 'I',        // the value that follows, then its instance variables
+    Extended = 'e',     // module symbol, then the value it extends
+    UserClass = 'C',    // class symbol, then the String, Regexp, Array or Hash of that class
+};
+
+// One value as the walker reads it. The views point into the walked image.
+struct MarshalValue {
+    MarshalType type = MarshalType::Nil;
+    Pos at = 0;  // position of the type byte
+    // Fixnum: its value. Symbol: the index it defines; SymbolLink, ObjectLink: the
+    // index they point to. Bignum: -1 or +1. Regexp: the options byte. Array: the
+    // element count; Hash: the pair count; Struct: the member count; Object: the
+    // count of instance variables. Otherwise 0.
+    std::int64_t number = 0;
+    // String, Float text, Regexp source, user-defined data, the name of a Class or
+    // Module, the text of a symbol (also of the one a link points to), the magnitude
+    // of a Bignum (little-endian).
+    ByteView bytes;
+    // The class symbol of Object, Struct, user-defined, user-marshalled, data and user
+    // class values, the module symbol of an extended one.
+    ByteView name;
+};
+
+// Receives what the walker reads, in the order of the bytes. Every method does nothing
+// unless overridden.
+//
+// A value with parts (Array, Hash, Struct, Object, user-marshalled, data, extended,
+// user class) arrives as begin(), its parts, end(): an Array's elements, a Hash's keys
+// and values alternating (then the default of a HashWithDefault), a Struct's members
+// as fieldName() and value, an Object's instance variables. Every other value arrives
+// as one value() call. Instance variables that an 'I' wrapper adds arrive right after
+// the value they belong to as beginIvars(), fieldName() and value pairs, endIvars().
+// The encoding that a class or instance-variable name itself carries is not reported.
+class MarshalVisitor {
+public:
+    virtual ~MarshalVisitor() = default;
+
+    virtual void beginDump(Pos /*at*/) {}
+    virtual void endDump(Pos /*last*/) {}
+
+    virtual void value(const MarshalValue& /*value*/) {}
+    virtual void begin(const MarshalValue& /*value*/) {}
+    virtual void end(const MarshalValue& /*value*/) {}
+
+    virtual void beginIvars(std::int64_t /*count*/) {}
+    // The name of the next instance variable or Struct member; its value follows.
+    virtual void fieldName(const MarshalValue& /*symbol*/) {}
+    virtual void endIvars() {}
+
+    // The value whose type byte is at `at` gets the object index `index`, the number
+    // an '@' link uses to point to it. Called in index order, at the point where Ruby's
+    // loader numbers the value: user-defined data wrapped in 'I' is numbered only
+    // after its instance variables.
+    virtual void objectIndexed(int /*index*/, Pos /*at*/) {}
+};
+
+enum class MarshalFault : std::uint8_t {
+    TruncatedHeader,       // fewer than the two version bytes where a dump starts
+    WrongVersion,          // a dump that does not start with 04 08
+    TrailingBytes,         // bytes after the last dump that do not start another
+    UnexpectedEnd,         // the image ends inside a value
+    UnknownType,           // a byte where a value starts that is no type byte
+    SymbolExpected,        // a class, module, instance-variable or member name that is no symbol
+    NegativeSize,          // a byte length, element, pair or member count below zero
+    NegativeIvarCount,     // an instance-variable count below zero (Ruby reads it as none)
+    SizePastEnd,           // a length or count the bytes left cannot hold
+    DanglingSymbolLink,    // a symbol link to a symbol not yet defined in its dump
+    DanglingObjectLink,    // an object link to an object not yet numbered in its dump
+    UnfinishedObjectLink,  // an object link to an object still being read that Ruby cannot hand out yet
+    BadUserClassValue,     // a user class around anything but a String, Regexp, Array or Hash
+    NotExtendable,         // a module extending an Integer, Float, Bignum or Symbol
+    IvarsNotAllowed,       // instance variables on a class, module or immutable value
+    TooDeep,               // nested deeper than kMarshalDepthLimit
+};
+
+struct MarshalError {
+    MarshalFault fault = MarshalFault::UnexpectedEnd;
+    Pos position = 0;
+    std::string reason;
+
+    friend bool operator==(const MarshalError&, const MarshalError&) = default;
+};
+
+// Values nested inside one another (including 'I', 'e' and 'C' wrappers) beyond this
+// many levels fail with TooDeep.
+inline constexpr int kMarshalDepthLimit = 10000;
+
+// Walks the whole image, reporting to the visitor until the first fault.
+[[nodiscard]] std::optional<MarshalError> walkMarshal(ByteView image, MarshalVisitor& visitor);
+
+// Whether the image is one or more complete Marshal 4.8 dumps and nothing else. The
+// failure message names the position and the fault.
+[[nodiscard]] Status checkMarshalStructure(ByteView image);
+
+}  // namespace korvanth

@@ -1,0 +1,35 @@
+// The two places where the window waits for the player: picking a save file and reading
+// a message. The window asks through this interface so that tests can answer for the
+// player without a modal loop.
+#pragma once
+
+// Qt
+#include <QString>
+
+// std
+#include <filesystem>
+#include <optional>
+
+class QWidget;
+
+namespace korvanth {
+
+class UserDialogs {
+public:
+    virtual ~UserDialogs() = default;
+
+    // Asks for the save file to open; nothing when the player cancels.
+    [[nodiscard]] virtual std::optional<std::filesystem::path> chooseSaveFile(QWidget* parent) = 0;
+
+    // Shows text until the player acknowledges it.
+    virtual void showMessage(QWidget* parent, const QString& text) = 0;
+};
+
+// The desktop's own file dialog and a message box with one OK button.
+class WidgetDialogs final : public UserDialogs {
+public:
+    [[nodiscard]] std::optional<std::filesystem::path> chooseSaveFile(QWidget* parent) override;
+    void showMessage(QWidget* parent, const QString& text) override;
+};
+
+}  // namespace korvanth

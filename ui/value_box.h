@@ -1,0 +1,34 @@
+// Line edits that hold one integer of the save (gold, training value, talent limit).
+#pragma once
+
+// project
+#include "write/limits.h"
+
+// Qt
+#include <QString>
+
+// std
+#include <cstdint>
+#include <optional>
+
+class QLineEdit;
+
+namespace korvanth {
+
+// Lets only digits be typed; what the box holds is kept in range by clampedText.
+void acceptDigitsOnly(QLineEdit& box);
+
+// The text a box shows after the player changed it: the low bound for an empty text or a
+// number below the bounds, the high bound for a number above them (a run of digits too
+// long to be a number counts as above), otherwise the text as it stands.
+[[nodiscard]] QString clampedText(const QString& text, Bounds bounds);
+
+// Shows a value of the save as it is, even outside the bounds the player is held to, so
+// that an untouched value is written back unchanged; no value shows an empty box. The
+// box's change handlers do not run.
+void showValue(QLineEdit& box, std::optional<std::int64_t> value);
+
+// The number a box holds; nothing for an empty box.
+[[nodiscard]] std::optional<std::int64_t> boxValue(const QLineEdit& box);
+
+}  // namespace korvanth
