@@ -4,7 +4,9 @@
 #include "data/item_catalog.h"
 #include "data/name_tables.h"
 #include "data/weapon_pool.h"
+#include "ui/generals_page.h"
 #include "ui/paths.h"
+#include "ui/roster_pages.h"
 #include "ui/user_dialogs.h"
 #include "ui/value_box.h"
 #include "write/limits.h"
@@ -56,15 +58,26 @@ MainWindow::MainWindow(UserDialogs& dialogs, QWidget* parent)
 
     fillCatalogLists();
     fillPools();
-    setUpGeneralsPage();
+    generals_ = std::make_unique<GeneralsPage>(pageContext());
+    rosters_ = std::make_unique<RosterPages>(pageContext());
     setUpOtherPage();
-    setUpWeaponPanel();
 
     connect(ui_->打开存档_按钮, &QPushButton::clicked, this, &MainWindow::openSave);
     connect(ui_->选择夹1, &QTabWidget::currentChanged, this, &MainWindow::reloadSave);
 }
 
 MainWindow::~MainWindow() = default;
+
+PageContext MainWindow::pageContext()
+{
+    return PageContext{
+        .ui = *ui_,
+        .state = state_,
+        .window = *this,
+        .commit = [this](const ImageChange& change, std::string_view what) { return commitEdit(change, what); },
+        .tell = [this](const QString& message) { dialogs_.showMessage(this, message); },
+    };
+}
 
 // ---- Startup -------------------------------------------------------------------------
 
@@ -99,9 +112,7 @@ void MainWindow::openSave()
         reportFailure(loaded.failure());
         return;
     }
-    for (QSpinBox* attribute : attributeBoxes()) {
-        attribute->setEnabled(true);
-    }
+    generals_->enableAttributeBoxes();
     showSave(std::move(loaded).value());
 }
 
@@ -123,7 +134,7 @@ void MainWindow::reloadSave()
 // Writes a change to the open save and shows what the file then holds. On failure the
 // file is as it was and the boxes keep what the player typed, unless the file changed
 // behind the editor's back: then what it now holds is shown, to be edited afresh.
-void MainWindow::commitEdit(const ImageChange& change, std::string_view what)
+bool MainWindow::commitEdit(const ImageChange& change, std::string_view what)
 {
     auto written = applyEdit(*state_.save, change, what);
     if (!written) {
@@ -131,9 +142,10 @@ void MainWindow::commitEdit(const ImageChange& change, std::string_view what)
         if (written.failure().saveChangedOnDisk) {
             reloadSave();
         }
-        return;
+        return false;
     }
     showSave(std::move(written).value());
+    return true;
 }
 
 void MainWindow::showSave(LoadedSave save)
@@ -141,39 +153,14 @@ void MainWindow::showSave(LoadedSave save)
     state_.save = std::move(save);
     const LoadedSave& shown = *state_.save;
     ui_->存档路径编辑框->setText(toQString(shown.path));
-    showRosterCounts(shown.summary);
+    generals_->show(shown);
+    rosters_->show(shown);
     showOtherValues(shown.summary);
 }
 
 void MainWindow::reportFailure(const Failure& failure)
 {
     dialogs_.showMessage(this, QString::fromStdString(failure.message));
-}
-
-// ---- Page 武将 -----------------------------------------------------------------------
-
-void MainWindow::setUpGeneralsPage()
-{
-    for (QSpinBox* attribute : attributeBoxes()) {
-        attribute->setRange(static_cast<int>(kAttributeBounds.low), static_cast<int>(kAttributeBounds.high));
-    }
-    // A level of 0 in a save can be shown; the box is never typed into.
-    ui_->等级属性_编辑框->setRange(0, static_cast<int>(kLevelBounds.high));
-}
-
-// The six attribute boxes, in the order 武 技 智 防 速 攻; not the level.
-std::array<QSpinBox*, 6> MainWindow::attributeBoxes() const
-{
-    return {ui_->武属性_编辑框, ui_->技属性_编辑框, ui_->智属性_编辑框,
-            ui_->防属性_编辑框, ui_->速属性_编辑框, ui_->攻属性_编辑框};
-}
-
-// ---- Pages 队伍 and 编成所 -------------------------------------------------------------
-
-void MainWindow::showRosterCounts(const SaveSummary& summary)
-{
-    showValue(*ui_->队伍武将数量_编辑框, summary.partyCount);
-    showValue(*ui_->编成所武将数量_编辑框, summary.officeCount);
 }
 
 // ---- Page 其他 -----------------------------------------------------------------------
@@ -225,14 +212,6 @@ void MainWindow::saveOtherValues()
     };
     const auto write = [values](SaveImage& image) { return writeOtherValues(image, values); };
     commitEdit(write, "金钱、练兵值和天赋数上限");
-}
-
-// ---- Weapon panel (below the window's lower edge) ------------------------------------
-
-void MainWindow::setUpWeaponPanel()
-{
-    ui_->武器栏_列表框->setColumnWidth(0, 80);  // 名称
-    ui_->武器栏_列表框->setColumnWidth(1, 40);  // 数量
 }
 
 }  // namespace korvanth

@@ -4,6 +4,7 @@
 
 // project
 #include "ui/editor_state.h"
+#include "ui/page_context.h"
 #include "write/save_edit.h"
 
 // Qt
@@ -14,14 +15,14 @@
 #include <memory>
 #include <string_view>
 
-class QSpinBox;
-
 namespace Ui {
 class MainWindow;
 }
 
 namespace korvanth {
 
+class GeneralsPage;
+class RosterPages;
 class UserDialogs;
 
 class MainWindow final : public QWidget {
@@ -42,28 +43,22 @@ private:
     // Opening, and reading the open save again.
     void openSave();
     void reloadSave();
-    void commitEdit(const ImageChange& change, std::string_view what);
+    bool commitEdit(const ImageChange& change, std::string_view what);
     void showSave(LoadedSave save);
     void reportFailure(const Failure& failure);
 
-    // Page 武将: the general's values.
-    void setUpGeneralsPage();
-    [[nodiscard]] std::array<QSpinBox*, 6> attributeBoxes() const;
-
-    // Pages 队伍 and 编成所: the rosters.
-    void showRosterCounts(const SaveSummary& summary);
+    [[nodiscard]] PageContext pageContext();
 
     // Page 其他: gold, training value, talent limit.
     void setUpOtherPage();
     void showOtherValues(const SaveSummary& summary);
     void saveOtherValues();
 
-    // The weapon panel, kept below the window's lower edge.
-    void setUpWeaponPanel();
-
     std::unique_ptr<Ui::MainWindow> ui_;
     UserDialogs& dialogs_;
     EditorState state_;
+    std::unique_ptr<GeneralsPage> generals_;
+    std::unique_ptr<RosterPages> rosters_;
 };
 
 }  // namespace korvanth
