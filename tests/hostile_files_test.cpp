@@ -107,7 +107,8 @@ TEST(HostileFiles, StrayMarkersAndNamesDoNotLeadToAWrongWrite)
 TEST(HostileFiles, PermissionsThatBiteLeaveTheSaveAlone)
 {
     const fs::path folder = test::testFolder();
-    ::chmod(folder.c_str(), 0755);  // root's folder: nobody cannot create files in it
+    // Root's folders, open to look into: nobody can read there but not create files.
+    for (fs::path p = folder; p != fs::temp_directory_path(); p = p.parent_path()) ::chmod(p.c_str(), 0755);
     const fs::path save = test::copyFile(test::makeSave({}), "slot.sav");
     const Bytes before = test::readBytes(save);
 
@@ -115,6 +116,7 @@ TEST(HostileFiles, PermissionsThatBiteLeaveTheSaveAlone)
     const auto unwritable = runAsNobody({"set", save.string(), "gold=1"});
     EXPECT_NE(unwritable.status, 0);
     EXPECT_NE(unwritable.out.find("Permission denied"), std::string::npos) << unwritable.out;
+    EXPECT_EQ(unwritable.out.find("无法读取"), std::string::npos) << unwritable.out;
 
     ::chmod(save.c_str(), 0000);
     const auto unreadable = runAsNobody({"show", save.string()});

@@ -3,6 +3,7 @@
 #pragma once
 
 // project
+#include "load/generals.h"
 #include "ui/page_context.h"
 
 // Qt
@@ -10,7 +11,11 @@
 
 // std
 #include <array>
+#include <vector>
 
+class QComboBox;
+class QListWidget;
+class QListWidgetItem;
 class QSpinBox;
 
 namespace korvanth {
@@ -21,7 +26,7 @@ class GeneralsPage final : public QObject {
 public:
     explicit GeneralsPage(PageContext context);
 
-    // Shows a save just read; unsaved edits are dropped.
+    // Shows a save just read, its first general selected; unsaved edits are dropped.
     void show(const LoadedSave& save);
 
     // Once a save is open, its generals' attributes can be typed.
@@ -29,9 +34,37 @@ public:
 
 private:
     // The six attribute boxes, in the order 武 技 智 防 速 攻; not the level.
-    [[nodiscard]] std::array<QSpinBox*, 6> attributeBoxes() const;
+    [[nodiscard]] std::array<QSpinBox*, kAttributeCount> attributeBoxes() const;
+    // The five equipment slots, in the order 兵器 盾牌 头盔 盔甲 饰品.
+    [[nodiscard]] std::array<QComboBox*, kEquipmentSlots> equipmentCombos() const;
+
+    // The values of the general on show, as the player left them; nothing when no save
+    // is open or it has no general.
+    [[nodiscard]] GeneralValues* shownGeneral();
+
+    // Showing: what the view holds comes from edited_; filling it stores nothing.
+    void showGeneral(int row);
+    void showSkills(const std::vector<std::int64_t>& skills);
+    void clearView();
+
+    // Editing the general on show. Every change goes straight into edited_, so switching
+    // generals keeps what was done to each.
+    void selectGeneral(int row);
+    void storeAttribute(std::size_t k, int typed);
+    void storeEquipment(std::size_t slot, int index);
+    void replaceSkill();
+    void addSkill();
+    void pickSkillFromPool(QListWidgetItem* picked);
+    void putSkillInPlace(GeneralValues& general, QListWidgetItem& skill, const QListWidgetItem& picked);
+    void appendSkill(GeneralValues& general, const QListWidgetItem& picked);
+    [[nodiscard]] bool listsSkillNamed(const QString& name) const;
+
+    void saveGenerals();
 
     PageContext context_;
+    std::vector<GeneralRecord> generals_;  // as read at the last load, one per row of the list
+    std::vector<GeneralValues> edited_;    // the same generals as the player has changed them
+    int shown_ = -1;                       // the row on show; -1 for none
 };
 
 }  // namespace korvanth

@@ -8,6 +8,15 @@
 // Qt
 #include <QObject>
 
+// std
+#include <cstdint>
+#include <optional>
+
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QTreeWidgetItem;
+
 namespace korvanth {
 
 class RosterPages final : public QObject {
@@ -20,6 +29,43 @@ public:
     void show(const LoadedSave& save);
 
 private:
+    enum class Roster { Party, Office };
+
+    // The controls of one roster page and what bounds its list.
+    struct RosterControls {
+        QListWidget* list;
+        QListWidget* pool;
+        QLineEdit* count;
+        QPushButton* add;
+        QPushButton* replace;
+        QPushButton* save;
+        int limit;         // members a roster can grow to by adding
+        const char* name;  // as the player knows it
+    };
+    [[nodiscard]] RosterControls controls(Roster roster) const;
+
+    // The open save's roster; empty when the save lacks it or it could not be read.
+    [[nodiscard]] const std::optional<IntegerArray>& loadedRoster(Roster roster) const;
+
+    // Rosters: the lists change on the page only; the save buttons write them.
+    void showRoster(Roster roster, const std::optional<IntegerArray>& members);
+    void addMember(Roster roster);
+    void replaceMember(Roster roster);
+    void saveRoster(Roster roster);
+    // True when the open save has the roster to edit; otherwise tells the player why not.
+    [[nodiscard]] bool canEdit(Roster roster);
+
+    // Page 其他: the story locks.
+    void liftStoryLocks();
+
+    // The weapon panel: rows of the inventory, stocked from the pool, written whole.
+    enum class Stock { OneMore, Most };
+    void showWeapons(const std::optional<WeaponInventory>& inventory);
+    void stockSelectedWeapon(Stock stock);
+    void saveWeapons();
+    [[nodiscard]] QTreeWidgetItem* weaponRow(std::int64_t id) const;
+    void appendWeaponRow(const QString& name, std::int64_t id, std::int64_t quantity);
+
     PageContext context_;
 };
 
