@@ -136,5 +136,15 @@ TEST(SaveTool, EditCommandsRefuseWhatTheWindowWouldRefuse)
     EXPECT_EQ(test::readBytes(path), original);
 }
 
+TEST(SaveTool, ACodeOfAMemberAlreadyThereKeepsThatMember)
+{
+    // Game id 118 shows the code 123, which for a new member would mean game id 123.
+    const auto path = test::makeSave({{"office", {118, 2}}});
+    const auto before = test::copyFile(path, "before.sav");
+    const auto run = test::runSaveTool({"office", path.string(), "7", "123", "8"});
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_RUBY_SEES(before, path, (json{{"office", {2, 118, 3}}}));
+}
+
 }  // namespace
 }  // namespace korvanth

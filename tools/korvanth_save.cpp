@@ -237,10 +237,17 @@ void runGeneral(const std::string& file, int row, const std::string& name, const
     print(generalJson(index, written.generals.at(index)));
 }
 
-std::vector<std::int64_t> parseMembers(const std::vector<std::string>& codes)
+// Codes name members; a code of a member the roster already has means that member (the
+// codes of ids 118..122 and 123..127 coincide), any other the pool's general.
+std::vector<std::int64_t> parseMembers(const std::vector<std::string>& codes, const std::vector<std::int64_t>& current)
 {
     std::vector<std::int64_t> members;
-    for (const auto& code : codes) members.push_back(korvanth::gameIdForCode(static_cast<int>(parseInteger("武将代码", code))));
+    for (const auto& text : codes) {
+        const int code = static_cast<int>(parseInteger("武将代码", text));
+        const auto known = std::find_if(current.begin(), current.end(),
+                                        [&](std::int64_t id) { return korvanth::codeForGameId(id) == code; });
+        members.push_back(known != current.end() ? *known : korvanth::gameIdForCode(code));
+    }
     return members;
 }
 
@@ -248,7 +255,7 @@ void runRoster(const std::string& file, const std::vector<std::string>& codes, b
 {
     const LoadedSave save = open(file);
     const auto& roster = party ? save.rosters.party : save.rosters.office;
-    const auto members = parseMembers(codes);
+    const auto members = parseMembers(codes, roster ? roster->values : std::vector<std::int64_t>{});
     if (roster) {
         refuseIf(korvanth::checkRoster(roster->values, members, party ? korvanth::kPartyLimit : korvanth::kOfficeLimit));
     }

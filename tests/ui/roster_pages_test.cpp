@@ -1,0 +1,725 @@
+// Pages 队伍 and 编成所, the unlock button of page 其他 and the weapon panel, used as a
+// player would: members and weapons picked in the pools, buttons clicked. Saves are
+// built by Ruby, and Ruby's Marshal.load judges every write.
+
+// project
+#include "load/rosters.h"
+#include "support/fixtures.h"
+#include "ui/main_window.h"
+#include "ui/user_dialogs.h"
+#include "write/edit_rules.h"
+
+// Qt
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+// std
+#include <algorithm>
+#include <deque>
+#include <numeric>
+
+namespace korvanth {
+namespace {
+
+namespace fs = std::filesystem;
+using test::json;
+
+// Answers the window's questions in place of the player.
+class FakeDialogs final : public UserDialogs {
+public:
+    std::deque<std::optional<fs::path>> answers;  // one per file dialog; nothing: cancelled
+    QStringList messages;
+
+    std::optional<fs::path> chooseSaveFile(QWidget* /*parent*/) override
+    {
+        if (answers.empty()) {
+            QTest::qFail("the window asked for a file the test did not expect", __FILE__, __LINE__);
+            return std::nullopt;
+        }
+        auto answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+
+    void showMessage(QWidget* /*parent*/, const QString& text) override { messages << text; }
+};
+
+enum Page { GeneralsPage, PartyPage, OfficePage, OtherPage, NotesPage };
+
+// The controls of one roster page, by name.
+struct RosterControls {
+    const char* list;
+    const char* pool;
+    const char* count;
+    const char* add;
+    const char* replace;
+    const char* save;
+    Page page;
+};
+
+RosterControls rosterControls(const QString& roster)
+{
+    if (roster == "party") {
+        return {"队伍武将_列表框",   "队伍武将池_列表框", "队伍武将数量_编辑框", "队伍武将增加_按钮",
+                "队伍武将替换_按钮", "队伍保存_按钮",     PartyPage};
+    }
+    return {"编成所武将_列表框",   "编成所武将池_列表框",  "编成所武将数量_编辑框", "编成所武将增加_按钮",
+            "编成所武将替换_按钮", "编成所武将保存_按钮", OfficePage};
+}
+
+// One window, shown, with the fake dialogs behind it.
+class Editor {
+public:
+    Editor()
+    {
+        window.show();
+        exposed = QTest::qWaitForWindowExposed(&window);
+    }
+
+    template <class T = QWidget>
+    T* get(const char* name)
+    {
+        T* widget = window.findChild<T*>(QString::fromUtf8(name));
+        if (!widget) {
+            QTest::qFail(name, __FILE__, __LINE__);
+        }
+        return widget;
+    }
+
+    QString text(const char* box) { return get<QLineEdit>(box)->text(); }
+
+    void open(const std::optional<fs::path>& file)
+    {
+        dialogs.answers.push_back(file);
+        QTest::mouseClick(get<QPushButton>("打开存档_按钮"), Qt::LeftButton);
+    }
+
+    void showPage(Page page)
+    {
+        QTabBar* bar = get<QTabWidget>("选择夹1")->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(page).center());
+    }
+
+    void click(const char* button) { QTest::mouseClick(get<QPushButton>(button), Qt::LeftButton); }
+
+    // The weapon panel lies below the window with its buttons disabled: the test
+    // enables a button and clicks it from code.
+    void clickHidden(const char* button)
+    {
+        auto* pushed = get<QPushButton>(button);
+        pushed->setEnabled(true);
+        pushed->click();
+    }
+
+    // Selects the item of that text, or nothing for an empty text.
+    void pick(const char* list, const QString& text)
+    {
+        auto* widget = get<QListWidget>(list);
+        widget->clearSelection();
+        if (text.isEmpty()) return;
+        const auto found = widget->findItems(text, Qt::MatchExactly);
+        if (found.isEmpty()) {
+            QTest::qFail(qPrintable("no " + text + " in " + QString::fromUtf8(list)), __FILE__, __LINE__);
+            return;
+        }
+        widget->setCurrentItem(found.first());
+    }
+
+    // Selects a list row counted from 1, or nothing for 0.
+    void pickRow(const char* list, int row)
+    {
+        auto* widget = get<QListWidget>(list);
+        widget->clearSelection();
+        if (row > 0) widget->setCurrentRow(row - 1);
+    }
+
+    // Edits a roster on its page. Actions, separated by spaces:
+    //   +NAME   add NAME from the pool        +    add with nothing picked in the pool
+    //   R>NAME  replace row R by NAME         >NAME, R>   the same with the row or the pool unpicked
+    void editRoster(const QString& roster, const QString& actions)
+    {
+        const RosterControls c = rosterControls(roster);
+        showPage(c.page);
+        for (const QString& action : actions.split(' ', Qt::SkipEmptyParts)) {
+            if (action.startsWith('+')) {
+                pick(c.pool, action.mid(1));
+                click(c.add);
+            } else {
+                const auto row = action.section('>', 0, 0);
+                pickRow(c.list, row.isEmpty() ? 0 : row.toInt());
+                pick(c.pool, action.section('>', 1));
+                click(c.replace);
+            }
+        }
+    }
+
+    // Stocks weapons from the pool. Actions: +NAME one more, ^NAME the most; a bare + or ^
+    // clicks with nothing picked.
+    void stockWeapons(const QString& actions)
+    {
+        for (const QString& action : actions.split(' ', Qt::SkipEmptyParts)) {
+            pick("武器池_列表框", action.mid(1));
+            clickHidden(action.startsWith('+') ? "武器增加_按钮" : "武器数量最大_按钮");
+        }
+    }
+
+    // "name=code" for every item of a roster list.
+    QStringList members(const char* list)
+    {
+        QStringList shown;
+        const auto* widget = get<QListWidget>(list);
+        for (int i = 0; i < widget->count(); ++i) {
+            shown << widget->item(i)->text() + "=" + widget->item(i)->data(Qt::UserRole).toString();
+        }
+        return shown;
+    }
+
+    // "name=id:quantity" for every row of the weapon list.
+    QStringList weaponRows()
+    {
+        QStringList shown;
+        const auto* rows = get<QTreeWidget>("武器栏_列表框");
+        for (int i = 0; i < rows->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* row = rows->topLevelItem(i);
+            shown << row->text(0) + "=" + row->data(0, Qt::UserRole).toString() + ":" + row->text(1);
+        }
+        return shown;
+    }
+
+    FakeDialogs dialogs;
+    MainWindow window{dialogs};
+    bool exposed = false;
+};
+
+// A save built by Ruby from a scenario; a build that fails fails the running test.
+fs::path makeSave(const json& scenario, const std::string& name = "save.sav")
+{
+    const fs::path path = test::makeSave(scenario, name);
+    QTest::qVerify(fs::is_regular_file(path), "make_save.rb", scenario.dump().c_str(), __FILE__, __LINE__);
+    return path;
+}
+
+// Game ids from..from+count-1, for rosters of a given size.
+json ids(int from, int count)
+{
+    std::vector<int> values(static_cast<std::size_t>(count));
+    std::iota(values.begin(), values.end(), from);
+    return values;
+}
+
+QByteArray scenarioText(const json& scenario)
+{
+    return QByteArray::fromStdString(scenario.dump());
+}
+
+json parsed(const QByteArray& text)
+{
+    return json::parse(text.toStdString());
+}
+
+QStringList words(const char* text)
+{
+    return QString::fromUtf8(text).split(' ', Qt::SkipEmptyParts);
+}
+
+}  // namespace
+
+class RosterPagesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void nothingHappensBeforeASaveIsOpen();
+    void showsRostersAsRubyReadsThem_data();
+    void showsRostersAsRubyReadsThem();
+    void editsRosters_data();
+    void editsRosters();
+    void savesRosters_data();
+    void savesRosters();
+    void savingUnchangedRostersKeepsEveryByte_data();
+    void savingUnchangedRostersKeepsEveryByte();
+    void unlocksStoryGenerals_data();
+    void unlocksStoryGenerals();
+    void stocksAndSavesWeapons_data();
+    void stocksAndSavesWeapons();
+    void refusesPartsTheSaveLacks_data();
+    void refusesPartsTheSaveLacks();
+    void writesWhatTheHeadlessCommandWrites_data();
+    void writesWhatTheHeadlessCommandWrites();
+};
+
+// ---- Showing -----------------------------------------------------------------------------
+
+void RosterPagesTest::nothingHappensBeforeASaveIsOpen()
+{
+    Editor editor;
+    for (const QString roster : {"party", "office"}) {
+        editor.editRoster(roster, QString::fromUtf8("+刘备 1>关羽"));
+        editor.click(rosterControls(roster).save);
+        QVERIFY(editor.members(rosterControls(roster).list).isEmpty());
+    }
+    editor.showPage(OtherPage);
+    editor.click("解除武将锁定_按钮");
+    editor.stockWeapons(QString::fromUtf8("+短剑·真 ^短剑·真"));
+    editor.clickHidden("武器保存_按钮");
+
+    QVERIFY(editor.dialogs.messages.isEmpty());
+    QVERIFY(editor.weaponRows().isEmpty());
+    QCOMPARE(editor.text("武器种类_编辑框"), QString());
+}
+
+void RosterPagesTest::showsRostersAsRubyReadsThem_data()
+{
+    QTest::addColumn<QByteArray>("scenario");
+    QTest::addColumn<QStringList>("party");   // "name=code"; "-": checked against Ruby only
+    QTest::addColumn<QStringList>("office");
+
+    const auto row = [](const char* name, const json& scenario, const char* party, const char* office) {
+        QTest::newRow(name) << scenarioText(scenario) << words(party) << words(office);
+    };
+    row("short forms", json::object(), "刘备=7 关羽=8 张飞=9", "刘备=7 关羽=8 张飞=9 赵云=10");
+    row("邓艾 first", {{"party", {214, 2, 3}}, {"office", {214}}}, "邓艾=214 刘备=7 关羽=8", "邓艾=214");
+    row("one long form in the middle", {{"party", {2, 214, 3}}, {"office", {3, 215, 2}}},
+        "刘备=7 邓艾=214 关羽=8", "关羽=8 文鸯=215 刘备=7");
+    row("both long forms", {{"party", {2, 214, 3, 215}}, {"office", {215, 214}}},
+        "刘备=7 邓艾=214 关羽=8 文鸯=215", "文鸯=215 邓艾=214");
+    row("empty", {{"party", json::array()}, {"office", json::array()}, {"battle_members", 0}}, "", "");
+    row("members the names do not know", {{"party", {200, 11}}, {"office", {118, 123}}}, "未知=200 未知1=16",
+        "未知=123 未知=123");
+    row("a full party and office", {{"party", ids(2, 7)}, {"office", ids(2, 60)}},
+        "刘备=7 关羽=8 张飞=9 赵云=10 马超=11 黄忠=12 魏延=13", "-");
+}
+
+void RosterPagesTest::showsRostersAsRubyReadsThem()
+{
+    QFETCH(QByteArray, scenario);
+    QFETCH(QStringList, party);
+    QFETCH(QStringList, office);
+
+    const fs::path save = makeSave(parsed(scenario));
+    const json ruby = test::rubyRead(save);
+    Editor editor;
+    editor.open(save);
+    QVERIFY2(editor.dialogs.messages.isEmpty(), qPrintable(editor.dialogs.messages.join('\n')));
+
+    const std::pair<QStringList, const char*> rosters[] = {{party, "party"}, {office, "office"}};
+    for (const auto& [expected, key] : rosters) {
+        const RosterControls c = rosterControls(key);
+        const QStringList shown = editor.members(c.list);
+        if (expected != QStringList{"-"}) {
+            QCOMPARE(shown, expected);
+        }
+        // Each item names the member Ruby reads at its place, by the member's code.
+        const json& members = ruby[key];
+        QCOMPARE(shown.size(), static_cast<qsizetype>(members.size()));
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            const auto code = codeForGameId(members[static_cast<std::size_t>(i)].get<std::int64_t>());
+            QCOMPARE(shown[i].section('=', 1).toInt(), code);
+        }
+        QCOMPARE(editor.text(c.count), QString::number(members.size()));
+    }
+}
+
+// ---- Editing ------------------------------------------------------------------------------
+
+void RosterPagesTest::editsRosters_data()
+{
+    QTest::addColumn<QString>("roster");
+    QTest::addColumn<QByteArray>("scenario");
+    QTest::addColumn<QString>("actions");   // see Editor::editRoster
+    QTest::addColumn<QStringList>("tail");  // the last items of the list afterwards, "name=code"
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("refused");  // duplicate messages shown
+
+    const auto row = [](const char* name, const char* roster, const json& scenario, const char* actions,
+                        const char* tail, int count, int refused = 0) {
+        QTest::newRow(name) << QString(roster) << scenarioText(scenario) << QString::fromUtf8(actions)
+                            << words(tail) << count << refused;
+    };
+    const json party2{{"party", {2, 3}}};
+    const json party3{{"party", {2, 3, 4}}};
+    const json office1{{"office", {2}}};
+    const json office2{{"office", {2, 3}}};
+    const json noParty{{"party", json::array()}, {"battle_members", 0}};
+    const json party6{{"party", ids(2, 6)}};
+    const json party7{{"party", ids(2, 7)}};
+    const json office59{{"office", ids(2, 59)}};
+    const json office60{{"office", ids(2, 60)}};
+    const json unknown{{"party", {118, 2}}};
+    // clang-format off
+    row("adds at the end",                 "party",  party2,   "+赵云",       "刘备=7 关羽=8 赵云=10",    3);
+    row("adds the long-form generals",     "office", office1,  "+邓艾 +文鸯", "刘备=7 邓艾=214 文鸯=215", 3);
+    row("adds to an empty roster",         "party",  noParty,  "+文鸯",       "文鸯=215",                 1);
+    row("a party of 6 takes a 7th",        "party",  party6,   "+邓艾 +文鸯", "马超=11 黄忠=12 邓艾=214", 7);
+    row("a party of 7 cannot grow",        "party",  party7,   "+邓艾",       "黄忠=12 魏延=13",          7);
+    row("an office of 59 takes a 60th",    "office", office59, "+邓艾 +文鸯", "邓艾=214",                 60);
+    row("an office of 60 cannot grow",     "office", office60, "+邓艾",       "未知15=66",                60);
+    row("a listed general is refused",     "party",  party2,   "+关羽 +刘备", "刘备=7 关羽=8",            2, 2);
+    row("replaces in place",               "party",  party3,   "2>马超",      "刘备=7 马超=11 张飞=9",    3);
+    row("replaces by a long form",         "office", office2,  "1>邓艾",      "邓艾=214 关羽=8",          2);
+    row("replaces in a full party",        "party",  party7,   "7>文鸯",      "黄忠=12 文鸯=215",         7);
+    row("replaces an unnamed member",      "party",  unknown,  "1>赵云",      "赵云=10 刘备=7",           2);
+    row("replacing by the same general is refused",       "office", office2, "2>关羽", "刘备=7 关羽=8", 2, 1);
+    row("replacing by a general listed elsewhere is refused", "party", party2, "1>关羽", "刘备=7 关羽=8", 2, 1);
+    row("nothing picked in the pool",      "party",  party2,   "+ 1>",        "刘备=7 关羽=8",            2);
+    row("nothing picked in the list",      "office", office2,  ">马超",       "刘备=7 关羽=8",            2);
+    // clang-format on
+}
+
+void RosterPagesTest::editsRosters()
+{
+    QFETCH(QString, roster);
+    QFETCH(QByteArray, scenario);
+    QFETCH(QString, actions);
+    QFETCH(QStringList, tail);
+    QFETCH(int, count);
+    QFETCH(int, refused);
+
+    const fs::path save = makeSave(parsed(scenario));
+    const Bytes original = test::readBytes(save);
+    Editor editor;
+    editor.open(save);
+    editor.editRoster(roster, actions);
+
+    const RosterControls c = rosterControls(roster);
+    const QStringList shown = editor.members(c.list);
+    QCOMPARE(shown.size(), count);
+    QCOMPARE(shown.mid(shown.size() - tail.size()), tail);
+    QCOMPARE(editor.text(c.count), QString::number(count));
+    QCOMPARE(editor.dialogs.messages, QStringList(refused, QString::fromUtf8(kDuplicateGeneralMessage)));
+    QVERIFY(test::readBytes(save) == original);  // editing writes nothing
+}
+
+// ---- Saving -------------------------------------------------------------------------------
+
+void RosterPagesTest::savesRosters_data()
+{
+    QTest::addColumn<QString>("roster");
+    QTest::addColumn<QByteArray>("scenario");
+    QTest::addColumn<QString>("actions");
+    QTest::addColumn<QByteArray>("changes");  // what Ruby must see changed, and nothing else
+
+    const auto row = [](const char* name, const char* roster, const json& scenario, const char* actions,
+                        const json& changes) {
+        QTest::newRow(name) << QString(roster) << scenarioText(scenario) << QString::fromUtf8(actions)
+                            << scenarioText(changes);
+    };
+    json office59 = ids(2, 59);
+    json office60 = office59;
+    office60.push_back(214);
+    // clang-format off
+    row("party: battle members follow", "party", {{"party", {2, 3}}, {"battle_members", 2}}, "+邓艾 1>赵云",
+        {{"party", {5, 3, 214}}, {"battle_members_count", 3}});
+    row("party: an empty battle array stays", "party", {{"party", {2, 3}}, {"battle_members", 0}}, "+文鸯",
+        {{"party", {2, 3, 215}}});
+    row("party: from empty", "party", {{"party", json::array()}, {"battle_members", 0}}, "+刘备", {{"party", {2}}});
+    row("party: a member the names do not know keeps its id", "party", {{"party", {118, 2}}}, "2>赵云",
+        {{"party", {118, 5}}, {"battle_members_count", 2}});
+    row("office: long forms and a replacement", "office", {{"office", {2, 3, 4}}}, "+邓艾 +文鸯 2>孙尚香",
+        {{"office", {2, 94, 4, 214, 215}}});
+    row("office: to 60", "office", {{"office", office59}}, "+邓艾", {{"office", office60}});
+    row("office: a long id the names do not know", "office", {{"office", {200, 3}}}, "+刘备",
+        {{"office", {200, 3, 2}}});
+    // clang-format on
+}
+
+void RosterPagesTest::savesRosters()
+{
+    QFETCH(QString, roster);
+    QFETCH(QByteArray, scenario);
+    QFETCH(QString, actions);
+    QFETCH(QByteArray, changes);
+
+    const fs::path save = makeSave(parsed(scenario));
+    const fs::path before = test::copyFile(save, "before.sav");
+    Editor editor;
+    editor.open(save);
+    editor.editRoster(roster, actions);
+    const RosterControls c = rosterControls(roster);
+    const QStringList edited = editor.members(c.list);
+    editor.click(c.save);
+
+    QVERIFY2(editor.dialogs.messages.isEmpty(), qPrintable(editor.dialogs.messages.join('\n')));
+    const auto verdict = test::rubyCheck(before, save, parsed(changes));
+    QVERIFY2(verdict.same, verdict.report.c_str());
+    // The page now shows the file as written, which is the list as it was edited.
+    QCOMPARE(editor.members(c.list), edited);
+    QCOMPARE(editor.text(c.count), QString::number(edited.size()));
+}
+
+void RosterPagesTest::savingUnchangedRostersKeepsEveryByte_data()
+{
+    QTest::addColumn<QByteArray>("scenario");
+    QTest::newRow("short forms") << scenarioText(json::object());
+    QTest::newRow("long forms and ids the names do not know")
+        << scenarioText({{"party", {214, 118, 2, 215}}, {"office", {200, 123, 118, 214, 3}}});
+    QTest::newRow("empty")
+        << scenarioText({{"party", json::array()}, {"office", json::array()}, {"battle_members", 0}});
+    QTest::newRow("full") << scenarioText({{"party", ids(2, 7)}, {"office", ids(2, 60)}});
+    QTest::newRow("larger than the limits") << scenarioText({{"party", ids(2, 9)}, {"office", ids(2, 62)}});
+}
+
+void RosterPagesTest::savingUnchangedRostersKeepsEveryByte()
+{
+    QFETCH(QByteArray, scenario);
+
+    const fs::path save = makeSave(parsed(scenario));
+    const Bytes original = test::readBytes(save);
+    Editor editor;
+    editor.open(save);
+    for (const QString roster : {"party", "office"}) {
+        const RosterControls c = rosterControls(roster);
+        editor.showPage(c.page);
+        editor.click(c.save);
+    }
+
+    QVERIFY2(editor.dialogs.messages.isEmpty(), qPrintable(editor.dialogs.messages.join('\n')));
+    QVERIFY(test::readBytes(save) == original);
+}
+
+// ---- Page 其他: story locks ---------------------------------------------------------------
+
+void RosterPagesTest::unlocksStoryGenerals_data()
+{
+    QTest::addColumn<QByteArray>("scenario");
+    QTest::addColumn<QByteArray>("changes");  // empty: nothing may change, to the byte
+    QTest::addColumn<bool>("refused");
+
+    const auto row = [](const char* name, const json& scenario, const json& changes, bool refused = false) {
+        QTest::newRow(name) << scenarioText(scenario) << (changes.empty() ? QByteArray() : scenarioText(changes))
+                            << refused;
+    };
+    row("three joins and a removal", {{"cant_join", {5, 7, 10}}, {"cant_remove", {3}}},
+        {{"cant_join", {1, 1, 1}}, {"cant_remove", {1}}});
+    row("long-form entries", {{"cant_join", {214, 6}}, {"cant_remove", {215}}},
+        {{"cant_join", {1, 1}}, {"cant_remove", {1}}});
+    row("both arrays empty", json::object(), json::object());
+    row("no join array", {{"cant_remove", {3, 4}}, {"omit", {"cant_join_actors"}}}, {{"cant_remove", {1, 1}}});
+    row("no lock arrays", {{"omit", {"cant_join_actors", "cant_remove_actors"}}}, json::object(), true);
+}
+
+void RosterPagesTest::unlocksStoryGenerals()
+{
+    QFETCH(QByteArray, scenario);
+    QFETCH(QByteArray, changes);
+    QFETCH(bool, refused);
+
+    const fs::path save = makeSave(parsed(scenario));
+    const fs::path before = test::copyFile(save, "before.sav");
+    Editor editor;
+    editor.open(save);
+    editor.showPage(OtherPage);
+    editor.click("解除武将锁定_按钮");
+
+    QCOMPARE(editor.dialogs.messages.size(), refused ? 1 : 0);
+    if (changes.isEmpty()) {
+        QVERIFY(test::readBytes(save) == test::readBytes(before));
+    } else {
+        const auto verdict = test::rubyCheck(before, save, parsed(changes));
+        QVERIFY2(verdict.same, verdict.report.c_str());
+    }
+    // A second click finds the locks already lifted and leaves the file as it is.
+    const Bytes unlocked = test::readBytes(save);
+    editor.click("解除武将锁定_按钮");
+    QVERIFY(test::readBytes(save) == unlocked);
+}
+
+// ---- The weapon panel ----------------------------------------------------------------------
+
+void RosterPagesTest::stocksAndSavesWeapons_data()
+{
+    QTest::addColumn<QByteArray>("scenario");
+    QTest::addColumn<QString>("actions");  // see Editor::stockWeapons
+    QTest::addColumn<QStringList>("rows");  // "name=id:quantity"
+    QTest::addColumn<QByteArray>("weapons");  // what Ruby reads after saving
+
+    const auto row = [](const char* name, const json& scenario, const char* actions, const char* rows,
+                        const json& weapons) {
+        QTest::newRow(name) << scenarioText(scenario) << QString::fromUtf8(actions) << words(rows)
+                            << scenarioText(weapons);
+    };
+    const json held{{"weapons", {{14, 9}, {200, 1}, {259, 99}}}};
+    // clang-format off
+    row("one more of a weapon held", held, "+短剑·真",
+        "短剑·真=14:10 =200:1 镰牙刀·真=259:99", {{14, 10}, {200, 1}, {259, 99}});
+    row("a new weapon, then one more", held, "+铜剑·真 +铜剑·真",
+        "短剑·真=14:9 =200:1 镰牙刀·真=259:99 铜剑·真=19:2", {{14, 9}, {200, 1}, {259, 99}, {19, 2}});
+    row("the most, held and new", held, "^短剑·真 ^双股剑",
+        "短剑·真=14:99 =200:1 镰牙刀·真=259:99 双股剑=578:99", {{14, 99}, {200, 1}, {259, 99}, {578, 99}});
+    row("stocks at 99 and above stay", json{{"weapons", {{259, 99}, {14, 150}}}}, "+镰牙刀·真 ^镰牙刀·真 +短剑·真 ^短剑·真",
+        "镰牙刀·真=259:99 短剑·真=14:150", {{259, 99}, {14, 150}});
+    // The pool calls 434 玄铁斧·真, the inventory 铁斧·真, the name it also gives 424.
+    row("pool names differ from the inventory's", json{{"weapons", {{434, 5}, {73, 1}}}}, "+玄铁斧·真 +七星剑·真 +铁斧·真",
+        "铁斧·真=434:6 七星剑=73:2 铁斧·真=424:1", {{434, 6}, {73, 2}, {424, 1}});
+    row("nothing picked", held, "+ ^", "短剑·真=14:9 =200:1 镰牙刀·真=259:99", {{14, 9}, {200, 1}, {259, 99}});
+    row("an empty inventory", json{{"weapons", json::array()}}, "+落日弓", "落日弓=581:1", {{581, 1}});
+    // clang-format on
+}
+
+void RosterPagesTest::stocksAndSavesWeapons()
+{
+    QFETCH(QByteArray, scenario);
+    QFETCH(QString, actions);
+    QFETCH(QStringList, rows);
+    QFETCH(QByteArray, weapons);
+
+    const fs::path save = makeSave(parsed(scenario));
+    const fs::path before = test::copyFile(save, "before.sav");
+    Editor editor;
+    editor.open(save);
+    editor.stockWeapons(actions);
+
+    QCOMPARE(editor.weaponRows(), rows);
+    QCOMPARE(editor.text("武器种类_编辑框"), QString::number(rows.size()));
+    QVERIFY(test::readBytes(save) == test::readBytes(before));
+
+    editor.clickHidden("武器保存_按钮");
+    QVERIFY2(editor.dialogs.messages.isEmpty(), qPrintable(editor.dialogs.messages.join('\n')));
+    const json written = parsed(weapons);
+    const auto verdict = test::rubyCheck(before, save, {{"weapons", written}});
+    QVERIFY2(verdict.same, verdict.report.c_str());
+    QCOMPARE(editor.text("武器种类_编辑框"), QString::number(written.size()));
+}
+
+// ---- Saves that lack a part ----------------------------------------------------------------
+
+// A part the save lacks, or holds in a form the editor cannot read, shows empty; every
+// button of it says so and writes nothing, and the other parts work as ever.
+void RosterPagesTest::refusesPartsTheSaveLacks_data()
+{
+    QTest::addColumn<QString>("part");       // party, office or weapons
+    QTest::addColumn<QByteArray>("scenario");
+    QTest::addColumn<bool>("unreadable");    // the party's first member made nil by hand
+    QTest::addColumn<QString>("named");      // what the messages name
+    QTest::addColumn<QString>("other");      // a roster still edited and saved
+    QTest::addColumn<QByteArray>("changes");
+
+    const json officeGrows{{"office", {2, 3, 4, 5, 6}}};
+    const json partyGrows{{"party", {2, 3, 4, 5}}, {"battle_members_count", 4}};
+    QTest::newRow("no office") << "office" << scenarioText({{"omit", {"actors2"}}}) << false << "编成所" << "party"
+                               << scenarioText(partyGrows);
+    QTest::newRow("no party") << "party" << scenarioText({{"omit", {"actors"}}}) << false << "队伍" << "office"
+                              << scenarioText(officeGrows);
+    QTest::newRow("an unreadable party") << "party" << scenarioText(json::object()) << true << "队伍" << "office"
+                                         << scenarioText(officeGrows);
+    QTest::newRow("no weapons") << "weapons" << scenarioText({{"omit", {"weapons"}}}) << false << "武器栏"
+                                << "office" << scenarioText(officeGrows);
+}
+
+void RosterPagesTest::refusesPartsTheSaveLacks()
+{
+    QFETCH(QString, part);
+    QFETCH(QByteArray, scenario);
+    QFETCH(bool, unreadable);
+    QFETCH(QString, named);
+    QFETCH(QString, other);
+    QFETCH(QByteArray, changes);
+
+    const fs::path save = makeSave(parsed(scenario));
+    if (unreadable) {
+        // 69 07, the party's first member, becomes 30: Ruby reads nil, the editor no integer.
+        Bytes bytes = test::readBytes(save);
+        const Bytes marker = bytesOf("@actors[");
+        const auto member = std::search(bytes.begin(), bytes.end(), marker.begin(), marker.end()) + 9;
+        QVERIFY(member < bytes.end() && *member == 0x69);
+        const auto at = bytes.erase(member, member + 2);
+        bytes.insert(at, 0x30);
+        test::writeBytes(save, bytes);
+        QVERIFY(test::rubyRead(save)["party"] == json({nullptr, 3, 4}));
+    }
+    const fs::path before = test::copyFile(save, "before.sav");
+    Editor editor;
+    editor.open(save);
+    QVERIFY2(editor.dialogs.messages.isEmpty(), qPrintable(editor.dialogs.messages.join('\n')));
+
+    if (part == "weapons") {
+        QVERIFY(editor.weaponRows().isEmpty());
+        QCOMPARE(editor.text("武器种类_编辑框"), QString());
+        editor.stockWeapons(QString::fromUtf8("+短剑·真 ^短剑·真"));
+        editor.clickHidden("武器保存_按钮");
+        QVERIFY(editor.weaponRows().isEmpty());
+    } else {
+        const RosterControls c = rosterControls(part);
+        QVERIFY(editor.members(c.list).isEmpty());
+        QCOMPARE(editor.text(c.count), QString());
+        editor.editRoster(part, QString::fromUtf8("+刘备 1>关羽"));
+        editor.click(c.save);
+        QVERIFY(editor.members(c.list).isEmpty());
+    }
+    QCOMPARE(editor.dialogs.messages.size(), 3);
+    for (const QString& message : std::as_const(editor.dialogs.messages)) {
+        QVERIFY2(message.contains(named), qPrintable(message));
+    }
+    QVERIFY(test::readBytes(save) == test::readBytes(before));
+
+    editor.dialogs.messages.clear();
+    editor.editRoster(other, QString::fromUtf8(other == "party" ? "+赵云" : "+马超"));
+    editor.click(rosterControls(other).save);
+    QVERIFY2(editor.dialogs.messages.isEmpty(), qPrintable(editor.dialogs.messages.join('\n')));
+    const auto verdict = test::rubyCheck(before, save, parsed(changes));
+    QVERIFY2(verdict.same, verdict.report.c_str());
+}
+
+// ---- Window and headless command ------------------------------------------------------------
+
+// The window and korvanth-save share the writers, so the same edit makes the same bytes.
+void RosterPagesTest::writesWhatTheHeadlessCommandWrites_data()
+{
+    QTest::addColumn<QString>("part");  // party, office, unlock or weapons
+    QTest::addColumn<QByteArray>("scenario");
+    QTest::addColumn<QString>("actions");
+    QTest::addColumn<QStringList>("command");  // after the file
+
+    const auto row = [](const char* name, const char* part, const json& scenario, const char* actions,
+                        const char* command) {
+        QTest::newRow(name) << QString(part) << scenarioText(scenario) << QString::fromUtf8(actions)
+                            << words(command);
+    };
+    row("party", "party", {{"party", {2, 3}}}, "+邓艾 1>赵云", "10 8 214");
+    row("party with an empty battle array", "party", {{"party", {2}}, {"battle_members", 0}}, "+文鸯", "7 215");
+    row("office", "office", {{"office", {2, 3, 4}}}, "+文鸯 3>孙尚香", "7 8 99 215");
+    row("unlock", "unlock", {{"cant_join", {214, 6}}, {"cant_remove", {3}}}, "", "");
+    row("weapons", "weapons", {{"weapons", {{434, 5}, {14, 9}}}}, "+玄铁斧·真 ^铜剑·真", "434=6 14=9 19=99");
+}
+
+void RosterPagesTest::writesWhatTheHeadlessCommandWrites()
+{
+    QFETCH(QString, part);
+    QFETCH(QByteArray, scenario);
+    QFETCH(QString, actions);
+    QFETCH(QStringList, command);
+
+    const fs::path byWindow = makeSave(parsed(scenario));
+    const fs::path byCommand = test::copyFile(byWindow, "command.sav");
+    const Bytes original = test::readBytes(byWindow);
+
+    Editor editor;
+    editor.open(byWindow);
+    if (part == "unlock") {
+        editor.showPage(OtherPage);
+        editor.click("解除武将锁定_按钮");
+    } else if (part == "weapons") {
+        editor.stockWeapons(actions);
+        editor.clickHidden("武器保存_按钮");
+    } else {
+        editor.editRoster(part, actions);
+        editor.click(rosterControls(part).save);
+    }
+    std::vector<std::string> args{part.toStdString(), byCommand.string()};
+    for (const QString& arg : std::as_const(command)) args.push_back(arg.toStdString());
+    const auto ran = test::runSaveTool(args);
+
+    QCOMPARE(ran.status, 0);
+    QVERIFY2(editor.dialogs.messages.isEmpty(), qPrintable(editor.dialogs.messages.join('\n')));
+    QVERIFY(test::readBytes(byWindow) != original);
+    QVERIFY(test::readBytes(byWindow) == test::readBytes(byCommand));
+}
+
+}  // namespace korvanth
+
+QTEST_MAIN(korvanth::RosterPagesTest)
+#include "roster_pages_test.moc"
