@@ -262,7 +262,7 @@ private:
             --frame.left;
             readValue(false);
             if (error_ || stack_.size() != depth) {
-                return;  // frame may have moved
+                return;  // a value opened a frame of its own; `frame` may have moved
             }
         }
         pop();
@@ -407,8 +407,10 @@ private:
             return;
         }
         // A symbol read right inside the 'I' takes the ivars as its encoding.
-        if (wrapper && count > 0 && frame.inner.type != byteOf(MarshalType::Symbol) && isImmutable(frame.inner.kind)) {
-            fail(MarshalFault::IvarsNotAllowed, countAt, typeName(frame.inner.kind) + " cannot carry instance variables");
+        const bool ownEncoding = frame.inner.type == byteOf(MarshalType::Symbol);
+        if (wrapper && count > 0 && !ownEncoding && isImmutable(frame.inner.kind)) {
+            fail(MarshalFault::IvarsNotAllowed, countAt,
+                 typeName(frame.inner.kind) + " cannot carry instance variables");
             return;
         }
         emitBeginIvars(count);
@@ -544,7 +546,8 @@ private:
     void readBignum(Pos at)
     {
         if (pos_ >= image_.size()) {
-            fail(MarshalFault::UnexpectedEnd, here(), "the image ends before the sign of the Bignum at " + std::to_string(at));
+            fail(MarshalFault::UnexpectedEnd, here(),
+                 "the image ends before the sign of the Bignum at " + std::to_string(at));
             return;
         }
         // Ruby reads any sign byte but '-' as positive.
@@ -565,7 +568,8 @@ private:
             return;
         }
         if (pos_ >= image_.size()) {
-            fail(MarshalFault::UnexpectedEnd, here(), "the image ends before the options of the Regexp at " + std::to_string(at));
+            fail(MarshalFault::UnexpectedEnd, here(),
+                 "the image ends before the options of the Regexp at " + std::to_string(at));
             return;
         }
         const Byte options = image_[pos_++];
@@ -789,7 +793,8 @@ private:
             return false;
         }
         if (count < 0) {
-            fail(MarshalFault::NegativeIvarCount, at, "instance-variable count " + std::to_string(count) + " is negative");
+            fail(MarshalFault::NegativeIvarCount, at,
+                 "instance-variable count " + std::to_string(count) + " is negative");
             return false;
         }
         return fits(count, kNameBytes + kValueBytes, at, "instance-variable count");
