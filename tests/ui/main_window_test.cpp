@@ -7,7 +7,7 @@
 #include "data/weapon_pool.h"
 #include "support/fixtures.h"
 #include "ui/main_window.h"
-#include "ui/user_dialogs.h"
+#include "ui/window_driver.h"
 
 // Qt
 #include <QApplication>
@@ -33,87 +33,19 @@ namespace {
 namespace fs = std::filesystem;
 using test::json;
 
-// Answers the window's questions in place of the player.
-class FakeDialogs final : public UserDialogs {
-public:
-    std::deque<std::optional<fs::path>> answers;  // one per file dialog; nothing: cancelled
-    QStringList messages;
-
-    std::optional<fs::path> chooseSaveFile(QWidget* /*parent*/) override
-    {
-        if (answers.empty()) {
-            QTest::qFail("the window asked for a file the test did not expect", __FILE__, __LINE__);
-            return std::nullopt;
-        }
-        auto answer = answers.front();
-        answers.pop_front();
-        return answer;
-    }
-
-    void showMessage(QWidget* /*parent*/, const QString& text) override { messages << text; }
-};
-
-enum Page { GeneralsPage, PartyPage, OfficePage, OtherPage, NotesPage };
+using test::FakeDialogs;
+using test::Page;
+using enum test::Page;
 
 // One window, shown, with the fake dialogs behind it.
-class Editor {
+class Editor : public test::WindowDriver {
 public:
-    Editor()
-    {
-        window.show();
-        exposed = QTest::qWaitForWindowExposed(&window);
-    }
-
-    template <class T = QWidget>
-    T* get(const char* name)
-    {
-        T* widget = window.findChild<T*>(QString::fromUtf8(name));
-        if (!widget) {
-            QTest::qFail(name, __FILE__, __LINE__);
-        }
-        return widget;
-    }
-
-    QString text(const char* box) { return get<QLineEdit>(box)->text(); }
-
-    void open(const std::optional<fs::path>& file)
-    {
-        dialogs.answers.push_back(file);
-        QTest::mouseClick(get<QPushButton>("打开存档_按钮"), Qt::LeftButton);
-    }
-
-    void showPage(Page page)
-    {
-        QTabBar* bar = get<QTabWidget>("选择夹1")->tabBar();
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(page).center());
-    }
-
-    // Replaces the box's text by keys, as the player types; an empty text clears the box.
-    void type(const char* box, const QString& keys)
-    {
-        auto* edit = get<QLineEdit>(box);
-        edit->setFocus();
-        edit->selectAll();
-        if (keys.isEmpty()) {
-            QTest::keyClick(edit, Qt::Key_Backspace);
-        } else {
-            QTest::keyClicks(edit, keys);
-        }
-    }
-
-    void saveOtherValues() { QTest::mouseClick(get<QPushButton>("其他保存_按钮"), Qt::LeftButton); }
-
-    FakeDialogs dialogs;
-    MainWindow window{dialogs};
-    bool exposed = false;
+    void saveOtherValues() { click("其他保存_按钮"); }
 };
 
-// A save built by Ruby from a scenario; a build that fails fails the running test.
 fs::path makeSave(const json& scenario, const std::string& name = "save.sav")
 {
-    const fs::path path = test::makeSave(scenario, name);
-    QTest::qVerify(fs::is_regular_file(path), "make_save.rb", scenario.dump().c_str(), __FILE__, __LINE__);
-    return path;
+    return test::makeWindowSave(scenario, name);
 }
 
 QString captionOf(const QWidget* widget)

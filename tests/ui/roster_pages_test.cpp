@@ -6,7 +6,7 @@
 #include "load/rosters.h"
 #include "support/fixtures.h"
 #include "ui/main_window.h"
-#include "ui/user_dialogs.h"
+#include "ui/window_driver.h"
 #include "write/edit_rules.h"
 
 // Qt
@@ -29,27 +29,9 @@ namespace {
 namespace fs = std::filesystem;
 using test::json;
 
-// Answers the window's questions in place of the player.
-class FakeDialogs final : public UserDialogs {
-public:
-    std::deque<std::optional<fs::path>> answers;  // one per file dialog; nothing: cancelled
-    QStringList messages;
-
-    std::optional<fs::path> chooseSaveFile(QWidget* /*parent*/) override
-    {
-        if (answers.empty()) {
-            QTest::qFail("the window asked for a file the test did not expect", __FILE__, __LINE__);
-            return std::nullopt;
-        }
-        auto answer = answers.front();
-        answers.pop_front();
-        return answer;
-    }
-
-    void showMessage(QWidget* /*parent*/, const QString& text) override { messages << text; }
-};
-
-enum Page { GeneralsPage, PartyPage, OfficePage, OtherPage, NotesPage };
+using test::FakeDialogs;
+using test::Page;
+using enum test::Page;
 
 // The controls of one roster page, by name.
 struct RosterControls {
@@ -73,71 +55,8 @@ RosterControls rosterControls(const QString& roster)
 }
 
 // One window, shown, with the fake dialogs behind it.
-class Editor {
+class Editor : public test::WindowDriver {
 public:
-    Editor()
-    {
-        window.show();
-        exposed = QTest::qWaitForWindowExposed(&window);
-    }
-
-    template <class T = QWidget>
-    T* get(const char* name)
-    {
-        T* widget = window.findChild<T*>(QString::fromUtf8(name));
-        if (!widget) {
-            QTest::qFail(name, __FILE__, __LINE__);
-        }
-        return widget;
-    }
-
-    QString text(const char* box) { return get<QLineEdit>(box)->text(); }
-
-    void open(const std::optional<fs::path>& file)
-    {
-        dialogs.answers.push_back(file);
-        QTest::mouseClick(get<QPushButton>("打开存档_按钮"), Qt::LeftButton);
-    }
-
-    void showPage(Page page)
-    {
-        QTabBar* bar = get<QTabWidget>("选择夹1")->tabBar();
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(page).center());
-    }
-
-    void click(const char* button) { QTest::mouseClick(get<QPushButton>(button), Qt::LeftButton); }
-
-    // The weapon panel lies below the window with its buttons disabled: the test
-    // enables a button and clicks it from code.
-    void clickHidden(const char* button)
-    {
-        auto* pushed = get<QPushButton>(button);
-        pushed->setEnabled(true);
-        pushed->click();
-    }
-
-    // Selects the item of that text, or nothing for an empty text.
-    void pick(const char* list, const QString& text)
-    {
-        auto* widget = get<QListWidget>(list);
-        widget->clearSelection();
-        if (text.isEmpty()) return;
-        const auto found = widget->findItems(text, Qt::MatchExactly);
-        if (found.isEmpty()) {
-            QTest::qFail(qPrintable("no " + text + " in " + QString::fromUtf8(list)), __FILE__, __LINE__);
-            return;
-        }
-        widget->setCurrentItem(found.first());
-    }
-
-    // Selects a list row counted from 1, or nothing for 0.
-    void pickRow(const char* list, int row)
-    {
-        auto* widget = get<QListWidget>(list);
-        widget->clearSelection();
-        if (row > 0) widget->setCurrentRow(row - 1);
-    }
-
     // Edits a roster on its page. Actions, separated by spaces:
     //   +NAME   add NAME from the pool        +    add with nothing picked in the pool
     //   R>NAME  replace row R by NAME         >NAME, R>   the same with the row or the pool unpicked
@@ -191,17 +110,11 @@ public:
         return shown;
     }
 
-    FakeDialogs dialogs;
-    MainWindow window{dialogs};
-    bool exposed = false;
 };
 
-// A save built by Ruby from a scenario; a build that fails fails the running test.
 fs::path makeSave(const json& scenario, const std::string& name = "save.sav")
 {
-    const fs::path path = test::makeSave(scenario, name);
-    QTest::qVerify(fs::is_regular_file(path), "make_save.rb", scenario.dump().c_str(), __FILE__, __LINE__);
-    return path;
+    return test::makeWindowSave(scenario, name);
 }
 
 // Game ids from..from+count-1, for rosters of a given size.

@@ -1,0 +1,775 @@
+// Page 武将 as a player uses it: generals and skills clicked, attributes typed, equipment
+// picked, 保  存 clicked. Saves are built by Ruby, and Ruby's Marshal.load judges every
+// write: exactly the intended values changed, every other general as it was.
+
+// project
+#include "data/name_tables.h"
+#include "support/fixtures.h"
+#include "ui/main_window.h"
+#include "ui/window_driver.h"
+
+// Qt
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+
+// std
+#include <deque>
+
+namespace korvanth {
+namespace {
+
+namespace fs = std::filesystem;
+using test::json;
+
+using test::FakeDialogs;
+using test::Page;
+constexpr Page GeneralsTab = test::GeneralsPage, PartyTab = test::PartyPage, OtherTab = test::OtherPage;
+
+const char* const kAttributeBoxes[] = {"武属性_编辑框", "技属性_编辑框", "智属性_编辑框",
+                                       "防属性_编辑框", "速属性_编辑框", "攻属性_编辑框"};
+const char* const kEquipmentCombos[] = {"兵器_组合框", "盾牌_组合框", "头盔_组合框", "盔甲_组合框", "饰品_组合框"};
+
+// One window, shown, with the fake dialogs behind it, and the player's moves on page 武将.
+class Editor : public test::WindowDriver {
+public:
+    QString spinText(const char* box) { return get<QSpinBox>(box)->text(); }
+
+    void save() { click("武将属性保存_按钮"); }
+
+    void clickItem(QListWidget* list, int row, bool twice = false)
+    {
+        QListWidgetItem* item = list->item(row);
+        if (!item) {
+            QTest::qFail(qPrintable(QString("no row %1 in %2").arg(row).arg(list->objectName())), __FILE__, __LINE__);
+            return;
+        }
+        list->scrollToItem(item);
+        const QPoint centre = list->visualItemRect(item).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, centre);
+        if (twice) {  // a widget gets the press and release of a double-click's first click first
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, centre);
+            QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, centre);
+        }
+    }
+
+    void selectGeneral(int row) { clickItem(get<QListWidget>("武将属性_列表框"), row); }
+    void selectSkill(int row) { clickItem(get<QListWidget>("武将技能_列表框"), row); }
+    void clickPoolSkill(int id, bool twice = false)
+    {
+        auto* pool = get<QListWidget>("技能池_列表框");
+        for (int row = 0; row < pool->count(); ++row) {
+            if (pool->item(row)->data(Qt::UserRole).toInt() == id) {
+                clickItem(pool, row, twice);
+                return;
+            }
+        }
+        QTest::qFail(qPrintable(QString("no skill %1 in the pool").arg(id)), __FILE__, __LINE__);
+    }
+
+    // Replaces the box's number by keys, as the player types; an empty text clears the box
+    // and leaves it with Enter.
+    void type(const char* box, const QString& keys)
+    {
+        auto* spin = get<QSpinBox>(box);
+        spin->setFocus();
+        spin->selectAll();
+        if (keys.isEmpty()) {
+            QTest::keyClick(spin, Qt::Key_Backspace);
+            QTest::keyClick(spin, Qt::Key_Return);
+        } else {
+            QTest::keyClicks(spin, keys);
+        }
+    }
+
+    void pickEquipment(const char* combo, int id)
+    {
+        auto* box = get<QComboBox>(combo);
+        const int index = box->findData(id);
+        if (index < 0) {
+            QTest::qFail(qPrintable(QString("no item %1 in %2").arg(id).arg(combo)), __FILE__, __LINE__);
+            return;
+        }
+        box->setCurrentIndex(index);
+    }
+
+    // Plays moves written as words: g2 selects general row 2, 武=55 types 55 into
+    // 武属性_编辑框, 兵器=300 picks item 300 in 兵器_组合框, s3 clicks skill row 3, p118
+    // clicks skill 118 in the pool, d118 double-clicks it, 替 and 增 click the skill buttons.
+    void play(const QString& moves)
+    {
+        for (const QString& move : moves.split(' ', Qt::SkipEmptyParts)) {
+            const QString rest = move.mid(1);
+            if (move.contains('=')) {
+                const QString target = move.section('=', 0, 0);
+                const QString value = move.section('=', 1);
+                if (target.size() == 1) {
+                    type(qPrintable(target + "属性_编辑框"), value);
+                } else {
+                    pickEquipment(qPrintable(target + "_组合框"), value.toInt());
+                }
+            } else if (move == "替") {
+                click("武将技能替换_按钮");
+            } else if (move == "增") {
+                click("武将技能增加_按钮");
+            } else if (move.startsWith('g')) {
+                selectGeneral(rest.toInt());
+            } else if (move.startsWith('s')) {
+                selectSkill(rest.toInt());
+            } else if (move.startsWith('p')) {
+                clickPoolSkill(rest.toInt());
+            } else if (move.startsWith('d')) {
+                clickPoolSkill(rest.toInt(), true);
+            } else {
+                QTest::qFail(qPrintable("unknown move " + move), __FILE__, __LINE__);
+            }
+        }
+    }
+
+    QStringList generalRows()
+    {
+        QStringList rows;
+        auto* list = get<QListWidget>("武将属性_列表框");
+        for (int i = 0; i < list->count(); ++i) rows << list->item(i)->text();
+        return rows;
+    }
+
+    // The skill list as "text=id" items.
+    QStringList skills()
+    {
+        QStringList items;
+        auto* list = get<QListWidget>("武将技能_列表框");
+        for (int i = 0; i < list->count(); ++i) {
+            items << list->item(i)->text() + "=" + list->item(i)->data(Qt::UserRole).toString();
+        }
+        return items;
+    }
+
+    std::vector<std::int64_t> skillIds()
+    {
+        std::vector<std::int64_t> ids;
+        auto* list = get<QListWidget>("武将技能_列表框");
+        for (int i = 0; i < list->count(); ++i) ids.push_back(list->item(i)->data(Qt::UserRole).toLongLong());
+        return ids;
+    }
+
+    // The general on show as Ruby's reading gives it: param_plus elements 3..8, level,
+    // equipment ids and skill ids.
+    json shownGeneral()
+    {
+        json attributes = json::array();
+        for (const char* box : kAttributeBoxes) attributes.push_back(get<QSpinBox>(box)->value());
+        json equips = json::array();
+        for (const char* combo : kEquipmentCombos) equips.push_back(get<QComboBox>(combo)->currentData().toLongLong());
+        return {{"attributes", attributes},
+                {"level", get<QSpinBox>("等级属性_编辑框")->value()},
+                {"equips", equips},
+                {"skills", skillIds()}};
+    }
+
+    QStringList equipmentTexts()
+    {
+        QStringList texts;
+        for (const char* combo : kEquipmentCombos) texts << get<QComboBox>(combo)->currentText();
+        return texts;
+    }
+
+};
+
+// A save built by Ruby from a scenario; a build that fails fails the running test.
+fs::path makeSave(const json& scenario, const std::string& name = "save.sav")
+{
+    return test::makeWindowSave(scenario, name);
+}
+
+// One of the named saves of make_save.rb ("typical", "two_records", ...).
+fs::path namedSave(const QString& name)
+{
+    const fs::path path = test::testFolder() / (name.toStdString() + ".sav");
+    const auto built = test::runCommand(std::string("'") + KORVANTH_RUBY + "' '" KORVANTH_FIXTURES_DIR
+                                        "/make_save.rb' --named " + name.toStdString() + " '" + path.string() +
+                                        "' 2>&1");
+    QTest::qVerify(built.status == 0, "make_save.rb --named", built.out.c_str(), __FILE__, __LINE__);
+    return path;
+}
+
+// A named save when the text is a name, a save built from the text when it is JSON.
+fs::path saveFrom(const QByteArray& scenario)
+{
+    return scenario.startsWith('{') ? makeSave(json::parse(scenario.toStdString())) : namedSave(scenario);
+}
+
+// The rows the general list must show: Ruby's generals in the order of the name table,
+// at most 99.
+std::vector<json> expectedRows(const json& ruby)
+{
+    std::vector<json> rows;
+    for (const auto name : data::generalSearchNames()) {
+        for (const auto& general : ruby["generals"]) {
+            if (general["name"] == name && rows.size() < 99) rows.push_back(general);
+        }
+    }
+    return rows;
+}
+
+json asShown(const json& ruby)
+{
+    json attributes(ruby["param_plus"].begin() + 2, ruby["param_plus"].end());
+    return {{"attributes", attributes},
+            {"level", ruby["level"]},
+            {"equips", ruby["equips"]},
+            {"skills", ruby["skills"]}};
+}
+
+json generalsChanged(const json& general) { return {{"generals", json::array({general})}}; }
+
+// 刘备 with the given skills, alone in the save: row 0, @data index 2.
+QByteArray liuBeiWithSkills(const std::vector<int>& skills)
+{
+    return QByteArray::fromStdString(json{{"generals", {{{"name", "刘备"}, {"skills", skills}}}}}.dump());
+}
+
+// 50 skills: 剧情条件1, 土石计〖策略〗 (118), 豪风〖将技〗 (406), then 130 to 176.
+std::vector<int> fiftySkills()
+{
+    std::vector<int> skills{4, 118, 406};
+    for (int id = 130; skills.size() < 50; ++id) skills.push_back(id);
+    return skills;
+}
+
+// Ruby's values and the page's, compared as JSON.
+#define COMPARE_JSON(actual, expected)                                                                    \
+    do {                                                                                                  \
+        const json actual_ = (actual);                                                                    \
+        const json expected_ = (expected);                                                                \
+        QVERIFY2(actual_ == expected_, ("shown " + actual_.dump() + ", expected " + expected_.dump()).c_str()); \
+    } while (false)
+
+void expectNoMessages(const Editor& editor)
+{
+    QVERIFY2(editor.dialogs.messages.isEmpty(), qPrintable(editor.dialogs.messages.join('\n')));
+}
+
+}  // namespace
+
+class GeneralsPageTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void showsEveryGeneralAsRubyReadsIt_data();
+    void showsEveryGeneralAsRubyReadsIt();
+    void namesSkillsAndEquipment_data();
+    void namesSkillsAndEquipment();
+    void showsOutOfRangeValuesAndKeepsThem();
+    void aSaveWithoutGeneralsClearsThePage();
+    void nothingHappensWithoutAGeneral();
+    void clampsTypedAttributes_data();
+    void clampsTypedAttributes();
+    void keepsEveryGeneralsEditsUntilSaved();
+    void picksEquipment_data();
+    void picksEquipment();
+    void editsSkills_data();
+    void editsSkills();
+    void savingWithoutChangesKeepsEveryByte_data();
+    void savingWithoutChangesKeepsEveryByte();
+    void namesTheGeneralsItCouldNotWrite();
+    void pageChangeDropsUnsavedEdits();
+    void writesWhatTheHeadlessCommandWrites_data();
+    void writesWhatTheHeadlessCommandWrites();
+};
+
+// ---- Showing --------------------------------------------------------------------------
+
+void GeneralsPageTest::showsEveryGeneralAsRubyReadsIt_data()
+{
+    QTest::addColumn<QString>("fixture");
+    for (const char* fixture : {"typical", "four_skills", "poisoned", "skills_118_122", "two_records", "long_skills",
+                                "equip_forms", "name_in_string", "big"}) {
+        QTest::newRow(fixture) << QString(fixture);
+    }
+}
+
+void GeneralsPageTest::showsEveryGeneralAsRubyReadsIt()
+{
+    QFETCH(QString, fixture);
+
+    const fs::path save = namedSave(fixture);
+    const std::vector<json> rows = expectedRows(test::rubyRead(save));
+    Editor editor;
+    editor.open(save);
+    expectNoMessages(editor);
+
+    QStringList names;
+    for (const json& row : rows) names << QString::fromStdString(row["name"].get<std::string>());
+    QCOMPARE(editor.generalRows(), names);
+    QCOMPARE(editor.text("属性武将数量_编辑框"), QString::number(rows.size()));
+    QCOMPARE(editor.get<QListWidget>("武将属性_列表框")->currentRow(), 0);
+
+    // Row 0 is on show after the load, then every row as it is clicked, in both directions.
+    COMPARE_JSON(editor.shownGeneral(), asShown(rows[0]));
+    std::vector<int> order;
+    for (int row = 0; row < static_cast<int>(rows.size()); ++row) order.push_back(row);
+    for (int row = static_cast<int>(rows.size()) - 2; row >= 0; --row) order.push_back(row);
+    for (const int row : order) {
+        editor.selectGeneral(row);
+        COMPARE_JSON(editor.shownGeneral(), asShown(rows[static_cast<std::size_t>(row)]));
+        QCOMPARE(editor.text("武将技能数量_编辑框"), QString::number(rows[static_cast<std::size_t>(row)]["skills"].size()));
+    }
+}
+
+void GeneralsPageTest::namesSkillsAndEquipment_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("skills");     // text=id, separated by |
+    QTest::addColumn<QString>("equipment");  // the texts shown, separated by |
+
+    // 刘备 wears 短剑·真 (14), a helmet 205 and an accessory 300 that the combos do not offer.
+    QTest::newRow("skill bodies 7B to 7F") << "skills_118_122" << 0
+                                           << "剧情条件1=4|土石计〖策略〗=118|119=119|碎石计〖策略〗=120|121=121|巨石计〖策略〗=122"
+                                           << "短剑·真|空|205|空|300";
+    QTest::newRow("four story skills") << "four_skills" << 2 << "剧情条件1=4|剧情条件6=9|剧情条件7=10|剧情条件8=11"
+                                       << "空|空|空|空|空";
+    QTest::newRow("under a state") << "poisoned" << 3
+                                   << "剧情条件1=4|剧情条件17=20|30=30|150=150|250=250|260=260"
+                                   << "银蛇枪·真|110|130|160|500";
+}
+
+void GeneralsPageTest::namesSkillsAndEquipment()
+{
+    QFETCH(QString, fixture);
+    QFETCH(int, row);
+    QFETCH(QString, skills);
+    QFETCH(QString, equipment);
+
+    Editor editor;
+    editor.open(namedSave(fixture));
+    editor.selectGeneral(row);
+    QCOMPARE(editor.skills(), skills.split('|'));
+    QCOMPARE(editor.equipmentTexts(), equipment.split('|'));
+
+    // An id a combo lacks was added once, under its number, and stays for the next general.
+    const QString firstEquipment = equipment.section('|', 0, 0);
+    auto* weapons = editor.get<QComboBox>("兵器_组合框");
+    const int weaponItems = weapons->count();
+    editor.selectGeneral(row == 0 ? 1 : 0);
+    editor.selectGeneral(row);
+    QCOMPARE(weapons->count(), weaponItems);
+    QCOMPARE(weapons->currentText(), firstEquipment);
+}
+
+// An attribute above 100 or below 0, a level above 50 or of 0: shown as the save holds
+// them, and written back untouched when the player changes something else.
+void GeneralsPageTest::showsOutOfRangeValuesAndKeepsThem()
+{
+    const fs::path save = makeSave({{"generals",
+                                     {{{"name", "刘备"}, {"param_plus", {0, 0, 110, -3, 20, 100, 122, 7}}, {"level", 60}},
+                                      {{"name", "关羽"}, {"param_plus", {0, 0, 1, 2, 3, 4, 5, 6}}, {"level", 0}}}}});
+    const fs::path before = test::copyFile(save, "before.sav");
+    Editor editor;
+    editor.open(save);
+
+    COMPARE_JSON(editor.shownGeneral()["attributes"], json({110, -3, 20, 100, 122, 7}));
+    QCOMPARE(editor.spinText("武属性_编辑框"), QString("110"));
+    QCOMPARE(editor.spinText("技属性_编辑框"), QString("-3"));
+    QCOMPARE(editor.spinText("等级属性_编辑框"), QString("60"));
+    editor.selectGeneral(1);
+    QCOMPARE(editor.spinText("等级属性_编辑框"), QString("0"));
+    editor.selectGeneral(0);
+    QCOMPARE(editor.spinText("速属性_编辑框"), QString("122"));
+
+    editor.type("智属性_编辑框", "50");
+    editor.save();
+    expectNoMessages(editor);
+    const auto verdict = test::rubyCheck(
+        before, save, generalsChanged({{"index", 2}, {"param_plus", {0, 0, 110, -3, 50, 100, 122, 7}}}));
+    QVERIFY2(verdict.same, verdict.report.c_str());
+
+    // Typed, the same values are held to the bounds.
+    editor.type("武属性_编辑框", "110");
+    QCOMPARE(editor.spinText("武属性_编辑框"), QString("100"));
+}
+
+void GeneralsPageTest::aSaveWithoutGeneralsClearsThePage()
+{
+    Editor editor;
+    editor.open(namedSave("typical"));
+    editor.selectGeneral(1);
+    editor.open(namedSave("no_generals"));
+    expectNoMessages(editor);
+
+    QVERIFY(editor.generalRows().isEmpty());
+    QCOMPARE(editor.text("属性武将数量_编辑框"), QString("0"));
+    QCOMPARE(editor.text("武将技能数量_编辑框"), QString("0"));
+    QVERIFY(editor.skills().isEmpty());
+    for (const char* box : kAttributeBoxes) {
+        QCOMPARE(editor.spinText(box), QString());
+        QVERIFY2(!editor.get(box)->isEnabled(), box);
+    }
+    QCOMPARE(editor.spinText("等级属性_编辑框"), QString());
+    QCOMPARE(editor.equipmentTexts(), QStringList(5, QString()));
+    for (const char* combo : kEquipmentCombos) QVERIFY2(!editor.get(combo)->isEnabled(), combo);
+
+    // The next save with generals shows them again, ready to be typed into.
+    editor.open(namedSave("typical"));
+    COMPARE_JSON(editor.shownGeneral()["attributes"], json({10, 15, 20, 25, 30, 35}));
+    QCOMPARE(editor.spinText("武属性_编辑框"), QString("10"));
+    QVERIFY(editor.get("武属性_编辑框")->isEnabled());
+    QVERIFY(editor.get("兵器_组合框")->isEnabled());
+}
+
+// Before a save is open, and in a save without generals, the page's controls change
+// nothing and say nothing.
+void GeneralsPageTest::nothingHappensWithoutAGeneral()
+{
+    Editor editor;
+    editor.play("p118 增 d169 替 兵器=0 盾牌=5");
+    editor.save();
+    expectNoMessages(editor);
+    QVERIFY(editor.skills().isEmpty());
+    QVERIFY(editor.dialogs.answers.empty());
+
+    const fs::path save = namedSave("no_generals");
+    const Bytes original = test::readBytes(save);
+    editor.open(save);
+    editor.play("p118 增 d169 p120 替 兵器=0 盾牌=5");
+    editor.save();
+    expectNoMessages(editor);
+    QVERIFY(editor.skills().isEmpty());
+    QVERIFY(test::readBytes(save) == original);
+    QVERIFY(!fs::exists(save.string() + ".bak"));
+}
+
+// ---- Editing --------------------------------------------------------------------------
+
+void GeneralsPageTest::clampsTypedAttributes_data()
+{
+    QTest::addColumn<QString>("keys");  // empty: the box is cleared
+    QTest::addColumn<int>("stored");
+
+    QTest::newRow("150") << "150" << 100;
+    QTest::newRow("one above") << "101" << 100;
+    QTest::newRow("the bound") << "100" << 100;
+    QTest::newRow("zero") << "0" << 0;
+    QTest::newRow("within") << "7" << 7;
+    QTest::newRow("cleared") << "" << 0;
+}
+
+// 关羽 (row 1) has 攻 45; a number typed into 攻属性_编辑框 is held to 0..100, survives a
+// switch to another general and back, and is what the save button writes.
+void GeneralsPageTest::clampsTypedAttributes()
+{
+    QFETCH(QString, keys);
+    QFETCH(int, stored);
+
+    const fs::path save = namedSave("typical");
+    const fs::path before = test::copyFile(save, "before.sav");
+    Editor editor;
+    editor.open(save);
+    editor.selectGeneral(1);
+    editor.type("攻属性_编辑框", keys);
+    QCOMPARE(editor.spinText("攻属性_编辑框"), QString::number(stored));
+
+    editor.selectGeneral(2);
+    QCOMPARE(editor.spinText("攻属性_编辑框"), QString("40"));
+    editor.selectGeneral(1);
+    QCOMPARE(editor.spinText("攻属性_编辑框"), QString::number(stored));
+
+    editor.save();
+    expectNoMessages(editor);
+    const json changed = {{"index", 3}, {"param_plus", {10, 0, 40, 12, 8, 30, 22, stored}}};
+    const auto verdict = test::rubyCheck(before, save, generalsChanged(changed));
+    QVERIFY2(verdict.same, verdict.report.c_str());
+}
+
+void GeneralsPageTest::keepsEveryGeneralsEditsUntilSaved()
+{
+    const fs::path save = namedSave("typical");
+    const fs::path before = test::copyFile(save, "before.sav");
+    Editor editor;
+    editor.open(save);
+    editor.play("g2 武=55 智=0 g3 攻=66 兵器=11 p118 增 g0 s3 p169 替 g2");
+    COMPARE_JSON(editor.shownGeneral()["attributes"], json({55, 5, 0, 28, 15, 40}));
+    editor.selectGeneral(3);
+    COMPARE_JSON(editor.shownGeneral(), json({{"attributes", {35, 25, 18, 22, 33, 66}},
+                                          {"level", 33},
+                                          {"equips", {11, 110, 130, 160, 500}},
+                                          {"skills", {4, 20, 30, 150, 250, 260, 118}}}));
+    editor.selectGeneral(1);  // untouched
+    COMPARE_JSON(editor.shownGeneral()["attributes"], json({40, 12, 8, 30, 22, 45}));
+    expectNoMessages(editor);
+
+    editor.save();
+    expectNoMessages(editor);
+    const json changes = {{"generals",
+                           {{{"index", 2}, {"skills", {4, 9, 26, 169, 300}}},
+                            {{"index", 4}, {"param_plus", {0, 0, 55, 5, 0, 28, 15, 40}}},
+                            {{"index", 5},
+                             {"param_plus", {0, 0, 35, 25, 18, 22, 33, 66}},
+                             {"equips", {11, 110, 130, 160, 500}},
+                             {"skills", {4, 20, 30, 150, 250, 260, 118}}}}}};
+    const auto verdict = test::rubyCheck(before, save, changes);
+    QVERIFY2(verdict.same, verdict.report.c_str());
+
+    // The page now shows the file as written, its first general selected.
+    QCOMPARE(editor.get<QListWidget>("武将属性_列表框")->currentRow(), 0);
+    COMPARE_JSON(editor.shownGeneral()["skills"], json({4, 9, 26, 169, 300}));
+    editor.selectGeneral(2);
+    COMPARE_JSON(editor.shownGeneral()["attributes"], json({55, 5, 0, 28, 15, 40}));
+}
+
+void GeneralsPageTest::picksEquipment_data()
+{
+    QTest::addColumn<QString>("moves");
+    QTest::addColumn<int>("index");  // @data index of the general changed
+    QTest::addColumn<QVariantList>("equips");
+
+    // 刘备 (row 0) wears 14, 0, 205, 0, 300; 关羽 (row 1) 284, 120, 0, 77, 0. The combos
+    // lack 205, 300, 120 and 77 until a general with them is shown.
+    QTest::newRow("空 in every slot") << "兵器=0 盾牌=0 头盔=0 盔甲=0 饰品=0" << 2 << QVariantList{0, 0, 0, 0, 0};
+    QTest::newRow("catalog items") << "兵器=11 盾牌=241 头盔=208 盔甲=111 饰品=329" << 2
+                                   << QVariantList{11, 241, 208, 111, 329};
+    QTest::newRow("forbidden slots") << "g1 盾牌=5 头盔=6 盔甲=7" << 3 << QVariantList{284, 5, 6, 7, 0};
+    QTest::newRow("an id only another general has") << "g1 饰品=300 头盔=205" << 3
+                                                     << QVariantList{284, 120, 205, 77, 300};
+    QTest::newRow("picked away and back") << "g1 盔甲=0 盔甲=77" << 3 << QVariantList{};
+}
+
+void GeneralsPageTest::picksEquipment()
+{
+    QFETCH(QString, moves);
+    QFETCH(int, index);
+    QFETCH(QVariantList, equips);
+
+    const fs::path save = namedSave("typical");
+    const fs::path before = test::copyFile(save, "before.sav");
+    Editor editor;
+    editor.open(save);
+    editor.play(moves);
+    editor.save();
+    expectNoMessages(editor);
+
+    json changes = json::object();
+    if (!equips.isEmpty()) {
+        json ids = json::array();
+        for (const QVariant& id : equips) ids.push_back(id.toInt());
+        changes = generalsChanged({{"index", index}, {"equips", ids}});
+    }
+    const auto verdict = test::rubyCheck(before, save, changes);
+    QVERIFY2(verdict.same, verdict.report.c_str());
+}
+
+void GeneralsPageTest::editsSkills_data()
+{
+    QTest::addColumn<QByteArray>("scenario");  // 刘备 is row 0, @data index 2
+    QTest::addColumn<QString>("moves");
+    QTest::addColumn<QVariantList>("skills");  // as listed afterwards; empty: as loaded
+    QTest::addColumn<int>("messages");         // "不能加入相同技能" shown this often
+
+    const auto row = [](const char* name, const QByteArray& scenario, const char* moves, QVariantList skills,
+                        int messages = 0) {
+        QTest::newRow(name) << scenario << QString::fromUtf8(moves) << skills << messages;
+    };
+    // typical: 刘备 has 剧情条件1 (4), 剧情条件6 (9), 26, 200 and 300; below 65 nothing moves.
+    const QByteArray typical = "typical";
+    const QByteArray withHaofeng = liuBeiWithSkills({4, 406, 200});
+    std::vector<int> fortyNineSkills = fiftySkills();
+    fortyNineSkills.pop_back();
+    const QByteArray fortyNine = liuBeiWithSkills(fortyNineSkills);
+    const QByteArray fifty = liuBeiWithSkills(fiftySkills());
+    QVariantList fiftyIds;
+    for (const int id : fiftySkills()) fiftyIds << id;
+
+    row("替 a skill", typical, "s3 p118 替", {4, 9, 26, 118, 300});
+    row("替 twice in one place", typical, "s4 p118 替 s4 p122 替", {4, 9, 26, 200, 122});
+    row("替 by a name already listed", withHaofeng, "s2 p407 替", {}, 1);
+    row("替 by the same skill", withHaofeng, "s1 p406 替", {}, 1);
+    row("替 a story skill", typical, "s1 p118 替", {});
+    row("替 a skill below 65 not in the pool", typical, "s2 p118 替", {});
+    row("替 by a pool skill below 65", typical, "s3 p60 替", {});
+    row("替 without a skill selected", typical, "p118 替", {});
+    row("替 without a pool skill selected", typical, "s3 替", {});
+    row("增", typical, "p118 增", {4, 9, 26, 200, 300, 118});
+    row("增 a name already listed", withHaofeng, "p407 增", {});
+    row("增 twice the same", typical, "p118 增 p118 增", {4, 9, 26, 200, 300, 118});
+    row("增 a pool skill below 65", typical, "p64 增", {});
+    row("增 without a pool skill selected", typical, "s3 增", {});
+    row("增 up to 50", fortyNine, "p120 增 p122 增", QVariantList(fiftyIds.begin(), fiftyIds.end() - 1) << 120);
+    row("增 at 50", fifty, "p120 增", {});
+    row("double-click on a selected skill replaces it", typical, "s4 d169", {4, 9, 26, 200, 169});
+    row("double-click on a selected story skill appends", typical, "s1 d169", {4, 9, 26, 200, 300, 169});
+    row("double-click without a selected skill appends", typical, "d169", {4, 9, 26, 200, 300, 169});
+    row("double-click a name already listed", withHaofeng, "s2 d408", {});
+    row("double-click a pool skill below 65", typical, "s3 d62", {});
+    QVariantList fiftyWith120 = fiftyIds;
+    fiftyWith120[10] = 120;
+    row("double-click at 50 replaces", fifty, "s10 d120", fiftyWith120);
+    row("double-click at 50 without a selected skill", fifty, "d120", {});
+    row("double-click at 50 on a selected story skill", fifty, "s0 d120", {});
+    row("double-click at 50 a name already listed", fifty, "s10 d407", {});
+    std::vector<int> sixty{4};
+    for (int id = 130; sixty.size() < 60; ++id) sixty.push_back(id);
+    QVariantList sixtyWith120;
+    for (const int id : sixty) sixtyWith120 << (id == 134 ? 120 : id);
+    row("more than 50: 增 refused, double-click replaces", liuBeiWithSkills(sixty), "p118 增 s5 d120", sixtyWith120);
+}
+
+void GeneralsPageTest::editsSkills()
+{
+    QFETCH(QByteArray, scenario);
+    QFETCH(QString, moves);
+    QFETCH(QVariantList, skills);
+    QFETCH(int, messages);
+
+    const fs::path save = saveFrom(scenario);
+    const fs::path before = test::copyFile(save, "before.sav");
+    const Bytes original = test::readBytes(save);
+    Editor editor;
+    editor.open(save);
+    const json loaded = editor.shownGeneral()["skills"];
+    editor.play(moves);
+
+    QCOMPARE(editor.dialogs.messages, QStringList(messages, QString::fromUtf8("不能加入相同技能")));
+    json expected = loaded;
+    if (!skills.isEmpty()) {
+        expected = json::array();
+        for (const QVariant& id : skills) expected.push_back(id.toInt());
+    }
+    COMPARE_JSON(editor.shownGeneral()["skills"], expected);
+    QCOMPARE(editor.text("武将技能数量_编辑框"), QString::number(expected.size()));
+
+    editor.save();
+    QCOMPARE(editor.dialogs.messages.size(), messages);
+    if (skills.isEmpty()) {
+        QVERIFY(test::readBytes(save) == original);
+    } else {
+        const auto verdict = test::rubyCheck(before, save, generalsChanged({{"index", 2}, {"skills", expected}}));
+        QVERIFY2(verdict.same, verdict.report.c_str());
+    }
+}
+
+// ---- Saving ---------------------------------------------------------------------------
+
+void GeneralsPageTest::savingWithoutChangesKeepsEveryByte_data()
+{
+    QTest::addColumn<QByteArray>("scenario");
+    for (const char* fixture : {"typical", "equip_forms", "skills_118_122", "two_records", "long_skills", "poisoned",
+                                "skill_100", "equip_54"}) {
+        QTest::newRow(fixture) << QByteArray(fixture);
+    }
+    QTest::newRow("values beyond the bounds")
+        << QByteArray(R"({"generals": [{"name": "刘备", "param_plus": [0, 0, 110, -3, 20, 100, 122, 7], "level": 60},
+                                        {"name": "关羽", "level": 0}]})");
+}
+
+// Every general shown, a value typed and typed back, a skill list left as it was:
+// nothing to write, and the file keeps every byte.
+void GeneralsPageTest::savingWithoutChangesKeepsEveryByte()
+{
+    QFETCH(QByteArray, scenario);
+
+    const fs::path save = saveFrom(scenario);
+    const Bytes original = test::readBytes(save);
+    Editor editor;
+    editor.open(save);
+    const int rows = static_cast<int>(editor.generalRows().size());
+    for (int row = rows - 1; row >= 0; --row) editor.selectGeneral(row);
+    const QString gong = editor.spinText("攻属性_编辑框");
+    editor.type("攻属性_编辑框", "0");
+    editor.type("攻属性_编辑框", gong);
+    editor.save();
+
+    expectNoMessages(editor);
+    QVERIFY(test::readBytes(save) == original);
+    QVERIFY(!fs::exists(save.string() + ".bak"));
+}
+
+// A general whose record cannot be read whole is listed, but its changes are not
+// written; the others are, and the player learns which general was left.
+void GeneralsPageTest::namesTheGeneralsItCouldNotWrite()
+{
+    const fs::path save = makeSave({{"generals",
+                                     {{{"name", "刘备"}, {"param_plus", {0, 0, 1, 2, 3, 4, 5, 6}}},
+                                      {{"name", "张飞"}, {"skills", {4, 1.5}}}}}});
+    const fs::path before = test::copyFile(save, "before.sav");
+    Editor editor;
+    editor.open(save);
+    QCOMPARE(editor.generalRows(), QString::fromUtf8("刘备 张飞").split(' '));
+    editor.play("g1 武=44 g0 武=55");
+    editor.save();
+
+    QCOMPARE(editor.dialogs.messages, QStringList{QString::fromUtf8("以下武将的数据无法完整识别，未写入：张飞")});
+    const auto verdict =
+        test::rubyCheck(before, save, generalsChanged({{"index", 2}, {"param_plus", {0, 0, 55, 2, 3, 4, 5, 6}}}));
+    QVERIFY2(verdict.same, verdict.report.c_str());
+}
+
+void GeneralsPageTest::pageChangeDropsUnsavedEdits()
+{
+    const fs::path save = namedSave("typical");
+    const Bytes original = test::readBytes(save);
+    Editor editor;
+    editor.open(save);
+    const json shown = editor.shownGeneral();
+    editor.play("g1 武=99 兵器=0 d118 g0 防=1 s3 p118 替");
+    editor.showPage(OtherTab);
+    editor.showPage(GeneralsTab);
+
+    COMPARE_JSON(editor.shownGeneral(), shown);
+    editor.selectGeneral(1);
+    COMPARE_JSON(editor.shownGeneral()["attributes"], json({40, 12, 8, 30, 22, 45}));
+    editor.save();
+    expectNoMessages(editor);
+    QVERIFY(test::readBytes(save) == original);
+}
+
+// The window and korvanth-save share the writer and the rules, so the same edit makes
+// the same bytes.
+void GeneralsPageTest::writesWhatTheHeadlessCommandWrites_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QString>("moves");
+    QTest::addColumn<QStringList>("args");  // after general FILE
+
+    const auto row = [](const char* name, const char* fixture, const char* moves, const char* args) {
+        QTest::newRow(name) << QString(fixture) << QString::fromUtf8(moves) << QString(args).split(' ');
+    };
+    row("attributes", "typical", "g1 武=77 攻=150 技=0", "--row 2 wu=77 gong=150 ji=0");
+    row("equipment", "typical", "兵器=0 头盔=11 饰品=394 盾牌=241", "--row 1 weapon=0 helmet=11 accessory=394 shield=241");
+    // The double-click finds 118 still selected and replaces it.
+    row("skills replaced and added", "typical", "s3 p118 替 p406 增 d122", "--row 1 skills=4,9,26,122,300,406");
+    row("the second record of a name", "two_records", "g2 速=9 d169", "--row 3 su=9 skills=4,9,169");
+    row("skill bodies 7B to 7F", "skills_118_122", "s2 d170 盔甲=0", "--name 刘备 skills=4,118,170,120,121,122 armour=0");
+    row("nothing changed", "equip_forms", "g1 g0", "--row 1");
+}
+
+void GeneralsPageTest::writesWhatTheHeadlessCommandWrites()
+{
+    QFETCH(QString, fixture);
+    QFETCH(QString, moves);
+    QFETCH(QStringList, args);
+
+    const fs::path byWindow = namedSave(fixture);
+    const fs::path byCommand = test::copyFile(byWindow, "command.sav");
+    Editor editor;
+    editor.open(byWindow);
+    editor.play(moves);
+    editor.save();
+    expectNoMessages(editor);
+
+    std::vector<std::string> command{"general", byCommand.string()};
+    for (const QString& arg : args) command.push_back(arg.toStdString());
+    const auto ran = test::runSaveTool(command);
+    QVERIFY2(ran.status == 0, ran.out.c_str());
+    QVERIFY(test::readBytes(byWindow) == test::readBytes(byCommand));
+}
+
+}  // namespace korvanth
+
+QTEST_MAIN(korvanth::GeneralsPageTest)
+#include "generals_page_test.moc"

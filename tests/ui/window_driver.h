@@ -1,0 +1,137 @@
+// Drives the editor's window as a player does: controls found by name, values typed,
+// buttons and tabs clicked. A fake stands in for the file dialog and the message box.
+#pragma once
+
+// project
+#include "support/fixtures.h"
+#include "ui/main_window.h"
+#include "ui/user_dialogs.h"
+
+// Qt
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+
+// std
+#include <deque>
+
+namespace korvanth::test {
+
+// Answers the window's questions in place of the player.
+class FakeDialogs final : public UserDialogs {
+public:
+    std::deque<std::optional<std::filesystem::path>> answers;  // one per file dialog; nothing: cancelled
+    QStringList messages;
+
+    std::optional<std::filesystem::path> chooseSaveFile(QWidget* /*parent*/) override
+    {
+        if (answers.empty()) {
+            QTest::qFail("the window asked for a file the test did not expect", __FILE__, __LINE__);
+            return std::nullopt;
+        }
+        auto answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+
+    void showMessage(QWidget* /*parent*/, const QString& text) override { messages << text; }
+};
+
+enum Page { GeneralsPage, PartyPage, OfficePage, OtherPage, NotesPage };
+
+// One window, shown, with the fake dialogs behind it.
+class WindowDriver {
+public:
+    WindowDriver()
+    {
+        window.show();
+        exposed = QTest::qWaitForWindowExposed(&window);
+    }
+
+    template <class T = QWidget>
+    T* get(const char* name)
+    {
+        T* widget = window.findChild<T*>(QString::fromUtf8(name));
+        if (!widget) {
+            QTest::qFail(name, __FILE__, __LINE__);
+        }
+        return widget;
+    }
+
+    QString text(const char* box) { return get<QLineEdit>(box)->text(); }
+
+    void open(const std::optional<std::filesystem::path>& file)
+    {
+        dialogs.answers.push_back(file);
+        click("打开存档_按钮");
+    }
+
+    void showPage(Page page)
+    {
+        QTabBar* bar = get<QTabWidget>("选择夹1")->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(page).center());
+    }
+
+    void click(const char* button) { QTest::mouseClick(get<QPushButton>(button), Qt::LeftButton); }
+
+    // The weapon panel lies below the window with its buttons disabled: the test enables
+    // a button and clicks it from code.
+    void clickHidden(const char* button)
+    {
+        auto* pushed = get<QPushButton>(button);
+        pushed->setEnabled(true);
+        pushed->click();
+    }
+
+    // Replaces a line edit's text by keys, as the player types; an empty text clears it.
+    void type(const char* box, const QString& keys)
+    {
+        auto* edit = get<QLineEdit>(box);
+        edit->setFocus();
+        edit->selectAll();
+        if (keys.isEmpty()) {
+            QTest::keyClick(edit, Qt::Key_Backspace);
+        } else {
+            QTest::keyClicks(edit, keys);
+        }
+    }
+
+    // Selects the item of that text, or nothing for an empty text.
+    void pick(const char* list, const QString& text)
+    {
+        auto* widget = get<QListWidget>(list);
+        widget->clearSelection();
+        if (text.isEmpty()) return;
+        const auto found = widget->findItems(text, Qt::MatchExactly);
+        if (found.isEmpty()) {
+            QTest::qFail(qPrintable("no " + text + " in " + QString::fromUtf8(list)), __FILE__, __LINE__);
+            return;
+        }
+        widget->setCurrentItem(found.first());
+    }
+
+    // Selects a list row counted from 1, or nothing for 0.
+    void pickRow(const char* list, int row)
+    {
+        auto* widget = get<QListWidget>(list);
+        widget->clearSelection();
+        if (row > 0) widget->setCurrentRow(row - 1);
+    }
+
+    FakeDialogs dialogs;
+    MainWindow window{dialogs};
+    bool exposed = false;
+};
+
+// A save built by Ruby from a scenario; a build that fails fails the running test.
+inline std::filesystem::path makeWindowSave(const json& scenario, const std::string& name = "save.sav")
+{
+    const auto path = makeSave(scenario, name);
+    QTest::qVerify(std::filesystem::is_regular_file(path), "make_save.rb", scenario.dump().c_str(), __FILE__, __LINE__);
+    return path;
+}
+
+}  // namespace korvanth::test
