@@ -74,10 +74,10 @@ TEST(HostileFiles, ASaveCutAtAnyMarkerOpensButIsNeverWritten)
     const Bytes bytes = test::readBytes(whole);
     const auto save = loadSave(whole);
     ASSERT_TRUE(save);
-    for (const auto& spec : kMarkers) {
-        SCOPED_TRACE(spec.text);
+    for (const auto& entry : kMarkers) {
+        SCOPED_TRACE(entry.text);
         const fs::path cut = test::testFolder() / "cut.sav";
-        const auto at = static_cast<std::size_t>(*save->markers[spec.marker] + static_cast<Pos>(spec.text.size()));
+        const auto at = static_cast<std::size_t>(*save->markers[entry.marker] + static_cast<Pos>(entry.text.size()));
         const Bytes kept(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
         test::writeBytes(cut, kept);
         const auto shown = test::runSaveTool({"show", cut.string()});

@@ -80,7 +80,7 @@ ordered_json saveJson(const LoadedSave& save)
     const auto& s = save.summary;
     const auto& r = save.rosters;
     ordered_json markers = ordered_json::object();
-    for (const auto& spec : korvanth::kMarkers) markers[std::string(spec.field)] = orNull(save.markers[spec.marker]);
+    for (const auto& entry : korvanth::kMarkers) markers[std::string(entry.field)] = orNull(save.markers[entry.marker]);
     ordered_json generals = ordered_json::array();
     for (std::size_t i = 0; i < save.generals.size(); ++i) generals.push_back(generalJson(i, save.generals[i]));
     return {

@@ -126,9 +126,9 @@ void HostileFilesTest::saving_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("says");  // empty: the write may succeed, and Ruby must then read it
-    for (const auto& spec : kMarkers) {
-        QTest::newRow(qPrintable("cut after " + QString::fromLatin1(spec.text.data(), static_cast<int>(spec.text.size()))))
-            << "cut:" + QString::number(static_cast<int>(spec.marker)) << "写入";
+    for (const auto& entry : kMarkers) {
+        QTest::newRow(qPrintable("cut after " + QString::fromLatin1(entry.text.data(), static_cast<int>(entry.text.size()))))
+            << "cut:" + QString::number(static_cast<int>(entry.marker)) << "写入";
     }
     QTest::newRow("deleted after opening") << "deleted" << "无法读取";
     QTest::newRow("replaced by a folder after opening") << "folder" << "文件夹";
@@ -151,9 +151,9 @@ void HostileFilesTest::saving()
     }
     if (kind.startsWith("cut:")) {
         const auto whole = loadSave(path);
-        const auto& spec = kMarkers[static_cast<std::size_t>(kind.mid(4).toInt())];
+        const auto& entry = kMarkers[static_cast<std::size_t>(kind.mid(4).toInt())];
         const Bytes bytes = test::readBytes(path);
-        const auto keep = static_cast<std::ptrdiff_t>(*whole->markers[spec.marker]) + static_cast<std::ptrdiff_t>(spec.text.size());
+        const auto keep = static_cast<std::ptrdiff_t>(*whole->markers[entry.marker]) + static_cast<std::ptrdiff_t>(entry.text.size());
         test::writeBytes(path, Bytes(bytes.begin(), bytes.begin() + keep));
     }
     const fs::path before = test::copyFile(path, "before.sav");
