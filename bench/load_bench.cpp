@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "bench/big_save.h"
+#include "core/marshal_walker.h"
 #include "load/load_save.h"
 
 namespace {
@@ -35,6 +36,18 @@ void readSaveInMemory(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * image.size());
 }
 BENCHMARK(readSaveInMemory)->Unit(benchmark::kMillisecond);
+
+// The check every write passes before it reaches the disk.
+void checkStructure(benchmark::State& state)
+{
+    const auto bytes = korvanth::readSaveFile(bigSave());
+    for (auto _ : state) {
+        auto checked = korvanth::checkMarshalStructure(bytes.value());
+        benchmark::DoNotOptimize(checked);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes->size()));
+}
+BENCHMARK(checkStructure)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
