@@ -2,6 +2,7 @@
 // the game must read every value exactly as before.
 #include <gtest/gtest.h>
 
+#include "core/marshal_walker.h"
 #include "write/generals.h"
 #include "write/other_values.h"
 #include "write/rosters.h"
@@ -46,6 +47,8 @@ TEST_P(UnchangedSave, EverySaveButtonKeepsEveryValue)
     ASSERT_EQ(test::runCommand(std::string(KORVANTH_RUBY) + " " KORVANTH_FIXTURES_DIR "/make_save.rb --named " +
                                GetParam() + " '" + path.string() + "'").status, 0);
     const fs::path before = test::copyFile(path, "before.sav");
+    // The structure check accepts what Ruby wrote, or no write could ever pass it.
+    EXPECT_TRUE(checkMarshalStructure(test::readBytes(path)));
     for (const auto& writer : kWriters) {
         SCOPED_TRACE(writer.name);
         auto save = loadSave(path);

@@ -1,4 +1,4 @@
-// Saves a picture of the window with a save open on page 其他, for the documentation:
+// Saves a picture of the window with a save open on page 武将, for the documentation:
 //   window_screenshot SAVE PICTURE.png
 // Run it with QT_QPA_PLATFORM=offscreen where there is no display.
 
@@ -11,7 +11,6 @@
 // Qt
 #include <QApplication>
 #include <QPushButton>
-#include <QTabWidget>
 
 // std
 #include <iostream>
@@ -37,7 +36,6 @@ private:
     std::filesystem::path file_;
 };
 
-constexpr int kOtherPage = 3;
 
 }  // namespace
 
@@ -53,7 +51,6 @@ int main(int argc, char* argv[])
     korvanth::MainWindow window(dialogs);
     window.show();
     window.findChild<QPushButton*>(QStringLiteral("打开存档_按钮"))->click();
-    window.findChild<QTabWidget*>(QStringLiteral("选择夹1"))->setCurrentIndex(kOtherPage);
     QApplication::processEvents();
     if (dialogs.failed) {
         return 1;
