@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "core/bytes.h"
+#include "core/save_image.h"
 
 namespace korvanth {
 
@@ -51,6 +52,12 @@ struct Fixnum {
         bits |= std::uint64_t{body[static_cast<std::size_t>(i) + 1]} << (8 * i);
     }
     return Fixnum{static_cast<std::int64_t>(bits), n + 1};
+}
+
+// The integer body that starts at pos in the image (at most five bytes long).
+[[nodiscard]] inline std::optional<Fixnum> decodeFixnumAt(const SaveImage& image, Pos pos) noexcept
+{
+    return decodeFixnum(image.sliceAt(pos, 5));
 }
 
 // The body Ruby itself writes for v (its shortest form). v must fit the four-byte

@@ -3,6 +3,7 @@
 #include "core/fixnum.h"
 #include "core/record_locator.h"
 #include "data/name_tables.h"
+#include "load/integer_array.h"
 
 namespace korvanth {
 
@@ -14,36 +15,10 @@ constexpr Byte kFixnum[] = {kFixnumType};
 // The n-th link from the name on at which each equipment slot's item id is found.
 constexpr std::array<int, kEquipmentSlots> kEquipmentLinks = {16, 19, 22, 25, 28};
 
-std::optional<Fixnum> fixnumAt(const SaveImage& image, Pos pos)
-{
-    return decodeFixnum(image.sliceAt(pos, 5));
-}
-
-// Walks an array of integers element by element from its count byte; the number of
-// bytes it spans and its values, or nullopt when it is not such an array.
-std::optional<std::pair<int, std::vector<std::int64_t>>> walkIntegerArray(const SaveImage& image, Pos countPos)
-{
-    const auto count = fixnumAt(image, countPos);
-    if (!count || count->value < 0 || count->value > image.size()) {
-        return std::nullopt;
-    }
-    std::vector<std::int64_t> values;
-    Pos pos = countPos + count->length;
-    for (std::int64_t i = 0; i < count->value; ++i) {
-        const auto element = fixnumAt(image, pos + 1);
-        if (image.byteAt(pos) != kFixnumType || !element) {
-            return std::nullopt;
-        }
-        values.push_back(element->value);
-        pos += 1 + element->length;
-    }
-    return std::pair{pos - countPos, std::move(values)};
-}
-
 void readAttributes(const SaveImage& image, GeneralRecord& record)
 {
     for (std::size_t k = 0; k < kAttributeCount; ++k) {
-        record.values.attributes[k] = fixnumAt(image, record.layout.attributeBody(k))->value;
+        record.values.attributes[k] = decodeFixnumAt(image, record.layout.attributeBody(k))->value;
     }
 }
 
@@ -54,7 +29,7 @@ void readLevel(const SaveImage& image, ByteView body, GeneralRecord& record)
         return;
     }
     const Pos bodyPos = record.position + link + 2;
-    if (const auto level = fixnumAt(image, bodyPos)) {
+    if (const auto level = decodeFixnumAt(image, bodyPos)) {
         record.layout.levelBody = bodyPos;
         record.values.level = level->value;
     }
@@ -68,7 +43,7 @@ void readEquipment(const SaveImage& image, ByteView body, GeneralRecord& record)
             continue;
         }
         const Pos bodyPos = record.position + link + 3;
-        if (const auto id = fixnumAt(image, bodyPos)) {
+        if (const auto id = decodeFixnumAt(image, bodyPos)) {
             record.layout.equipmentBody[s] = bodyPos;
             record.values.equipment[s] = id->value;
         }
@@ -82,10 +57,10 @@ void readSkills(const SaveImage& image, ByteView body, GeneralRecord& record)
         return;
     }
     const Pos countPos = record.position + link + 3;
-    if (auto array = walkIntegerArray(image, countPos)) {
+    if (auto array = readIntegerArray(image, countPos)) {
         record.layout.skillArray = countPos;
-        record.layout.skillArrayLength = array->first;
-        record.values.skills = std::move(array->second);
+        record.layout.skillArrayLength = array->length;
+        record.values.skills = std::move(array->values);
     }
 }
 

@@ -8,33 +8,6 @@ namespace {
 
 constexpr Byte kObjectLink = 0x40;  // '@'
 
-std::optional<Fixnum> fixnumAt(const SaveImage& image, Pos pos)
-{
-    return decodeFixnum(image.sliceAt(pos, 5));
-}
-
-// An element "<type> <integer body>" at pos: its value and length, if it is one.
-std::optional<Fixnum> taggedIntegerAt(const SaveImage& image, Pos pos, Byte type)
-{
-    if (image.byteAt(pos) != type || !image.contains(pos, 1)) {
-        return std::nullopt;
-    }
-    auto body = fixnumAt(image, pos + 1);
-    if (body) {
-        body->length += 1;
-    }
-    return body;
-}
-
-std::optional<Fixnum> countAt(const SaveImage& image, Pos pos)
-{
-    auto count = fixnumAt(image, pos);
-    if (!count || count->value < 0 || count->value > image.size()) {
-        return std::nullopt;
-    }
-    return count;
-}
-
 std::optional<BattleMembers> readBattleMembers(const SaveImage& image, const MarkerIndex& markers)
 {
     const auto countPos = markers.valuePos(Marker::BattleMembers);
@@ -93,26 +66,6 @@ std::optional<IntegerArray> readMarkedArray(const SaveImage& image, const Marker
 }
 
 }  // namespace
-
-std::optional<IntegerArray> readIntegerArray(const SaveImage& image, Pos countPos)
-{
-    const auto count = countAt(image, countPos);
-    if (!count) {
-        return std::nullopt;
-    }
-    IntegerArray array{countPos, 0, {}};
-    Pos pos = countPos + count->length;
-    for (std::int64_t i = 0; i < count->value; ++i) {
-        const auto element = taggedIntegerAt(image, pos, kFixnumType);
-        if (!element) {
-            return std::nullopt;
-        }
-        array.values.push_back(element->value);
-        pos += element->length;
-    }
-    array.length = pos - countPos;
-    return array;
-}
 
 std::optional<IntegerArray> readNamedArray(const SaveImage& image, std::string_view name, int offset)
 {

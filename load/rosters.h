@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/marker_index.h"
+#include "load/integer_array.h"
 
 namespace korvanth {
 
@@ -22,18 +23,6 @@ namespace korvanth {
 {
     return code >= 6 && code < 123 ? code - 5 : code;
 }
-
-// An array of integers as it lies in the save: where its count starts and how many
-// bytes the count and the elements take.
-struct IntegerArray {
-    Pos countPos = 0;
-    int length = 0;
-    std::vector<std::int64_t> values;
-};
-
-// The array of integers whose count starts at countPos, walked element by element;
-// nullopt unless every element is an integer inside the image.
-[[nodiscard]] std::optional<IntegerArray> readIntegerArray(const SaveImage& image, Pos countPos);
 
 // The array whose type byte '[' stands offset bytes after the first occurrence of name.
 [[nodiscard]] std::optional<IntegerArray> readNamedArray(const SaveImage& image, std::string_view name, int offset);

@@ -10,7 +10,7 @@ std::optional<std::int64_t> readMarkedInteger(const SaveImage& image, const Mark
     if (!pos) {
         return std::nullopt;
     }
-    const auto fixnum = decodeFixnum(image.sliceAt(*pos, 5));
+    const auto fixnum = decodeFixnumAt(image, *pos);
     if (!fixnum) {
         return std::nullopt;
     }

@@ -28,7 +28,7 @@ namespace {
 
 int bodyLengthAt(const SaveImage& image, Pos pos)
 {
-    const auto fixnum = decodeFixnum(image.sliceAt(pos, 5));
+    const auto fixnum = decodeFixnumAt(image, pos);
     return fixnum ? fixnum->length : 0;
 }
 

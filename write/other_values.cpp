@@ -39,7 +39,7 @@ Status writeOtherValues(SaveImage& image, const OtherValues& values)
         if (!pos) {
             continue;
         }
-        const auto old = decodeFixnum(edited.sliceAt(*pos, 5));
+        const auto old = decodeFixnumAt(edited, *pos);
         if (!old) {
             return Failure{"存档在" + std::string(markerSpec(field.marker).text) + "之后被截断，未写入任何修改。"};
         }
