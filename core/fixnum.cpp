@@ -33,6 +33,22 @@ Bytes encodeFixnum(std::int64_t v)
     return body;
 }
 
+void appendTaggedFixnum(Bytes& bytes, std::int64_t v)
+{
+    bytes.push_back(kFixnumType);
+    const Bytes body = encodeFixnum(v);
+    bytes.insert(bytes.end(), body.begin(), body.end());
+}
+
+Bytes encodeIntegerArray(const std::vector<std::int64_t>& values)
+{
+    Bytes bytes = encodeFixnum(static_cast<std::int64_t>(values.size()));
+    for (const auto value : values) {
+        appendTaggedFixnum(bytes, value);
+    }
+    return bytes;
+}
+
 Bytes encodeThreeByteFixnum(std::int64_t v)
 {
     const auto u = static_cast<std::uint64_t>(v);

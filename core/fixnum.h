@@ -64,6 +64,12 @@ struct Fixnum {
 // form: -2^31 <= v < 2^31.
 [[nodiscard]] Bytes encodeFixnum(std::int64_t v);
 
+// Appends the integer v, its type byte and Ruby's own body, to bytes.
+void appendTaggedFixnum(Bytes& bytes, std::int64_t v);
+
+// The count and elements of an array of integers, as Ruby writes them.
+[[nodiscard]] Bytes encodeIntegerArray(const std::vector<std::int64_t>& values);
+
 // The three-byte form 03 L M H of v's low 24 bits, the form the editor gives gold and
 // the training value.
 [[nodiscard]] Bytes encodeThreeByteFixnum(std::int64_t v);

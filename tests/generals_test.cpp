@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/fixnum.h"
 #include "core/record_locator.h"
 #include "data/name_tables.h"
 #include "load/load_save.h"
@@ -116,9 +117,9 @@ TEST(GeneralWriter, EncodesIdsInTheEditorsForms)
         EXPECT_EQ(hexText(encodeEquipmentId(id)), hex) << id;
     }
     // Skills in Ruby's own forms: 118 is the stored byte 7B, 125 needs two bytes.
-    EXPECT_EQ(hexText(encodeSkillArray({60, 118, 124, 125, 300, 0})), "0B6941697B69017C69017D69022C016900");
-    EXPECT_EQ(hexText(encodeSkillArray({})), "00");
-    EXPECT_EQ(hexText(encodeSkillArray(std::vector<std::int64_t>(123, 4))).substr(0, 8), "017B6909");
+    EXPECT_EQ(hexText(encodeIntegerArray({60, 118, 124, 125, 300, 0})), "0B6941697B69017C69017D69022C016900");
+    EXPECT_EQ(hexText(encodeIntegerArray({})), "00");
+    EXPECT_EQ(hexText(encodeIntegerArray(std::vector<std::int64_t>(123, 4))).substr(0, 8), "017B6909");
 }
 
 TEST(GeneralWriter, WritesEditsAsRubyReadsThem)

@@ -13,17 +13,6 @@ Bytes encodeEquipmentId(std::int64_t id)
     return encodeFixnum(id);
 }
 
-Bytes encodeSkillArray(const std::vector<std::int64_t>& skills)
-{
-    Bytes bytes = encodeFixnum(static_cast<std::int64_t>(skills.size()));
-    for (const auto id : skills) {
-        bytes.push_back(kFixnumType);
-        const Bytes body = encodeFixnum(id);
-        bytes.insert(bytes.end(), body.begin(), body.end());
-    }
-    return bytes;
-}
-
 namespace {
 
 int bodyLengthAt(const SaveImage& image, Pos pos)
@@ -50,7 +39,7 @@ std::vector<Splice> changesOf(const SaveImage& image, const GeneralRecord& gener
         }
     }
     if (edited.skills != loaded.skills) {
-        splices.push_back({*layout.skillArray, layout.skillArrayLength, encodeSkillArray(edited.skills)});
+        splices.push_back({*layout.skillArray, layout.skillArrayLength, encodeIntegerArray(edited.skills)});
     }
     return splices;
 }

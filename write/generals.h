@@ -23,8 +23,7 @@ struct GeneralsWritten {
 [[nodiscard]] Result<GeneralsWritten> writeGenerals(SaveImage& image, const std::vector<GeneralRecord>& generals,
                                                     const std::vector<GeneralValues>& edited);
 
-// The bytes written for an equipment id and for a skill array.
+// The body written for a changed equipment id.
 [[nodiscard]] Bytes encodeEquipmentId(std::int64_t id);
-[[nodiscard]] Bytes encodeSkillArray(const std::vector<std::int64_t>& skills);
 
 }  // namespace korvanth

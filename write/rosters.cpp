@@ -6,20 +6,6 @@ namespace korvanth {
 
 namespace {
 
-void appendInteger(Bytes& bytes, std::int64_t value)
-{
-    bytes.push_back(kFixnumType);
-    const Bytes body = encodeFixnum(value);
-    bytes.insert(bytes.end(), body.begin(), body.end());
-}
-
-Bytes encodeIntegerArray(const std::vector<std::int64_t>& values)
-{
-    Bytes bytes = encodeFixnum(static_cast<std::int64_t>(values.size()));
-    for (const auto value : values) appendInteger(bytes, value);
-    return bytes;
-}
-
 Status apply(SaveImage& image, std::vector<Splice> splices)
 {
     if (!image.applySplices(std::move(splices))) {
@@ -91,7 +77,7 @@ Status writeWeapons(SaveImage& image, const Rosters& loaded, const std::vector<W
                              ? Bytes{0x02, static_cast<Byte>(weapon.id & 0xFF), static_cast<Byte>(weapon.id >> 8)}
                              : encodeFixnum(weapon.id);
         bytes.insert(bytes.end(), id.begin(), id.end());
-        appendInteger(bytes, weapon.quantity);
+        appendTaggedFixnum(bytes, weapon.quantity);
     }
     return apply(image, {{loaded.weapons->countPos, loaded.weapons->length, std::move(bytes)}});
 }
