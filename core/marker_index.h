@@ -18,8 +18,8 @@ enum class Marker : std::uint8_t {
     Weapons,        // the weapon hash
     Armors,         // end bound of the weapon hash
     Gold,
-    Expbook,        // training value
-    JmSizeMax,      // talent limit
+    Expbook,    // training value
+    JmSizeMax,  // talent limit
 };
 
 struct MarkerSpec {

@@ -40,10 +40,8 @@ bool isImmutable(Byte kind) noexcept
     case MarshalType::Float:
     case MarshalType::Bignum:
     case MarshalType::Symbol:
-    case MarshalType::SymbolLink:
-        return true;
-    default:
-        return false;
+    case MarshalType::SymbolLink: return true;
+    default: return false;
     }
 }
 
@@ -62,10 +60,8 @@ bool canHaveUserClass(Byte type) noexcept
     case MarshalType::Regexp:
     case MarshalType::Array:
     case MarshalType::Hash:
-    case MarshalType::HashWithDefault:
-        return true;
-    default:
-        return false;
+    case MarshalType::HashWithDefault: return true;
+    default: return false;
     }
 }
 
@@ -87,10 +83,8 @@ bool hasParts(MarshalType type) noexcept
     case MarshalType::UserMarshal:
     case MarshalType::Data:
     case MarshalType::Extended:
-    case MarshalType::UserClass:
-        return true;
-    default:
-        return false;
+    case MarshalType::UserClass: return true;
+    default: return false;
     }
 }
 
@@ -143,13 +137,13 @@ struct Finished {
 struct Frame {
     FrameKind frameKind = FrameKind::Dump;
     Phase phase = Phase::Start;
-    MarshalValue item;         // what begin() and end() report
-    std::int64_t left = 0;     // Elements: values; pair phases: pairs still to read
-    Finished inner;            // the last value read inside
-    MarshalValue name;         // the last name read inside
-    int pendingObject = -1;    // numbered, handed out once this frame's name or ivars are read
-    Pos deferredAt = 0;        // 'I' around user-defined data, numbered after the ivars
-    bool underIvars = false;   // 'u' directly inside 'I'
+    MarshalValue item;        // what begin() and end() report
+    std::int64_t left = 0;    // Elements: values; pair phases: pairs still to read
+    Finished inner;           // the last value read inside
+    MarshalValue name;        // the last name read inside
+    int pendingObject = -1;   // numbered, handed out once this frame's name or ivars are read
+    Pos deferredAt = 0;       // 'I' around user-defined data, numbered after the ivars
+    bool underIvars = false;  // 'u' directly inside 'I'
 };
 
 MarshalValue makeValue(MarshalType type, Pos at, std::int64_t number = 0, ByteView bytes = {})
@@ -233,15 +227,11 @@ private:
     {
         Frame& frame = stack_.back();
         switch (frame.frameKind) {
-        case FrameKind::Dump:
-            return advanceDump(frame);
-        case FrameKind::Elements:
-            return advanceElements(frame);
-        case FrameKind::Named:
-            return advanceNamed(frame);
+        case FrameKind::Dump: return advanceDump(frame);
+        case FrameKind::Elements: return advanceElements(frame);
+        case FrameKind::Named: return advanceNamed(frame);
         case FrameKind::Ivars:
-        case FrameKind::NameIvars:
-            return advanceIvars(frame);
+        case FrameKind::NameIvars: return advanceIvars(frame);
         }
     }
 
@@ -271,29 +261,20 @@ private:
     void advanceNamed(Frame& frame)
     {
         switch (frame.phase) {
-        case Phase::Start:
-            frame.phase = Phase::Named;
-            return readName(false);
-        case Phase::Named:
-            return openNamed(frame);
-        case Phase::Wrapped:
-            return closeWrapper(frame);
+        case Phase::Start: frame.phase = Phase::Named; return readName(false);
+        case Phase::Named: return openNamed(frame);
+        case Phase::Wrapped: return closeWrapper(frame);
         case Phase::PairName:
-        case Phase::PairValue:
-            return advancePairs(frame);
+        case Phase::PairValue: return advancePairs(frame);
         }
     }
 
     void advanceIvars(Frame& frame)
     {
         switch (frame.phase) {
-        case Phase::Start:
-            frame.phase = Phase::Wrapped;
-            return readValue(true);
-        case Phase::Wrapped:
-            return openIvars(frame);
-        default:
-            return advancePairs(frame);
+        case Phase::Start: frame.phase = Phase::Wrapped; return readValue(true);
+        case Phase::Wrapped: return openIvars(frame);
+        default: return advancePairs(frame);
         }
     }
 
@@ -322,23 +303,17 @@ private:
     {
         frame.item.name = frame.name.bytes;
         switch (frame.item.type) {
-        case MarshalType::Object:
-            return openObject(frame);
-        case MarshalType::Struct:
-            return openStruct(frame);
-        case MarshalType::UserDefined:
-            return readUserDefined(frame);
+        case MarshalType::Object: return openObject(frame);
+        case MarshalType::Struct: return openStruct(frame);
+        case MarshalType::UserDefined: return readUserDefined(frame);
         case MarshalType::UserMarshal:
-        case MarshalType::Data:
-            registerObject(byteOf(frame.item.type), frame.item.at);
-            break;
+        case MarshalType::Data: registerObject(byteOf(frame.item.type), frame.item.at); break;
         case MarshalType::UserClass:
             if (!checkUserClassContent()) {
                 return;
             }
             break;
-        default:
-            break;
+        default: break;
         }
         emitBegin(frame.item);
         frame.phase = Phase::Wrapped;
@@ -457,8 +432,8 @@ private:
         }
         const bool transparent = done.frameKind == FrameKind::Ivars || done.item.type == MarshalType::Extended ||
                                  done.item.type == MarshalType::UserClass;
-        stack_.back().inner = Finished{byteOf(done.item.type), transparent ? done.inner.kind : byteOf(done.item.type),
-                                       done.item.at};
+        stack_.back().inner =
+            Finished{byteOf(done.item.type), transparent ? done.inner.kind : byteOf(done.item.type), done.item.at};
     }
 
     // --- values ------------------------------------------------------------------
@@ -476,40 +451,29 @@ private:
         switch (static_cast<MarshalType>(type)) {
         case MarshalType::Nil:
         case MarshalType::True:
-        case MarshalType::False:
-            return leaf(makeValue(static_cast<MarshalType>(type), at), type);
-        case MarshalType::Fixnum:
-            return readFixnum(at);
+        case MarshalType::False: return leaf(makeValue(static_cast<MarshalType>(type), at), type);
+        case MarshalType::Fixnum: return readFixnum(at);
         case MarshalType::Float:
         case MarshalType::String:
         case MarshalType::Class:
         case MarshalType::Module:
-        case MarshalType::OldModule:
-            return readByteString(static_cast<MarshalType>(type), at);
-        case MarshalType::Bignum:
-            return readBignum(at);
-        case MarshalType::Regexp:
-            return readRegexp(at, underIvars);
-        case MarshalType::Symbol:
-            return readSymbolValue(at);
-        case MarshalType::SymbolLink:
-            return readSymbolLinkValue(at);
-        case MarshalType::ObjectLink:
-            return readObjectLink(at);
+        case MarshalType::OldModule: return readByteString(static_cast<MarshalType>(type), at);
+        case MarshalType::Bignum: return readBignum(at);
+        case MarshalType::Regexp: return readRegexp(at, underIvars);
+        case MarshalType::Symbol: return readSymbolValue(at);
+        case MarshalType::SymbolLink: return readSymbolLinkValue(at);
+        case MarshalType::ObjectLink: return readObjectLink(at);
         case MarshalType::Array:
         case MarshalType::Hash:
-        case MarshalType::HashWithDefault:
-            return openElements(static_cast<MarshalType>(type), at);
-        case MarshalType::Ivars:
-            return openIvarsWrapper(at);
+        case MarshalType::HashWithDefault: return openElements(static_cast<MarshalType>(type), at);
+        case MarshalType::Ivars: return openIvarsWrapper(at);
         case MarshalType::Struct:
         case MarshalType::Object:
         case MarshalType::UserDefined:
         case MarshalType::UserMarshal:
         case MarshalType::Data:
         case MarshalType::Extended:
-        case MarshalType::UserClass:
-            return openNamedFrame(static_cast<MarshalType>(type), at, underIvars);
+        case MarshalType::UserClass: return openNamedFrame(static_cast<MarshalType>(type), at, underIvars);
         }
         fail(MarshalFault::UnknownType, at, byteText(type) + " is not a Marshal type byte");
     }
@@ -848,12 +812,36 @@ private:
         }
     }
 
-    void emitValue(const MarshalValue& value) { if (muted_ == 0) visitor_.value(value); }
-    void emitBegin(const MarshalValue& value) { if (muted_ == 0) visitor_.begin(value); }
-    void emitEnd(const MarshalValue& value) { if (muted_ == 0) visitor_.end(value); }
-    void emitBeginIvars(std::int64_t count) { if (muted_ == 0) visitor_.beginIvars(count); }
-    void emitFieldName(const MarshalValue& symbol) { if (muted_ == 0) visitor_.fieldName(symbol); }
-    void emitEndIvars() { if (muted_ == 0) visitor_.endIvars(); }
+    void emitValue(const MarshalValue& value)
+    {
+        if (muted_ == 0)
+            visitor_.value(value);
+    }
+    void emitBegin(const MarshalValue& value)
+    {
+        if (muted_ == 0)
+            visitor_.begin(value);
+    }
+    void emitEnd(const MarshalValue& value)
+    {
+        if (muted_ == 0)
+            visitor_.end(value);
+    }
+    void emitBeginIvars(std::int64_t count)
+    {
+        if (muted_ == 0)
+            visitor_.beginIvars(count);
+    }
+    void emitFieldName(const MarshalValue& symbol)
+    {
+        if (muted_ == 0)
+            visitor_.fieldName(symbol);
+    }
+    void emitEndIvars()
+    {
+        if (muted_ == 0)
+            visitor_.endIvars();
+    }
 
     [[nodiscard]] Pos here() const noexcept { return static_cast<Pos>(pos_ + 1); }
 

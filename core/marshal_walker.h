@@ -43,9 +43,9 @@ enum class MarshalType : Byte {
     Class = 'c',
     Module = 'm',
     OldModule = 'M',
-    Ivars = 'I',        // the value that follows, then its instance variables
-    Extended = 'e',     // module symbol, then the value it extends
-    UserClass = 'C',    // class symbol, then the String, Regexp, Array or Hash of that class
+    Ivars = 'I',      // the value that follows, then its instance variables
+    Extended = 'e',   // module symbol, then the value it extends
+    UserClass = 'C',  // class symbol, then the String, Regexp, Array or Hash of that class
 };
 
 // One value as the walker reads it. The views point into the walked image.

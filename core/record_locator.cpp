@@ -70,7 +70,8 @@ Pos findAnchored(ByteView bytes, ByteView step, int n, const AnchorTest& accepts
 
 Pos findAnchored(ByteView bytes, ByteView step, int n, int distance, ByteView test)
 {
-    return findAnchored(bytes, step, n, [&](ByteView all, Pos at) { return findFirst(after(all, at), test) == distance; });
+    return findAnchored(bytes, step, n,
+                        [&](ByteView all, Pos at) { return findFirst(after(all, at), test) == distance; });
 }
 
 Pos findSkillListLink(ByteView body)

@@ -26,7 +26,7 @@ inline constexpr int kHeadLength = 100;   // bytes before the name searched for 
 inline constexpr int kBodyLength = 500;   // bytes from the name on searched for links
 inline constexpr int kProbeLength = 300;  // bytes from the name on searched for the skill-list link
 inline constexpr int kOccurrencesExamined = 3;
-inline constexpr int kLinksTried = 99;    // links examined from the n-th on by an anchored search
+inline constexpr int kLinksTried = 99;  // links examined from the n-th on by an anchored search
 
 // Search primitives. Positions are 1-based within bytes; -1 means not found.
 

@@ -19,21 +19,37 @@ struct Failure {
 template <class T>
 class [[nodiscard]] Result {
 public:
-    Result(T value) : state_(std::move(value)) {}           // NOLINT(google-explicit-constructor)
+    Result(T value) : state_(std::move(value)) {}            // NOLINT(google-explicit-constructor)
     Result(Failure failure) : state_(std::move(failure)) {}  // NOLINT(google-explicit-constructor)
 
     [[nodiscard]] bool ok() const noexcept { return state_.index() == 0; }
     explicit operator bool() const noexcept { return ok(); }
 
-    [[nodiscard]] T& value() & { assert(ok()); return std::get<0>(state_); }
-    [[nodiscard]] const T& value() const& { assert(ok()); return std::get<0>(state_); }
-    [[nodiscard]] T&& value() && { assert(ok()); return std::get<0>(std::move(state_)); }
+    [[nodiscard]] T& value() &
+    {
+        assert(ok());
+        return std::get<0>(state_);
+    }
+    [[nodiscard]] const T& value() const&
+    {
+        assert(ok());
+        return std::get<0>(state_);
+    }
+    [[nodiscard]] T&& value() &&
+    {
+        assert(ok());
+        return std::get<0>(std::move(state_));
+    }
     T* operator->() { return &value(); }
     const T* operator->() const { return &value(); }
     T& operator*() & { return value(); }
     const T& operator*() const& { return value(); }
 
-    [[nodiscard]] const Failure& failure() const { assert(!ok()); return std::get<1>(state_); }
+    [[nodiscard]] const Failure& failure() const
+    {
+        assert(!ok());
+        return std::get<1>(state_);
+    }
 
 private:
     std::variant<T, Failure> state_;
@@ -42,6 +58,9 @@ private:
 struct Done {};
 using Status = Result<Done>;
 
-inline Status success() { return Done{}; }
+inline Status success()
+{
+    return Done{};
+}
 
 }  // namespace korvanth

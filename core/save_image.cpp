@@ -31,8 +31,8 @@ Pos SaveImage::findBytes(ByteView pattern, Pos start) const noexcept
         return -1;
     }
     const auto first = bytes_.begin() + (start - 1);
-    const auto hit = std::search(first, bytes_.end(),
-                                 std::boyer_moore_horspool_searcher(pattern.begin(), pattern.end()));
+    const auto hit =
+        std::search(first, bytes_.end(), std::boyer_moore_horspool_searcher(pattern.begin(), pattern.end()));
     return hit == bytes_.end() ? -1 : static_cast<Pos>(hit - bytes_.begin()) + 1;
 }
 
@@ -44,8 +44,8 @@ void SaveImage::splice(Pos pos, int oldLength, ByteView replacement)
     const auto common = std::min<std::size_t>(static_cast<std::size_t>(oldLength), replacement.size());
     std::copy_n(replacement.begin(), common, at);
     if (replacement.size() > common) {
-        bytes_.insert(at + static_cast<std::ptrdiff_t>(common), replacement.begin() + static_cast<std::ptrdiff_t>(common),
-                      replacement.end());
+        bytes_.insert(at + static_cast<std::ptrdiff_t>(common),
+                      replacement.begin() + static_cast<std::ptrdiff_t>(common), replacement.end());
     } else {
         bytes_.erase(at + static_cast<std::ptrdiff_t>(common), oldEnd);
     }

@@ -39,7 +39,10 @@ struct GeneralLayout {
     // Every place the writer changes was found.
     [[nodiscard]] bool complete() const noexcept;
 
-    [[nodiscard]] Pos attributeBody(std::size_t k) const noexcept { return attributeArray + 7 + 2 * static_cast<Pos>(k); }
+    [[nodiscard]] Pos attributeBody(std::size_t k) const noexcept
+    {
+        return attributeArray + 7 + 2 * static_cast<Pos>(k);
+    }
 };
 
 struct GeneralRecord {

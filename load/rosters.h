@@ -52,7 +52,7 @@ struct Rosters {
     std::optional<IntegerArray> party;
     std::optional<IntegerArray> office;
     std::optional<BattleMembers> battleMembers;
-    bool battleMembersMarked = false;  // the save names the array, readable or not
+    bool battleMembersMarked = false;         // the save names the array, readable or not
     std::optional<IntegerArray> joinLocks;    // "@cant_join_actors"
     std::optional<IntegerArray> removeLocks;  // "@cant_remove_actors"
     std::optional<WeaponInventory> weapons;

@@ -14,7 +14,8 @@ namespace fs = std::filesystem;
 std::vector<fs::path> entries(const fs::path& folder)
 {
     std::vector<fs::path> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -39,9 +40,9 @@ TEST(Commit, FailsWithAReasonAndLeavesTheDiskAsItWas)
     const fs::path folder = test::testFolder();
     fs::create_directory(folder / "folder.sav");
     const fs::path cases[] = {
-        folder / "deleted.sav",         // the save vanished after it was opened
-        folder / "folder.sav",          // not a file
-        folder / "gone" / "slot.sav",   // its folder vanished
+        folder / "deleted.sav",        // the save vanished after it was opened
+        folder / "folder.sav",         // not a file
+        folder / "gone" / "slot.sav",  // its folder vanished
     };
     for (const auto& path : cases) {
         const auto status = commitSaveImage(path, SaveImage(bytesOf("new")));

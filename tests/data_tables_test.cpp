@@ -37,10 +37,9 @@ TEST(GeneralNameForCode, NamesListedCodesAndFallsBackToUnknown)
         std::string_view name;
     };
     const Case cases[] = {
-        {0, "未知"},   {6, "未知"},     {101, "未知"},   {213, "未知"},    {216, "未知"},
-        {255, "未知"}, {-1, "未知"},    {263, "未知"},   {7, "刘备"},      {14, "童渊"},
-        {16, "未知1"}, {85, "糜夫人"},  {99, "孙尚香"},  {100, "未知38"},  {214, "邓艾"},
-        {215, "文鸯"},
+        {0, "未知"},    {6, "未知"},     {101, "未知"}, {213, "未知"}, {216, "未知"}, {255, "未知"},
+        {-1, "未知"},   {263, "未知"},   {7, "刘备"},   {14, "童渊"},  {16, "未知1"}, {85, "糜夫人"},
+        {99, "孙尚香"}, {100, "未知38"}, {214, "邓艾"}, {215, "文鸯"},
     };
     for (const auto& [code, name] : cases) {
         EXPECT_EQ(generalNameForCode(code), name) << "code " << code;
@@ -64,8 +63,7 @@ TEST(GeneralPool, HoldsTheNamedCodesInAscendingOrder)
 {
     // The codes the pools offer, as ranges of consecutive codes.
     const std::pair<int, int> codeRanges[] = {
-        {7, 15},  {17, 23}, {28, 35}, {39, 46}, {50, 57}, {61, 65},
-        {68, 69}, {74, 76}, {85, 85}, {95, 99}, {214, 215},
+        {7, 15}, {17, 23}, {28, 35}, {39, 46}, {50, 57}, {61, 65}, {68, 69}, {74, 76}, {85, 85}, {95, 99}, {214, 215},
     };
     std::vector<int> expectedCodes;
     for (const auto& [first, last] : codeRanges) {
@@ -84,9 +82,8 @@ TEST(GeneralPool, HoldsTheNamedCodesInAscendingOrder)
 
     ASSERT_EQ(pool.size(), 58u);
     const std::pair<std::size_t, NamedId> rows[] = {
-        {0, {"刘备", 7}},   {7, {"童渊", 14}},    {8, {"李进", 15}},   {9, {"关平", 17}},
-        {39, {"盗贼", 57}}, {50, {"糜夫人", 85}}, {55, {"孙尚香", 99}}, {56, {"邓艾", 214}},
-        {57, {"文鸯", 215}},
+        {0, {"刘备", 7}},     {7, {"童渊", 14}},    {8, {"李进", 15}},   {9, {"关平", 17}},   {39, {"盗贼", 57}},
+        {50, {"糜夫人", 85}}, {55, {"孙尚香", 99}}, {56, {"邓艾", 214}}, {57, {"文鸯", 215}},
     };
     for (const auto& [index, row] : rows) {
         EXPECT_EQ(pool[index], row) << "pool item " << index;
@@ -98,8 +95,8 @@ TEST(GeneralSearchNames, AreThePoolNamesInSearchOrder)
     const auto names = generalSearchNames();
     ASSERT_EQ(names.size(), 58u);
     const std::pair<std::size_t, std::string_view> rows[] = {
-        {0, "刘备"},  {13, "星彩"},   {43, "糜夫人"}, {48, "孙尚香"}, {49, "童渊"},
-        {55, "盗贼"}, {56, "邓艾"},   {57, "文鸯"},
+        {0, "刘备"},  {13, "星彩"}, {43, "糜夫人"}, {48, "孙尚香"},
+        {49, "童渊"}, {55, "盗贼"}, {56, "邓艾"},   {57, "文鸯"},
     };
     for (const auto& [index, name] : rows) {
         EXPECT_EQ(names[index], name) << "search position " << index + 1;
@@ -126,18 +123,52 @@ TEST(WeaponNameForId, FollowsTheTierRuleAndItsIrregularIds)
     };
     const Case cases[] = {
         // no name: group heads, empty groups, outside the table
-        {-1, ""}, {0, ""}, {10, ""}, {15, ""}, {70, ""}, {100, ""}, {110, ""},
-        {465, ""}, {480, ""}, {580, ""}, {600, ""}, {1000, ""},
+        {-1, ""},
+        {0, ""},
+        {10, ""},
+        {15, ""},
+        {70, ""},
+        {100, ""},
+        {110, ""},
+        {465, ""},
+        {480, ""},
+        {580, ""},
+        {600, ""},
+        {1000, ""},
         // the tier rule
-        {11, "短剑"}, {12, "短剑·锻"}, {13, "短剑·匠"}, {14, "短剑·真"}, {99, "双刃剑·真"},
-        {111, "木枪"}, {196, "未知"}, {199, "未知·真"}, {289, "钩镰刀·真"}, {574, "梨花箭·真"},
-        {578, "未知·匠"}, {581, "未知"}, {599, "未知·真"},
+        {11, "短剑"},
+        {12, "短剑·锻"},
+        {13, "短剑·匠"},
+        {14, "短剑·真"},
+        {99, "双刃剑·真"},
+        {111, "木枪"},
+        {196, "未知"},
+        {199, "未知·真"},
+        {289, "钩镰刀·真"},
+        {574, "梨花箭·真"},
+        {578, "未知·匠"},
+        {581, "未知"},
+        {599, "未知·真"},
         // 431..434 repeat 421..424
-        {421, "铁斧"}, {424, "铁斧·真"}, {431, "铁斧"}, {434, "铁斧·真"},
+        {421, "铁斧"},
+        {424, "铁斧·真"},
+        {431, "铁斧"},
+        {434, "铁斧·真"},
         // irregular ids
-        {71, "未知"}, {73, "七星剑"}, {74, "青缸剑"}, {174, "未知"}, {466, "未知"}, {468, "未知·匠"},
-        {469, "崩雷斧"}, {470, "崩雷斧·锻"}, {472, "崩雷斧·真"}, {473, "未知"}, {474, "千缸斧"},
-        {475, "千缸斧·锻"}, {477, "千缸斧·真"}, {479, "未知"},
+        {71, "未知"},
+        {73, "七星剑"},
+        {74, "青缸剑"},
+        {174, "未知"},
+        {466, "未知"},
+        {468, "未知·匠"},
+        {469, "崩雷斧"},
+        {470, "崩雷斧·锻"},
+        {472, "崩雷斧·真"},
+        {473, "未知"},
+        {474, "千缸斧"},
+        {475, "千缸斧·锻"},
+        {477, "千缸斧·真"},
+        {479, "未知"},
     };
     for (const auto& [id, name] : cases) {
         EXPECT_EQ(weaponNameForId(id), name) << "id " << id;
@@ -170,9 +201,9 @@ TEST(WeaponPool, ListsThePanelsWeaponsInPanelOrder)
     ASSERT_EQ(pool.size(), 98u);
     // first and last item, and each class's special weapon closing its run
     const std::pair<std::size_t, NamedId> rows[] = {
-        {0, {"短剑·真", 14}},   {19, {"双股剑", 578}}, {20, {"木枪·真", 114}}, {36, {"方天画戟", 579}},
-        {53, {"罗刹刀", 580}},  {70, {"天罡杖", 582}}, {84, {"八荒斧", 583}}, {85, {"木弓·真", 514}},
-        {97, {"落日弓", 581}},
+        {0, {"短剑·真", 14}},    {19, {"双股剑", 578}},  {20, {"木枪·真", 114}},
+        {36, {"方天画戟", 579}}, {53, {"罗刹刀", 580}},  {70, {"天罡杖", 582}},
+        {84, {"八荒斧", 583}},   {85, {"木弓·真", 514}}, {97, {"落日弓", 581}},
     };
     for (const auto& [index, row] : rows) {
         EXPECT_EQ(pool[index], row) << "pool item " << index;
@@ -192,9 +223,9 @@ TEST(WeaponPool, AgreesWithTheWeaponNameTableExceptWhereThePanelHasItsOwnText)
         std::string_view tableName;
     };
     const Difference differences[] = {
-        {73, "七星剑·真", "七星剑"},  {74, "青缸剑·真", "青缸剑"},  {434, "玄铁斧·真", "铁斧·真"},
-        {578, "双股剑", "未知·匠"},   {579, "方天画戟", "未知·真"}, {580, "罗刹刀", ""},
-        {581, "落日弓", "未知"},      {582, "天罡杖", "未知·锻"},   {583, "八荒斧", "未知·匠"},
+        {73, "七星剑·真", "七星剑"}, {74, "青缸剑·真", "青缸剑"},  {434, "玄铁斧·真", "铁斧·真"},
+        {578, "双股剑", "未知·匠"},  {579, "方天画戟", "未知·真"}, {580, "罗刹刀", ""},
+        {581, "落日弓", "未知"},     {582, "天罡杖", "未知·锻"},   {583, "八荒斧", "未知·匠"},
     };
     for (const NamedId& weapon : weaponPool()) {
         const auto* difference = std::ranges::find(differences, weapon.id, &Difference::id);
@@ -228,16 +259,22 @@ const std::vector<ColumnShape>& columnShapes()
     static const std::vector<ColumnShape> shapes = {
         {CatalogColumn::Weapon,
          {{"空", 0}, {"短剑", 11}, {"短剑·锻", 12}, {"短剑·匠", 13}, {"短剑·真", 14}},
-         {"八荒斧", 583}, 0, 583},
+         {"八荒斧", 583},
+         0,
+         583},
         {CatalogColumn::Shield, {{"空", 0}, {"禁止装备", 5}, {"皮盾", 241}, {"皮盾·锻", 242}}, {"帝王盾", 207}, 0, 583},
         {CatalogColumn::Helmet, {{"空", 0}, {"禁止装备", 6}, {"头巾", 11}, {"头巾·锻", 12}}, {"日月盔", 208}, 0, 583},
         {CatalogColumn::Armour, {{"空", 0}, {"禁止装备", 7}, {"木甲", 111}, {"木甲·锻", 112}}, {"修罗胄", 206}, 0, 583},
         {CatalogColumn::Accessory,
          {{"空", 0}, {"禁止装备", 7}, {"金玉铁环", 329}, {"大铜戒", 330}},
-         {"流浪佩刀", 394}, 0, 583},
+         {"流浪佩刀", 394},
+         0,
+         583},
         {CatalogColumn::Skill,
          {{"柴火计〖策略〗", 60}, {"炽火计〖策略〗", 62}, {"离火计〖策略〗", 64}},
-         {"剧情条件22", 25}, 4, 693},
+         {"剧情条件22", 25},
+         4,
+         693},
     };
     return shapes;
 }
@@ -309,10 +346,15 @@ TEST(ItemCatalog, SkillColumnKeepsRepeatedNamesAndStoryConditions)
         std::vector<int> ids;
     };
     const Case cases[] = {
-        {"真·青龙〖将技〗", {169, 219}},       {"真·无双〖将技〗", {170, 220}}, {"伏法〖被动〗", {362, 372}},
-        {"豪风〖将技〗", {406, 407, 408}},     {"麒麟★夏侯墩〖将技〗", {466, 524}},
+        {"真·青龙〖将技〗", {169, 219}},
+        {"真·无双〖将技〗", {170, 220}},
+        {"伏法〖被动〗", {362, 372}},
+        {"豪风〖将技〗", {406, 407, 408}},
+        {"麒麟★夏侯墩〖将技〗", {466, 524}},
         // stored as the one-byte integers 7B, 7D and 7F
-        {"土石计〖策略〗", {118}},             {"碎石计〖策略〗", {120}},       {"巨石计〖策略〗", {122}},
+        {"土石计〖策略〗", {118}},
+        {"碎石计〖策略〗", {120}},
+        {"巨石计〖策略〗", {122}},
     };
     for (const auto& [name, ids] : cases) {
         EXPECT_EQ(idsNamed(name), ids) << name;
@@ -330,12 +372,13 @@ TEST(ItemCatalog, SkillColumnKeepsRepeatedNamesAndStoryConditions)
 
 TEST(ParseItemCatalog, ReadsRowsPerColumnAcrossCommentsBlankLinesAndCrlf)
 {
-    const std::string_view text = "\xEF\xBB\xBF# comment\r\n"
-                                  "shield\t空\t0\r\n"
-                                  "\r\n"
-                                  "skill\t剧情条件1\t4\n"
-                                  "   \n"
-                                  "shield\t禁止装备\t5";  // no final line end
+    const std::string_view text =
+        "\xEF\xBB\xBF# comment\r\n"
+        "shield\t空\t0\r\n"
+        "\r\n"
+        "skill\t剧情条件1\t4\n"
+        "   \n"
+        "shield\t禁止装备\t5";  // no final line end
     const detail::CatalogColumns columns = detail::parseItemCatalog(text);
 
     const auto column = [&columns](CatalogColumn which) { return columns[static_cast<std::size_t>(which)]; };
@@ -348,9 +391,9 @@ TEST(ParseItemCatalog, ReadsRowsPerColumnAcrossCommentsBlankLinesAndCrlf)
 TEST(ParseItemCatalog, RejectsMalformedLinesNamingTheLine)
 {
     const std::string_view badLines[] = {
-        "shield\t空",          "shield\t空\t0\t1",    "shield 空 0",       "sword\t空\t0",
-        "Shield\t空\t0",       "shield\t\t0",         "shield\t空\t",      "shield\t空\t-1",
-        "shield\t空\t12a",     "shield\t空\t 12",     "shield\t空\t0x10",  "shield\t空\t99999999999",
+        "shield\t空",      "shield\t空\t0\t1", "shield 空 0",      "sword\t空\t0",
+        "Shield\t空\t0",   "shield\t\t0",      "shield\t空\t",     "shield\t空\t-1",
+        "shield\t空\t12a", "shield\t空\t 12",  "shield\t空\t0x10", "shield\t空\t99999999999",
     };
     for (const std::string_view bad : badLines) {
         const std::string text = "# first line\nshield\t空\t0\n" + std::string(bad) + "\n";

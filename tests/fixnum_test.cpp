@@ -69,10 +69,9 @@ TEST(Fixnum, EveryOneByteBodyDecodesAsRubyReadsIt)
 TEST(Fixnum, EncodesTheFormsRubyWrites)
 {
     // Ruby is the reference: its own Marshal.dump of each value, less the header and type byte.
-    const std::vector<std::int64_t> values = {0,      1,      122,     123,      255,       256,       300,
-                                              65535,  65536,  999999,  16777215, 16777216,  1073741823,
-                                              -1,     -123,   -124,    -256,     -257,      -65536,    -65537,
-                                              -1073741824};
+    const std::vector<std::int64_t> values = {0,     1,     122,    123,      255,      256,        300,
+                                              65535, 65536, 999999, 16777215, 16777216, 1073741823, -1,
+                                              -123,  -124,  -256,   -257,     -65536,   -65537,     -1073741824};
     std::string list;
     for (const auto v : values) {
         list += (list.empty() ? "" : ",") + std::to_string(v);
@@ -93,8 +92,8 @@ TEST(Fixnum, EncodesTheFormsRubyWrites)
 TEST(Fixnum, ThreeByteFormKeepsTheLow24Bits)
 {
     const std::pair<std::int64_t, const char*> cases[] = {
-        {0, "03000000"}, {100, "03640000"}, {256, "03000100"}, {999999, "033F420F"},
-        {16777215, "03FFFFFF"}, {16777216, "03000000"},
+        {0, "03000000"},      {100, "03640000"},      {256, "03000100"},
+        {999999, "033F420F"}, {16777215, "03FFFFFF"}, {16777216, "03000000"},
     };
     for (const auto& [value, hex] : cases) {
         EXPECT_EQ(hexText(encodeThreeByteFixnum(value)), hex) << value;

@@ -7,8 +7,8 @@
 #include "core/record_locator.h"
 #include "data/name_tables.h"
 #include "load/load_save.h"
-#include "write/save_edit.h"
 #include "support/fixtures.h"
+#include "write/save_edit.h"
 
 namespace korvanth {
 namespace {
@@ -19,8 +19,9 @@ namespace fs = std::filesystem;
 fs::path namedSave(const std::string& name)
 {
     const fs::path path = test::testFolder() / (name + ".sav");
-    const auto built = test::runCommand(std::string(KORVANTH_RUBY) + " " KORVANTH_FIXTURES_DIR "/make_save.rb --named " +
-                                        name + " '" + path.string() + "' 2>&1");
+    const auto built =
+        test::runCommand(std::string(KORVANTH_RUBY) + " " KORVANTH_FIXTURES_DIR "/make_save.rb --named " + name + " '" +
+                         path.string() + "' 2>&1");
     EXPECT_EQ(built.status, 0) << built.out;
     return path;
 }
@@ -38,7 +39,8 @@ std::vector<json> expectedRows(const json& ruby)
     std::vector<json> rows;
     for (const auto name : data::generalSearchNames()) {
         for (const auto& general : ruby["generals"]) {
-            if (general["name"] == name) rows.push_back(general);
+            if (general["name"] == name)
+                rows.push_back(general);
         }
     }
     return rows;
@@ -67,7 +69,8 @@ void expectRowsMatchRuby(const fs::path& path)
 std::vector<GeneralValues> valuesOf(const std::vector<GeneralRecord>& generals)
 {
     std::vector<GeneralValues> values;
-    for (const auto& general : generals) values.push_back(general.values);
+    for (const auto& general : generals)
+        values.push_back(general.values);
     return values;
 }
 
@@ -78,7 +81,8 @@ GeneralsWritten writeToFile(const LoadedSave& save, const std::vector<GeneralRec
     GeneralsWritten report;
     const auto written = applyEdit(save, [&](SaveImage& image) -> Status {
         auto result = writeGenerals(image, generals, edited);
-        if (!result) return result.failure();
+        if (!result)
+            return result.failure();
         report = *result;
         return success();
     });
@@ -105,8 +109,8 @@ TEST_P(GeneralFixture, SavingWithoutChangesKeepsEveryByte)
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, GeneralFixture,
                          ::testing::Values("typical", "no_header", "no_generals", "skill_100", "skill_54", "equip_54",
-                                           "four_skills", "poisoned", "skills_118_122", "name_in_string",
-                                           "two_records", "long_skills", "equip_forms", "big"));
+                                           "four_skills", "poisoned", "skills_118_122", "name_in_string", "two_records",
+                                           "long_skills", "equip_forms", "big"));
 
 TEST(GeneralWriter, EncodesIdsInTheEditorsForms)
 {
@@ -142,15 +146,14 @@ TEST(GeneralWriter, WritesEditsAsRubyReadsThem)
 
     const auto report = writeToFile(save, generals, edited);
     EXPECT_TRUE(report.notWritten.empty());
-    const json changes = {{"generals",
-                           {{{"index", 2},
-                             {"param_plus", {5, 3, 0, 100, 55, 1, 2, 3}},
-                             {"equips", {0, 300, 20, 11, 0}},
-                             {"skills", {4, 9, 118, 200, 300, 120, 122, 65}}},
-                            {{"index", 3},
-                             {"equips", {14, 124, 0, 77, 65535}},
-                             {"skills", {4, 10, 11, 12, 13, 14, 15, 125, 300}}},
-                            {{"index", 5}, {"param_plus", {0, 0, 35, 25, 18, 22, 33, 100}}}}}};
+    const json changes = {
+        {"generals",
+         {{{"index", 2},
+           {"param_plus", {5, 3, 0, 100, 55, 1, 2, 3}},
+           {"equips", {0, 300, 20, 11, 0}},
+           {"skills", {4, 9, 118, 200, 300, 120, 122, 65}}},
+          {{"index", 3}, {"equips", {14, 124, 0, 77, 65535}}, {"skills", {4, 10, 11, 12, 13, 14, 15, 125, 300}}},
+          {{"index", 5}, {"param_plus", {0, 0, 35, 25, 18, 22, 33, 100}}}}}};
     EXPECT_RUBY_SEES(before, path, changes);
     expectRowsMatchRuby(path);
 }
@@ -198,7 +201,8 @@ SaveImage writeOneByOne(SaveImage image, const std::vector<GeneralRecord>& gener
         const auto sameNameBefore = std::count_if(generals.begin(), generals.begin() + static_cast<std::ptrdiff_t>(i),
                                                   [&](const auto& g) { return g.name == generals[i].name; });
         const auto positions = findGeneralRecords(image, generals[i].name);
-        const auto current = readGeneralRecord(image, generals[i].name, positions.at(static_cast<std::size_t>(sameNameBefore)));
+        const auto current =
+            readGeneralRecord(image, generals[i].name, positions.at(static_cast<std::size_t>(sameNameBefore)));
         EXPECT_EQ(current.values, generals[i].values);
         EXPECT_TRUE(writeGenerals(image, {current}, {edited[i]}));
     }
@@ -216,7 +220,8 @@ TEST(GeneralWriter, WritesAllGeneralsAsTheStraightforwardWayDoes)
             // Lengthen some bodies and shorten others, so every later record moves.
             edited[i].attributes[i % kAttributeCount] = static_cast<std::int64_t>(i % 101);
             edited[i].equipment[i % kEquipmentSlots] = i % 2 ? 0 : 300 + static_cast<std::int64_t>(i);
-            if (i % 3 == 0) edited[i].skills.push_back(65 + static_cast<std::int64_t>(i));
+            if (i % 3 == 0)
+                edited[i].skills.push_back(65 + static_cast<std::int64_t>(i));
         }
         SaveImage fast = save.image;
         ASSERT_TRUE(writeGenerals(fast, generals, edited));

@@ -28,7 +28,8 @@ struct Outcome {
 Outcome runAsNobody(const std::vector<std::string>& args)
 {
     std::string command = "setpriv --reuid=65534 --regid=65534 --clear-groups '" KORVANTH_SAVE_TOOL "'";
-    for (const auto& arg : args) command += " '" + arg + "'";
+    for (const auto& arg : args)
+        command += " '" + arg + "'";
     const auto run = test::runCommand(command + " 2>&1");
     return {run.status, run.out};
 }
@@ -45,18 +46,23 @@ TEST(HostileFiles, ForeignAndBrokenFilesAreRefusedByName)
     const fs::path folder = test::testFolder();
     Bytes noise(3000);
     std::mt19937 rng(11);
-    for (auto& b : noise) b = static_cast<Byte>(rng());
+    for (auto& b : noise)
+        b = static_cast<Byte>(rng());
     test::writeBytes(folder / "random.sav", noise);
     test::writeBytes(folder / "empty.sav", {});
     fs::create_directory(folder / "folder.sav");
-    ASSERT_EQ(test::runCommand(std::string(KORVANTH_RUBY) + " -e 'File.binwrite(ARGV[0], Marshal.dump([1, {a: \"b\"}]))' '" +
-                               (folder / "other.sav").string() + "'").status, 0);
+    ASSERT_EQ(
+        test::runCommand(std::string(KORVANTH_RUBY) + " -e 'File.binwrite(ARGV[0], Marshal.dump([1, {a: \"b\"}]))' '" +
+                         (folder / "other.sav").string() + "'")
+            .status,
+        0);
     const struct {
         const char* file;
         const char* says;
     } cases[] = {
-        {"empty.sav", "空"},        {"random.sav", "不是本游戏的存档"}, {"folder.sav", "文件夹"},
-        {"other.sav", "不是本游戏的存档"}, {"missing.sav", "无法读取"},
+        {"empty.sav", "空"},         {"random.sav", "不是本游戏的存档"},
+        {"folder.sav", "文件夹"},    {"other.sav", "不是本游戏的存档"},
+        {"missing.sav", "无法读取"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -108,7 +114,8 @@ TEST(HostileFiles, PermissionsThatBiteLeaveTheSaveAlone)
 {
     const fs::path folder = test::testFolder();
     // Root's folders, open to look into: nobody can read there but not create files.
-    for (fs::path p = folder; p != fs::temp_directory_path(); p = p.parent_path()) ::chmod(p.c_str(), 0755);
+    for (fs::path p = folder; p != fs::temp_directory_path(); p = p.parent_path())
+        ::chmod(p.c_str(), 0755);
     const fs::path save = test::copyFile(test::makeSave({}), "slot.sav");
     const Bytes before = test::readBytes(save);
 
@@ -142,7 +149,8 @@ TEST(HostileFiles, AFullDiskLeavesTheSaveAlone)
     {
         std::ofstream filler(mount / "filler", std::ios::binary);
         const std::string block(4096, 'x');
-        while (filler.write(block.data(), block.size())) {}
+        while (filler.write(block.data(), block.size())) {
+        }
     }
     const auto run = test::runSaveTool({"set", save.string(), "gold=1"});
     expectRefused(run, "No space left on device");

@@ -19,11 +19,14 @@ TEST(LoadSave, RefusesFilesThatAreNotSavesWithAMessageNamingThem)
     const fs::path random = folder / "random.sav";
     Bytes noise(4096);
     std::mt19937 rng(7);
-    for (auto& b : noise) b = static_cast<Byte>(rng());
+    for (auto& b : noise)
+        b = static_cast<Byte>(rng());
     test::writeBytes(random, noise);
     const fs::path foreign = folder / "foreign.sav";
-    ASSERT_EQ(test::runCommand(std::string(KORVANTH_RUBY) + " -e 'File.binwrite(ARGV[0], Marshal.dump({a: [1, \"x\"]}))' '" +
-                               foreign.string() + "'").status, 0);
+    ASSERT_EQ(test::runCommand(std::string(KORVANTH_RUBY) +
+                               " -e 'File.binwrite(ARGV[0], Marshal.dump({a: [1, \"x\"]}))' '" + foreign.string() + "'")
+                  .status,
+              0);
     const fs::path subfolder = folder / "folder.sav";
     fs::create_directory(subfolder);
 
@@ -31,11 +34,8 @@ TEST(LoadSave, RefusesFilesThatAreNotSavesWithAMessageNamingThem)
         fs::path path;
         const char* says;
     } cases[] = {
-        {empty, "空"},
-        {random, "不是本游戏的存档"},
-        {foreign, "不是本游戏的存档"},
-        {subfolder, "文件夹"},
-        {folder / "missing.sav", "无法读取"},
+        {empty, "空"},         {random, "不是本游戏的存档"},         {foreign, "不是本游戏的存档"},
+        {subfolder, "文件夹"}, {folder / "missing.sav", "无法读取"},
     };
     for (const auto& c : cases) {
         const auto save = loadSave(c.path);

@@ -23,9 +23,9 @@ namespace fs = std::filesystem;
 // A piece of a hand-written dump: one byte, the bytes of a text, or bytes built already.
 struct Piece {
     Bytes bytes;
-    Piece(int byte) : bytes{static_cast<Byte>(byte)} {}        // NOLINT(google-explicit-constructor)
-    Piece(const char* text) : bytes(bytesOf(text)) {}          // NOLINT(google-explicit-constructor)
-    Piece(Bytes built) : bytes(std::move(built)) {}            // NOLINT(google-explicit-constructor)
+    Piece(int byte) : bytes{static_cast<Byte>(byte)} {}  // NOLINT(google-explicit-constructor)
+    Piece(const char* text) : bytes(bytesOf(text)) {}    // NOLINT(google-explicit-constructor)
+    Piece(Bytes built) : bytes(std::move(built)) {}      // NOLINT(google-explicit-constructor)
 };
 
 Bytes raw(std::initializer_list<Piece> pieces)
@@ -63,10 +63,22 @@ Bytes counted(char type, std::string_view text)
     return raw({type, n(static_cast<int>(text.size())), Bytes(text.begin(), text.end())});
 }
 
-Bytes sym(std::string_view text) { return counted(':', text); }
-Bytes str(std::string_view text) { return counted('"', text); }
-Bytes flo(std::string_view text) { return counted('f', text); }
-Bytes fix(int v) { return {'i', static_cast<Byte>(n(v))}; }
+Bytes sym(std::string_view text)
+{
+    return counted(':', text);
+}
+Bytes str(std::string_view text)
+{
+    return counted('"', text);
+}
+Bytes flo(std::string_view text)
+{
+    return counted('f', text);
+}
+Bytes fix(int v)
+{
+    return {'i', static_cast<Byte>(n(v))};
+}
 
 // --- Ruby as the referee -----------------------------------------------------------
 
@@ -203,9 +215,9 @@ std::vector<Sample> validSamples()
     return {
         {"nil, true, false", dump({'[', n(3), '0', 'T', 'F'})},
         {"Fixnum in every form",
-         dump({'[', n(13), 'i', 0x00, 'i', 0x06, 'i', 0x7F, 'i', 0x80, 'i', 0xFA, 'i', 0x01, 0xFF, 'i', 0xFF, 0x00,
-               'i', 0x02, 0x2C, 0x01, 'i', 0xFE, 0xD4, 0xFE, 'i', 0x03, 1, 2, 3, 'i', 0xFD, 1, 2, 3, 'i', 0x04, 0xFF,
-               0xFF, 0xFF, 0x3F, 'i', 0xFC, 0, 0, 0, 0xC0})},
+         dump({'[',  n(13), 'i', 0x00, 'i',  0x06, 'i',  0x7F, 'i',  0x80, 'i', 0xFA, 'i', 0x01, 0xFF, 'i',
+               0xFF, 0x00,  'i', 0x02, 0x2C, 0x01, 'i',  0xFE, 0xD4, 0xFE, 'i', 0x03, 1,   2,    3,    'i',
+               0xFD, 1,     2,   3,    'i',  0x04, 0xFF, 0xFF, 0xFF, 0x3F, 'i', 0xFC, 0,   0,    0,    0xC0})},
         {"Float text, nan, infinity, -0", dump({'[', n(4), flo("1.5"), flo("nan"), flo("-inf"), flo("-0")})},
         {"Bignum of either sign, length in 16-bit digits",
          dump({'[', n(2), 'l', '+', n(2), 0, 0, 0, 0x40, 'l', '-', n(3), 1, 0, 0, 0, 0, 1})},
@@ -226,17 +238,38 @@ std::vector<Sample> validSamples()
          dump({'[', n(3), counted('c', "String"), counted('m', "Comparable"), counted('M', "Comparable")})},
         {"extended Object", dump({'e', sym("Tagged"), 'o', sym("Thing"), 0})},
         {"extended nil", dump({'e', sym("Tagged"), '0'})},
-        {"user classes around String, Regexp, Array, Hash, Hash with default",
-         dump({'[', n(5), 'C', sym("MyString"), str("x"), 'C', sym("MyRegexp"), '/', n(1), "y", 0, 'C', sym("MyArray"),
-               '[', 0, 'C', sym("MyHash"), '{', 0, 'C', ';', n(3), '}', 0, '0'})},
+        {"user classes around String, Regexp, Array, Hash, Hash with default", dump({'[',
+                                                                                     n(5),
+                                                                                     'C',
+                                                                                     sym("MyString"),
+                                                                                     str("x"),
+                                                                                     'C',
+                                                                                     sym("MyRegexp"),
+                                                                                     '/',
+                                                                                     n(1),
+                                                                                     "y",
+                                                                                     0,
+                                                                                     'C',
+                                                                                     sym("MyArray"),
+                                                                                     '[',
+                                                                                     0,
+                                                                                     'C',
+                                                                                     sym("MyHash"),
+                                                                                     '{',
+                                                                                     0,
+                                                                                     'C',
+                                                                                     ';',
+                                                                                     n(3),
+                                                                                     '}',
+                                                                                     0,
+                                                                                     '0'})},
         {"'I' adds instance variables to an Object, an Array, a link",
-         dump({'[', n(3), 'I', 'o', sym("Thing"), 0, n(1), sym("@x"), 'T', 'I', '[', 0, n(1), ';', n(1), 'F', 'I', '@',
-               n(1), n(1), ';', n(1), '0'})},
+         dump({'[',  n(3), 'I',  'o', sym("Thing"), 0,   n(1), sym("@x"), 'T', 'I',  '[', 0,
+               n(1), ';',  n(1), 'F', 'I',          '@', n(1), n(1),      ';', n(1), '0'})},
         {"'I' with no instance variables around immediates",
          dump({'[', n(3), 'I', '0', 0, 'I', 'i', n(5), 0, 'I', 'I', sym("s"), n(1), sym("E"), 'T', 0})},
-        {"class and ivar names that carry an encoding",
-         dump({'o', 'I', sym("Thing"), n(1), sym("E"), 'F', n(1), 'I', 'I', sym("@\xC3\xA9"), n(1), ';', n(1), 'T',
-               fix(1)})},
+        {"class and ivar names that carry an encoding", dump({'o', 'I', sym("Thing"), n(1), sym("E"), 'F', n(1), 'I',
+                                                              'I', sym("@\xC3\xA9"), n(1), ';', n(1), 'T', fix(1)})},
         {"two dumps back to back", dump({'{', n(1), sym("title"), str("x")}) + dump({'[', n(1), sym("title")})},
         {"symbols and objects start again in each dump",
          dump({'[', n(1), sym("a")}) + dump({'[', n(2), sym("b"), ';', 0}) + dump({'[', n(1), '@', 0})},
@@ -281,10 +314,10 @@ std::vector<FaultCase> faultCases()
         {"object link into the previous dump", dump({str("")}) + dump({'@', 0}), F::DanglingObjectLink, 7},
         {"object link past the objects numbered", dump({'[', n(2), str(""), '@', n(2)}), F::DanglingObjectLink, 7},
         {"object link counting a symbol", dump({'[', n(2), sym("a"), '@', n(1)}), F::DanglingObjectLink, 8},
-        {"object link to a Regexp from its own ivars",
-         dump({'I', '/', n(1), "a", 0, n(1), sym("@r"), '@', 0}), F::UnfinishedObjectLink, 13},
-        {"object link to an Object from its class name",
-         dump({'o', 'I', sym("Thing"), n(1), sym("@x"), '@', 0, 0}), F::UnfinishedObjectLink, 17},
+        {"object link to a Regexp from its own ivars", dump({'I', '/', n(1), "a", 0, n(1), sym("@r"), '@', 0}),
+         F::UnfinishedObjectLink, 13},
+        {"object link to an Object from its class name", dump({'o', 'I', sym("Thing"), n(1), sym("@x"), '@', 0, 0}),
+         F::UnfinishedObjectLink, 17},
         {"class name that is a String", dump({'o', str("Thing"), 0}), F::SymbolExpected, 4},
         {"ivar name that is an Integer", dump({'o', sym("Thing"), n(1), fix(1), 'T'}), F::SymbolExpected, 12},
         {"symbol link with an encoding as a name", dump({'[', n(2), sym("Thing"), 'o', 'I', ';', 0, 0}),
@@ -293,8 +326,8 @@ std::vector<FaultCase> faultCases()
         {"ivars on nil", dump({'I', '0', n(1), sym("@a"), 'T'}), F::IvarsNotAllowed, 5},
         {"ivars on a linked Float", dump({'[', n(2), flo("1"), 'I', '@', n(1), n(1), sym("@a"), 'T'}),
          F::IvarsNotAllowed, 11},
-        {"ivars on a Symbol that already has its own",
-         dump({'I', 'I', sym("s"), 0, n(1), sym("@a"), 'T'}), F::IvarsNotAllowed, 9},
+        {"ivars on a Symbol that already has its own", dump({'I', 'I', sym("s"), 0, n(1), sym("@a"), 'T'}),
+         F::IvarsNotAllowed, 9},
         {"user class around an Object", dump({'C', sym("Thing"), 'o', ';', 0, 0}), F::BadUserClassValue, 11},
         {"module extending an Integer", dump({'e', sym("Tagged"), fix(1)}), F::NotExtendable, 12},
     };
@@ -369,23 +402,33 @@ TEST(MarshalWalker, NumbersObjectsAsRubyDoes)
 {
     const NumberingCase cases[] = {
         {"nil, true, false, Integer and symbols take none",
-         {{'0'}, {'T'}, {'F'}, fix(1), sym("a"), {';', 0}, flo("1.5")}, 1, 1},
+         {{'0'}, {'T'}, {'F'}, fix(1), sym("a"), {';', 0}, flo("1.5")},
+         1,
+         1},
         {"String, Bignum and Float take one each", {str("s"), raw({'l', '+', n(1), 1, 0}), flo("2.5")}, 3, 3},
         {"an encoding name String comes after its String",
-         {raw({'I', str("x"), n(1), sym("encoding"), str("Shift_JIS")}), flo("1")}, 3, 3},
+         {raw({'I', str("x"), n(1), sym("encoding"), str("Shift_JIS")}), flo("1")},
+         3,
+         3},
         {"an Object before its ivars", {raw({'o', sym("Thing"), n(1), sym("@f"), flo("1")})}, 2, 2},
         {"a Struct before its members", {raw({'S', sym("Point"), n(2), sym("x"), flo("1"), sym("y"), '0'})}, 2, 2},
         {"user-defined data after its bytes", {raw({'u', sym("UserDump"), n(1), "d"}), flo("1")}, 2, 2},
         {"user-defined data inside 'I' after its ivars",
-         {raw({'I', 'u', sym("UserDump"), n(1), "d", n(1), sym("@f"), flo("1")})}, 2, 1},
+         {raw({'I', 'u', sym("UserDump"), n(1), "d", n(1), sym("@f"), flo("1")})},
+         2,
+         1},
         {"a user-marshalled value before its contents", {raw({'U', sym("UserMarshal"), flo("1")})}, 2, 2},
         {"a data value before its contents", {raw({'d', sym("DataThing"), flo("1")})}, 2, 2},
         {"a Regexp inside 'I' before its ivars", {raw({'I', '/', n(1), "a", 0, n(1), sym("@f"), flo("1")})}, 2, 2},
         {"Class and Module names",
-         {counted('c', "String"), counted('m', "Comparable"), counted('M', "Comparable"), flo("1")}, 4, 4},
+         {counted('c', "String"), counted('m', "Comparable"), counted('M', "Comparable"), flo("1")},
+         4,
+         4},
         {"Array and Hash before their elements", {raw({'[', n(1), flo("1")}), raw({'}', 0, flo("2")})}, 4, 2},
         {"'e' and 'C' take none themselves",
-         {raw({'e', sym("Tagged"), 'o', sym("Thing"), 0}), raw({'C', sym("MyString"), str("s")}), flo("1")}, 3, 3},
+         {raw({'e', sym("Tagged"), 'o', sym("Thing"), 0}), raw({'C', sym("MyString"), str("s")}), flo("1")},
+         3,
+         3},
         {"links take none", {str("s"), raw({'@', n(1)}), flo("1")}, 2, 2},
     };
     std::vector<Bytes> images;
@@ -461,20 +504,47 @@ TEST(MarshalWalker, ReportsWhatItReadsInOrder)
     };
     const TraceCase cases[] = {
         {"values, ivars, links, numbering",
-         dump({'[', n(4), 'I', str("hi"), n(1), sym("E"), 'T', 'o', sym("Thing"), n(1), sym("@a"), '@', n(1), 'I', 'u',
-               sym("UserDump"), n(1), "d", n(1), ';', 0, 'F', '}', n(1), ';', 0, 'l', '+', n(1), 0x01, 0x00, '0'}),
-         {"dump at 1",        "object 0 at 3",  "begin [ at 3 4",  "object 1 at 6",   "\" at 6 'hi'",
-          "ivars 1",          "name E",         "T at 14",         "end ivars",       "object 2 at 15",
-          "begin o at 15 1 of Thing",           "ivars 1",         "name @a",         "@ at 28 1",
-          "end ivars",        "end o",          "u at 31 'd' of UserDump",            "ivars 1",
-          "name E",           "F at 47",        "end ivars",       "object 3 at 31",  "object 4 at 48",
-          "begin } at 48 1",  "; at 50 0 'E'",  "object 5 at 52",  "l at 52 1 '\\x01\\x00'",
-          "0 at 57",          "end }",          "end [",           "end dump at 57"}},
+         dump({'[',          n(4), 'I',       str("hi"), n(1), sym("E"), 'T',  'o',
+               sym("Thing"), n(1), sym("@a"), '@',       n(1), 'I',      'u',  sym("UserDump"),
+               n(1),         "d",  n(1),      ';',       0,    'F',      '}',  n(1),
+               ';',          0,    'l',       '+',       n(1), 0x01,     0x00, '0'}),
+         {"dump at 1",
+          "object 0 at 3",
+          "begin [ at 3 4",
+          "object 1 at 6",
+          "\" at 6 'hi'",
+          "ivars 1",
+          "name E",
+          "T at 14",
+          "end ivars",
+          "object 2 at 15",
+          "begin o at 15 1 of Thing",
+          "ivars 1",
+          "name @a",
+          "@ at 28 1",
+          "end ivars",
+          "end o",
+          "u at 31 'd' of UserDump",
+          "ivars 1",
+          "name E",
+          "F at 47",
+          "end ivars",
+          "object 3 at 31",
+          "object 4 at 48",
+          "begin } at 48 1",
+          "; at 50 0 'E'",
+          "object 5 at 52",
+          "l at 52 1 '\\x01\\x00'",
+          "0 at 57",
+          "end }",
+          "end [",
+          "end dump at 57"}},
         {"the encoding of a name is not reported",
          dump({'o', 'I', sym("Thing"), n(1), sym("E"), 'T', n(1), 'I', sym("@x"), n(1), ';', n(1), 'F', fix(2)}),
          {"dump at 1", "object 0 at 3", "begin o at 3 1 of Thing", "ivars 1", "name @x", "i at 27 2", "end ivars",
           "end o", "end dump at 28"}},
-        {"two dumps", dump({'T'}) + dump({counted('c', "A")}),
+        {"two dumps",
+         dump({'T'}) + dump({counted('c', "A")}),
          {"dump at 1", "T at 3", "end dump at 3", "dump at 4", "object 0 at 6", "c at 6 'A'", "end dump at 8"}},
     };
     for (const auto& c : cases) {
@@ -603,16 +673,13 @@ std::string outcome(const Bytes& image, const std::optional<MarshalError>& walke
         return "both reject";
     }
     switch (walker->fault) {
-    case MarshalFault::NegativeIvarCount:
-        return "expected: walker rejects a negative ivar count";
+    case MarshalFault::NegativeIvarCount: return "expected: walker rejects a negative ivar count";
     case MarshalFault::WrongVersion:
         return image[walker->position - 1] == 0x04 && image[walker->position] < 0x08
                    ? "expected: walker rejects an older minor version"
                    : "";
-    case MarshalFault::BadUserClassValue:
-        return "expected: walker rejects an unusual user-class value";
-    default:
-        return "";
+    case MarshalFault::BadUserClassValue: return "expected: walker rejects an unusual user-class value";
+    default: return "";
     }
 }
 

@@ -4,8 +4,8 @@
 
 #include "core/fixnum.h"
 #include "load/load_save.h"
-#include "write/save_edit.h"
 #include "support/fixtures.h"
+#include "write/save_edit.h"
 
 namespace korvanth {
 namespace {
@@ -40,11 +40,11 @@ TEST(OtherValuesWriter, WritesTheThreeByteFormOverEveryOldForm)
         const char* bytes;
     };
     const Case cases[] = {
-        {0, 5, "03050000"},          // 00 grows by three bytes
-        {5000, 0, "03000000"},       // 02 88 13 grows by one
-        {300, 300, "032C0100"},      // unchanged, rewritten in the long form
-        {100, 999999, "033F420F"},   // small form
-        {255, 256, "03000100"},      // 01 FF
+        {0, 5, "03050000"},         // 00 grows by three bytes
+        {5000, 0, "03000000"},      // 02 88 13 grows by one
+        {300, 300, "032C0100"},     // unchanged, rewritten in the long form
+        {100, 999999, "033F420F"},  // small form
+        {255, 256, "03000100"},     // 01 FF
         {16777215, 16777215, "03FFFFFF"},
     };
     for (const auto& c : cases) {

@@ -14,7 +14,8 @@ Bytes operator+(Bytes a, const Bytes& b)
 Bytes repeat(const Bytes& piece, int times)
 {
     Bytes out;
-    for (int i = 0; i < times; ++i) out = out + piece;
+    for (int i = 0; i < times; ++i)
+        out = out + piece;
     return out;
 }
 
@@ -22,8 +23,8 @@ const Bytes kName = bytesOf("关羽");
 const Bytes kLink{0x3B};
 
 // The parameter array and the state list, as they stand before a general's name.
-Bytes head(Bytes parameters = {0x5B, 0x0D, 0x69, 0x06, 0x69, 0x06, 0x69, 0x0F, 0x69, 0x14, 0x69, 0x19, 0x69, 0x1E,
-                                0x69, 0x23, 0x69, 0x28},
+Bytes head(Bytes parameters = {0x5B, 0x0D, 0x69, 0x06, 0x69, 0x06, 0x69, 0x0F, 0x69, 0x14, 0x69, 0x19, 0x69, 0x1E, 0x69,
+                               0x23, 0x69, 0x28},
            Bytes states = {0x5B, 0x00})
 {
     return repeat({0x30}, 72) + parameters + Bytes{0x3B, 0x0C} + states + Bytes{0x3B, 0x0D, 0x7B, 0x00, 0x22, 0x06};
@@ -66,7 +67,7 @@ TEST(SearchPrimitives, AnchoredSearchTriesTheNthLinkAndThe98AfterIt)
         {29, 29, 29 * 4 - 3},
         {127, 29, 127 * 4 - 3},  // the 99th link tried
         {128, 29, -1},
-        {28, 29, -1},            // the match lies before the first link tried
+        {28, 29, -1},  // the match lies before the first link tried
     };
     for (const auto& c : cases) {
         EXPECT_EQ(findAnchored(bytesWithMatchAt(c.matchAt), kLink, c.from, 3, fixnum), c.expected) << c.matchAt;
@@ -103,8 +104,8 @@ TEST(RecordTest, LooksForTheSkillListLinkFromThe29thLinkWithinTheProbe)
 
 TEST(RecordTest, WantsEightOneByteParametersBeforeTheName)
 {
-    const Bytes good{0x5B, 0x0D, 0x69, 0x06, 0x69, 0x06, 0x69, 0x0F, 0x69, 0x14,
-                     0x69, 0x19, 0x69, 0x1E, 0x69, 0x23, 0x69, 0x28};
+    const Bytes good{0x5B, 0x0D, 0x69, 0x06, 0x69, 0x06, 0x69, 0x0F, 0x69,
+                     0x14, 0x69, 0x19, 0x69, 0x1E, 0x69, 0x23, 0x69, 0x28};
     Bytes longElement = good;
     longElement.insert(longElement.begin() + 7, 0x01);  // 69 01 0F: a value above 122
     longElement.resize(good.size());
@@ -117,8 +118,8 @@ TEST(RecordTest, WantsEightOneByteParametersBeforeTheName)
         {"plain", head(good), 73},
         {"under a state", head(good, {0x5B, 0x06, 0x69, 0x08}), 73},
         {"an element in a longer form", head(longElement), std::nullopt},
-        {"a stray 5B 0D before the array", repeat({0x30}, 60) + Bytes{0x5B, 0x0D, 0x02, 0x03} + good + repeat({0x30}, 18),
-         65},
+        {"a stray 5B 0D before the array",
+         repeat({0x30}, 60) + Bytes{0x5B, 0x0D, 0x02, 0x03} + good + repeat({0x30}, 18), 65},
         {"no array", repeat({0x30}, 100), std::nullopt},
     };
     for (const auto& c : cases) {

@@ -6,8 +6,8 @@
 #include <numeric>
 
 #include "load/load_save.h"
-#include "write/save_edit.h"
 #include "support/fixtures.h"
+#include "write/save_edit.h"
 
 namespace korvanth {
 namespace {
@@ -38,7 +38,8 @@ std::vector<std::int64_t> ids(int from, int count)
 json weaponsOf(const std::optional<WeaponInventory>& inventory)
 {
     json weapons = json::array();
-    for (const auto& w : inventory->weapons) weapons.push_back({w.id, w.quantity});
+    for (const auto& w : inventory->weapons)
+        weapons.push_back({w.id, w.quantity});
     return weapons;
 }
 
@@ -46,7 +47,10 @@ TEST(Rosters, ReadEveryArrayAsRubyDoes)
 {
     const json scenarios[] = {
         json::object(),
-        {{"party", {214, 2, 215}}, {"office", {2, 3, 214, 215, 5}}, {"cant_join", {214, 6}}, {"cant_remove", {3}},
+        {{"party", {214, 2, 215}},
+         {"office", {2, 3, 214, 215, 5}},
+         {"cant_join", {214, 6}},
+         {"cant_remove", {3}},
          {"weapons", {{0, 1}, {14, 9}, {122, 2}, {123, 3}, {255, 4}, {256, 5}, {65535, 150}}}},
         {{"party", json::array()}, {"office", json::array()}, {"battle_members", 0}, {"weapons", json::array()}},
         {{"party", ids(2, 7)}, {"office", ids(2, 60)}, {"battle_members", 7}},
@@ -89,7 +93,8 @@ TEST(PartyWriter, WritesMembersAndOneBattleEntryEach)
     const auto save = load(path);
     ASSERT_TRUE(write(save, [&](SaveImage& image) { return writeParty(image, save.rosters, {2, 214, 3}); }));
     const auto after = load(path);
-    EXPECT_EQ(hexText(after.image.sliceAt(after.rosters.party->countPos, after.rosters.party->length)), "0869076901D66908");
+    EXPECT_EQ(hexText(after.image.sliceAt(after.rosters.party->countPos, after.rosters.party->length)),
+              "0869076901D66908");
     EXPECT_EQ(hexText(after.image.sliceAt(after.rosters.battleMembers->countPos, after.rosters.battleMembers->length)),
               "08400640064006");
     EXPECT_RUBY_SEES(before, path, (json{{"party", {2, 214, 3}}, {"battle_members_count", 3}}));
@@ -110,10 +115,10 @@ TEST(RosterWriters, SavingUnchangedRostersKeepsEveryByte)
     const auto path = test::makeSave({{"party", {200, 2, 214}}, {"office", {118, 215, 3}}, {"cant_join", {214}}});
     const Bytes original = test::readBytes(path);
     const auto save = load(path);
-    ASSERT_TRUE(write(save, [&](SaveImage& image) { return writeParty(image, save.rosters, save.rosters.party->values); }));
-    ASSERT_TRUE(write(load(path), [&](SaveImage& image) {
-        return writeOffice(image, save.rosters, save.rosters.office->values);
-    }));
+    ASSERT_TRUE(
+        write(save, [&](SaveImage& image) { return writeParty(image, save.rosters, save.rosters.party->values); }));
+    ASSERT_TRUE(write(load(path),
+                      [&](SaveImage& image) { return writeOffice(image, save.rosters, save.rosters.office->values); }));
     EXPECT_EQ(test::readBytes(path), original);
     // The weapon ids take the form 02 lo hi, so only Ruby's reading stays the same.
     const auto before = test::copyFile(path, "before.sav");

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "core/fixnum.h"
+#include "support/fixtures.h"
 #include "write/commit.h"
 #include "write/other_values.h"
-#include "support/fixtures.h"
 
 namespace korvanth {
 namespace {
@@ -92,12 +92,14 @@ TEST(SaveEdit, FailuresLeaveTheDiskAsItWas)
         const auto save = load(path);
         c.meanwhile(path);
         std::vector<fs::path> entries;
-        for (const auto& e : fs::directory_iterator(path.parent_path())) entries.push_back(e.path());
+        for (const auto& e : fs::directory_iterator(path.parent_path()))
+            entries.push_back(e.path());
         const Bytes bytes = fs::exists(path) ? test::readBytes(path) : Bytes{};
 
         EXPECT_FALSE(applyEdit(save, setGold(7)));
         std::vector<fs::path> after;
-        for (const auto& e : fs::directory_iterator(path.parent_path())) after.push_back(e.path());
+        for (const auto& e : fs::directory_iterator(path.parent_path()))
+            after.push_back(e.path());
         std::sort(entries.begin(), entries.end());
         std::sort(after.begin(), after.end());
         EXPECT_EQ(after, entries);

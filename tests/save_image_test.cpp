@@ -1,5 +1,5 @@
-#include "core/marker_index.h"
 #include "core/save_image.h"
+#include "core/marker_index.h"
 #include "core/text_codec.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +44,7 @@ TEST(SaveImage, SplicesGrowShrinkAndReplace)
         std::string expected;
     };
     const Case cases[] = {
-        {3, 2, "XY", "abXYef"},  {3, 1, "XYZ", "abXYZdef"}, {3, 3, "X", "abXf"},
+        {3, 2, "XY", "abXYef"}, {3, 1, "XYZ", "abXYZdef"}, {3, 3, "X", "abXf"},
         {1, 0, "X", "Xabcdef"}, {7, 0, "X", "abcdefX"},    {1, 6, "", ""},
     };
     for (const auto& c : cases) {

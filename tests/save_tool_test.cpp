@@ -10,8 +10,13 @@ using test::json;
 
 TEST(SaveTool, ShowPrintsWhatTheWindowShows)
 {
-    const auto path = test::makeSave({{"gold", 120}, {"expbook", 70000}, {"jm_size_max", 12}, {"party", {2, 3}},
-                                      {"office", {2, 3, 4, 5, 214}}, {"battle_members", 2}, {"omit", {"weapons"}}});
+    const auto path = test::makeSave({{"gold", 120},
+                                      {"expbook", 70000},
+                                      {"jm_size_max", 12},
+                                      {"party", {2, 3}},
+                                      {"office", {2, 3, 4, 5, 214}},
+                                      {"battle_members", 2},
+                                      {"omit", {"weapons"}}});
     const auto shown = test::runSaveTool({"show", path.string()});
     ASSERT_EQ(shown.status, 0) << shown.out;
     const json out = json::parse(shown.out);
@@ -41,10 +46,8 @@ TEST(SaveTool, ErrorsAreOneLineAndLeaveTheFileUntouched)
     const auto path = test::makeSave({});
     const auto original = test::readBytes(path);
     const std::vector<std::string> cases[] = {
-        {"set", path.string(), "gold=12x"},
-        {"set", path.string(), "silver=5"},
-        {"set", path.string(), "gold=1", "gold=2"},
-        {"set", path.string() + ".missing", "gold=1"},
+        {"set", path.string(), "gold=12x"},         {"set", path.string(), "silver=5"},
+        {"set", path.string(), "gold=1", "gold=2"}, {"set", path.string() + ".missing", "gold=1"},
         {"show", test::testFolder().string()},
     };
     for (const auto& args : cases) {
@@ -64,7 +67,8 @@ namespace {
 
 TEST(SaveTool, ShowListsGeneralsRostersLocksAndWeapons)
 {
-    const auto path = test::makeSave({{"party", {214, 2}}, {"office", {3}}, {"cant_join", {5, 214}}, {"weapons", {{14, 9}, {259, 99}}}});
+    const auto path = test::makeSave(
+        {{"party", {214, 2}}, {"office", {3}}, {"cant_join", {5, 214}}, {"weapons", {{14, 9}, {259, 99}}}});
     const auto shown = test::runSaveTool({"show", path.string()});
     ASSERT_EQ(shown.status, 0) << shown.out;
     const json out = json::parse(shown.out);
@@ -90,9 +94,13 @@ TEST(SaveTool, EditCommandsWriteWhatRubyThenReads)
     };
     const Case cases[] = {
         {{"general", "--name", "关羽", "wu=101", "gong=7", "weapon=0", "armour=111", "skills=4,10,11,12,13,14,15,169"},
-         {{"generals", {{{"index", 3}, {"param_plus", {10, 0, 100, 12, 8, 30, 22, 7}}, {"equips", {0, 120, 0, 111, 0}},
-                         {"skills", {4, 10, 11, 12, 13, 14, 15, 169}}}}}}},
-        {{"general", "--row", "1", "skills=4,9,26,200,300,118,120"}, {{"generals", {{{"index", 2}, {"skills", {4, 9, 26, 200, 300, 118, 120}}}}}}},
+         {{"generals",
+           {{{"index", 3},
+             {"param_plus", {10, 0, 100, 12, 8, 30, 22, 7}},
+             {"equips", {0, 120, 0, 111, 0}},
+             {"skills", {4, 10, 11, 12, 13, 14, 15, 169}}}}}}},
+        {{"general", "--row", "1", "skills=4,9,26,200,300,118,120"},
+         {{"generals", {{{"index", 2}, {"skills", {4, 9, 26, 200, 300, 118, 120}}}}}}},
         {{"party", "7", "214", "8"}, {{"party", {2, 214, 3}}, {"battle_members_count", 3}}},
         {{"office", "215", "10"}, {{"office", {215, 5}}}},
         {{"unlock"}, {{"cant_join", {1, 1}}}},
@@ -115,16 +123,16 @@ TEST(SaveTool, EditCommandsRefuseWhatTheWindowWouldRefuse)
     const auto path = test::makeSave({});
     const auto original = test::readBytes(path);
     const std::vector<std::string> cases[] = {
-        {"general", path.string(), "--name", "关羽", "skills=4,10"},                       // removes skills
-        {"general", path.string(), "--name", "关羽", "skills=5,10,11,12,13,14,15"},        // replaces a story skill
-        {"general", path.string(), "--name", "关羽", "skills=4,10,11,12,13,14,15,60"},     // picks a fixed skill
+        {"general", path.string(), "--name", "关羽", "skills=4,10"},                         // removes skills
+        {"general", path.string(), "--name", "关羽", "skills=5,10,11,12,13,14,15"},          // replaces a story skill
+        {"general", path.string(), "--name", "关羽", "skills=4,10,11,12,13,14,15,60"},       // picks a fixed skill
         {"general", path.string(), "--name", "关羽", "skills=4,10,11,12,13,14,15,169,219"},  // the same name twice
-        {"general", path.string(), "--name", "关羽", "weapon=12345"},                       // not an item
+        {"general", path.string(), "--name", "关羽", "weapon=12345"},                        // not an item
         {"general", path.string(), "--name", "曹操", "wu=1"},                                // not in the save
         {"general", path.string(), "--row", "9", "wu=1"},
         {"party", path.string(), "7", "7"},
-        {"party", path.string(), "7", "8", "9", "10", "11", "12", "13", "14"},             // more than 7
-        {"office", path.string(), "6"},                                                    // not in the pool
+        {"party", path.string(), "7", "8", "9", "10", "11", "12", "13", "14"},  // more than 7
+        {"office", path.string(), "6"},                                         // not in the pool
         {"weapons", path.string(), "14=100"},
         {"weapons", path.string(), "15=1"},
     };

@@ -10,8 +10,8 @@ namespace {
 using test::json;
 
 // Gold and the training value in every form Ruby writes them in.
-const std::int64_t kIntegerForms[] = {0, 1, 122, 123, 255, 256, 65535, 65536, 999999, 16777215, 16777216,
-                                      1073741823, -1, -124, -70000};
+const std::int64_t kIntegerForms[] = {0,      1,        122,      123,        255, 256,  65535, 65536,
+                                      999999, 16777215, 16777216, 1073741823, -1,  -124, -70000};
 
 TEST(Summary, ReadsGoldAndTrainingInEveryForm)
 {
@@ -27,9 +27,9 @@ TEST(Summary, ReadsGoldAndTrainingInEveryForm)
 
 TEST(Summary, ReadsCountsAndTalentAsRubyDoes)
 {
-    const json scenario = {{"party", {2, 214, 3}},          {"office", json::array()},
-                           {"battle_members", 3},           {"jm_size_max", 90},
-                           {"gold", 300},                   {"expbook", 16777215}};
+    const json scenario = {{"party", {2, 214, 3}}, {"office", json::array()},
+                           {"battle_members", 3},  {"jm_size_max", 90},
+                           {"gold", 300},          {"expbook", 16777215}};
     const auto path = test::makeSave(scenario);
     const auto save = loadSave(path);
     ASSERT_TRUE(save) << save.failure().message;

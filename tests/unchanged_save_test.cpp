@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "core/marshal_walker.h"
+#include "support/fixtures.h"
 #include "write/generals.h"
 #include "write/other_values.h"
 #include "write/rosters.h"
 #include "write/save_edit.h"
-#include "support/fixtures.h"
 
 namespace korvanth {
 namespace {
@@ -28,11 +28,13 @@ const Writer kWriters[] = {
     {"generals",
      [](const LoadedSave& s, SaveImage& image) -> Status {
          std::vector<GeneralValues> values;
-         for (const auto& general : s.generals) values.push_back(general.values);
+         for (const auto& general : s.generals)
+             values.push_back(general.values);
          auto written = writeGenerals(image, s.generals, values);
          return written ? success() : Status(written.failure());
      }},
-    {"party", [](const LoadedSave& s, SaveImage& image) { return writeParty(image, s.rosters, s.rosters.party->values); }},
+    {"party",
+     [](const LoadedSave& s, SaveImage& image) { return writeParty(image, s.rosters, s.rosters.party->values); }},
     {"office",
      [](const LoadedSave& s, SaveImage& image) { return writeOffice(image, s.rosters, s.rosters.office->values); }},
     {"weapons",
@@ -45,7 +47,9 @@ TEST_P(UnchangedSave, EverySaveButtonKeepsEveryValue)
 {
     const fs::path path = test::testFolder() / "slot.sav";
     ASSERT_EQ(test::runCommand(std::string(KORVANTH_RUBY) + " " KORVANTH_FIXTURES_DIR "/make_save.rb --named " +
-                               GetParam() + " '" + path.string() + "'").status, 0);
+                               GetParam() + " '" + path.string() + "'")
+                  .status,
+              0);
     const fs::path before = test::copyFile(path, "before.sav");
     // The structure check accepts what Ruby wrote, or no write could ever pass it.
     EXPECT_TRUE(checkMarshalStructure(test::readBytes(path)));
@@ -62,8 +66,8 @@ TEST_P(UnchangedSave, EverySaveButtonKeepsEveryValue)
 INSTANTIATE_TEST_SUITE_P(Fixtures, UnchangedSave,
                          ::testing::Values("typical", "no_header", "no_generals", "empty_rosters", "no_battle_members",
                                            "long_ids", "locked", "small_gold", "skill_100", "skill_54", "equip_54",
-                                           "four_skills", "poisoned", "skills_118_122", "name_in_string",
-                                           "two_records", "long_skills", "equip_forms", "big"));
+                                           "four_skills", "poisoned", "skills_118_122", "name_in_string", "two_records",
+                                           "long_skills", "equip_forms", "big"));
 
 }  // namespace
 }  // namespace korvanth

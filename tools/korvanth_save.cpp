@@ -39,7 +39,8 @@ ordered_json orNull(const std::optional<T>& value)
 
 ordered_json membersJson(const std::optional<korvanth::IntegerArray>& roster)
 {
-    if (!roster) return nullptr;
+    if (!roster)
+        return nullptr;
     ordered_json members = ordered_json::array();
     for (const auto id : roster->values) {
         members.push_back({{"code", korvanth::codeForGameId(id)}, {"name", korvanth::memberName(id)}});
@@ -54,7 +55,8 @@ ordered_json locksJson(const std::optional<korvanth::IntegerArray>& locks)
 
 ordered_json weaponsJson(const std::optional<korvanth::WeaponInventory>& inventory)
 {
-    if (!inventory) return nullptr;
+    if (!inventory)
+        return nullptr;
     ordered_json weapons = ordered_json::array();
     for (const auto& w : inventory->weapons) {
         const auto name = w.id >= 0 && w.id < korvanth::data::kWeaponIdBound
@@ -68,11 +70,18 @@ ordered_json weaponsJson(const std::optional<korvanth::WeaponInventory>& invento
 ordered_json generalJson(std::size_t row, const korvanth::GeneralRecord& general)
 {
     ordered_json attributes, equipment;
-    for (std::size_t k = 0; k < korvanth::kAttributeCount; ++k) attributes[kAttributeKeys[k]] = general.values.attributes[k];
-    for (std::size_t s = 0; s < korvanth::kEquipmentSlots; ++s) equipment[kSlotKeys[s]] = general.values.equipment[s];
-    return {{"row", row + 1},          {"name", general.name},        {"position", general.position},
-            {"attributes", attributes}, {"level", general.values.level}, {"equipment", equipment},
-            {"skills", general.values.skills}, {"writable", general.layout.complete()}};
+    for (std::size_t k = 0; k < korvanth::kAttributeCount; ++k)
+        attributes[kAttributeKeys[k]] = general.values.attributes[k];
+    for (std::size_t s = 0; s < korvanth::kEquipmentSlots; ++s)
+        equipment[kSlotKeys[s]] = general.values.equipment[s];
+    return {{"row", row + 1},
+            {"name", general.name},
+            {"position", general.position},
+            {"attributes", attributes},
+            {"level", general.values.level},
+            {"equipment", equipment},
+            {"skills", general.values.skills},
+            {"writable", general.layout.complete()}};
 }
 
 ordered_json saveJson(const LoadedSave& save)
@@ -80,37 +89,48 @@ ordered_json saveJson(const LoadedSave& save)
     const auto& s = save.summary;
     const auto& r = save.rosters;
     ordered_json markers = ordered_json::object();
-    for (const auto& entry : korvanth::kMarkers) markers[std::string(entry.field)] = orNull(save.markers[entry.marker]);
+    for (const auto& entry : korvanth::kMarkers)
+        markers[std::string(entry.field)] = orNull(save.markers[entry.marker]);
     ordered_json generals = ordered_json::array();
-    for (std::size_t i = 0; i < save.generals.size(); ++i) generals.push_back(generalJson(i, save.generals[i]));
+    for (std::size_t i = 0; i < save.generals.size(); ++i)
+        generals.push_back(generalJson(i, save.generals[i]));
     return {
-        {"partyCount", orNull(s.partyCount)},   {"officeCount", orNull(s.officeCount)},
+        {"partyCount", orNull(s.partyCount)},
+        {"officeCount", orNull(s.officeCount)},
         {"battleMembersCount", orNull(s.battleMembersCount)},
-        {"gold", orNull(s.gold)},               {"training", orNull(s.training)},
-        {"talentLimit", orNull(s.talentLimit)}, {"markers", markers},
-        {"party", membersJson(r.party)},        {"office", membersJson(r.office)},
-        {"joinLocks", locksJson(r.joinLocks)},  {"removeLocks", locksJson(r.removeLocks)},
-        {"weapons", weaponsJson(r.weapons)},    {"generals", generals},
+        {"gold", orNull(s.gold)},
+        {"training", orNull(s.training)},
+        {"talentLimit", orNull(s.talentLimit)},
+        {"markers", markers},
+        {"party", membersJson(r.party)},
+        {"office", membersJson(r.office)},
+        {"joinLocks", locksJson(r.joinLocks)},
+        {"removeLocks", locksJson(r.removeLocks)},
+        {"weapons", weaponsJson(r.weapons)},
+        {"generals", generals},
     };
 }
 
 LoadedSave open(const std::string& file)
 {
     auto save = korvanth::loadSave(file);
-    if (!save) throw CommandError{save.failure().message};
+    if (!save)
+        throw CommandError{save.failure().message};
     return std::move(save).value();
 }
 
 LoadedSave commit(const LoadedSave& save, const korvanth::ImageChange& change)
 {
     auto written = korvanth::applyEdit(save, change);
-    if (!written) throw CommandError{written.failure().message};
+    if (!written)
+        throw CommandError{written.failure().message};
     return std::move(written).value();
 }
 
 void refuseIf(const korvanth::Refusal& refusal)
 {
-    if (refusal) throw CommandError{*refusal};
+    if (refusal)
+        throw CommandError{*refusal};
 }
 
 std::int64_t parseInteger(const std::string& what, std::string_view text)
@@ -147,7 +167,8 @@ std::map<std::string, std::string> parseAssignments(const std::vector<std::strin
         if (eq == std::string::npos || std::find(allowed.begin(), allowed.end(), key) == allowed.end()) {
             throw CommandError{"无法识别的参数：" + arg};
         }
-        if (!result.emplace(key, arg.substr(eq + 1)).second) throw CommandError{"参数重复：" + key};
+        if (!result.emplace(key, arg.substr(eq + 1)).second)
+            throw CommandError{"参数重复：" + key};
     }
     return result;
 }
@@ -183,17 +204,20 @@ std::size_t findGeneralRow(const LoadedSave& save, int row, const std::string& n
 {
     if (row > 0) {
         if (static_cast<std::size_t>(row) > save.generals.size()) {
-            throw CommandError{"没有第 " + std::to_string(row) + " 行武将（共 " + std::to_string(save.generals.size()) + " 行）。"};
+            throw CommandError{"没有第 " + std::to_string(row) + " 行武将（共 " + std::to_string(save.generals.size()) +
+                               " 行）。"};
         }
         return static_cast<std::size_t>(row - 1);
     }
     for (std::size_t i = 0; i < save.generals.size(); ++i) {
-        if (save.generals[i].name == name) return i;
+        if (save.generals[i].name == name)
+            return i;
     }
     throw CommandError{"存档中没有武将“" + name + "”。"};
 }
 
-korvanth::GeneralValues editedGeneral(const korvanth::GeneralValues& old, const std::map<std::string, std::string>& args)
+korvanth::GeneralValues editedGeneral(const korvanth::GeneralValues& old,
+                                      const std::map<std::string, std::string>& args)
 {
     korvanth::GeneralValues edited = old;
     for (std::size_t k = 0; k < korvanth::kAttributeCount; ++k) {
@@ -223,12 +247,14 @@ void runGeneral(const std::string& file, int row, const std::string& name, const
     const LoadedSave save = open(file);
     const std::size_t index = findGeneralRow(save, row, name);
     std::vector<korvanth::GeneralValues> edited;
-    for (const auto& general : save.generals) edited.push_back(general.values);
+    for (const auto& general : save.generals)
+        edited.push_back(general.values);
     edited[index] = editedGeneral(edited[index], assignments);
 
     const auto written = commit(save, [&](korvanth::SaveImage& image) -> korvanth::Status {
         auto result = korvanth::writeGenerals(image, save.generals, edited);
-        if (!result) return result.failure();
+        if (!result)
+            return result.failure();
         if (!result->notWritten.empty()) {
             return korvanth::Failure{"武将“" + result->notWritten.front() + "”的数据无法完整识别，未写入。"};
         }
@@ -257,7 +283,8 @@ void runRoster(const std::string& file, const std::vector<std::string>& codes, b
     const auto& roster = party ? save.rosters.party : save.rosters.office;
     const auto members = parseMembers(codes, roster ? roster->values : std::vector<std::int64_t>{});
     if (roster) {
-        refuseIf(korvanth::checkRoster(roster->values, members, party ? korvanth::kPartyLimit : korvanth::kOfficeLimit));
+        refuseIf(
+            korvanth::checkRoster(roster->values, members, party ? korvanth::kPartyLimit : korvanth::kOfficeLimit));
     }
     const auto written = commit(save, [&](korvanth::SaveImage& image) {
         return party ? writeParty(image, save.rosters, members) : writeOffice(image, save.rosters, members);
@@ -268,8 +295,10 @@ void runRoster(const std::string& file, const std::vector<std::string>& codes, b
 void runUnlock(const std::string& file)
 {
     const LoadedSave save = open(file);
-    const auto written = commit(save, [&](korvanth::SaveImage& image) { return unlockStoryGenerals(image, save.rosters); });
-    print({{"joinLocks", locksJson(written.rosters.joinLocks)}, {"removeLocks", locksJson(written.rosters.removeLocks)}});
+    const auto written =
+        commit(save, [&](korvanth::SaveImage& image) { return unlockStoryGenerals(image, save.rosters); });
+    print(
+        {{"joinLocks", locksJson(written.rosters.joinLocks)}, {"removeLocks", locksJson(written.rosters.removeLocks)}});
 }
 
 void runWeapons(const std::string& file, const std::vector<std::string>& args)
@@ -277,12 +306,15 @@ void runWeapons(const std::string& file, const std::vector<std::string>& args)
     std::vector<korvanth::WeaponStock> weapons;
     for (const auto& arg : args) {
         const auto eq = arg.find('=');
-        if (eq == std::string::npos) throw CommandError{"武器参数的格式是 ID=数量：" + arg};
+        if (eq == std::string::npos)
+            throw CommandError{"武器参数的格式是 ID=数量：" + arg};
         weapons.push_back({parseInteger("武器", arg.substr(0, eq)), parseInteger("数量", arg.substr(eq + 1))});
     }
     const LoadedSave save = open(file);
-    if (save.rosters.weapons) refuseIf(korvanth::checkWeapons(save.rosters.weapons->weapons, weapons));
-    const auto written = commit(save, [&](korvanth::SaveImage& image) { return writeWeapons(image, save.rosters, weapons); });
+    if (save.rosters.weapons)
+        refuseIf(korvanth::checkWeapons(save.rosters.weapons->weapons, weapons));
+    const auto written =
+        commit(save, [&](korvanth::SaveImage& image) { return writeWeapons(image, save.rosters, weapons); });
     print(weaponsJson(written.rosters.weapons));
 }
 
@@ -309,8 +341,9 @@ int main(int argc, char** argv)
     auto* general = withFile("general", "Change one general as page 武将 does.");
     auto* rowOption = general->add_option("--row", row, "the general's row in the general list, from 1");
     general->add_option("--name", name, "the general's name (its first row)")->excludes(rowOption);
-    general->add_option("VALUES", values,
-                        "wu= ji= zhi= fang= su= gong= weapon=ID shield=ID helmet=ID armour=ID accessory=ID skills=ID,ID,...");
+    general->add_option(
+        "VALUES", values,
+        "wu= ji= zhi= fang= su= gong= weapon=ID shield=ID helmet=ID armour=ID accessory=ID skills=ID,ID,...");
     auto* party = withFile("party", "Set the party as page 队伍 does.");
     party->add_option("CODES", values, "the members' codes, in order");
     auto* office = withFile("office", "Set the formation office as page 编成所 does.");
@@ -327,7 +360,8 @@ int main(int argc, char** argv)
         } else if (set->parsed()) {
             runSet(file, values);
         } else if (general->parsed()) {
-            if (row <= 0 && name.empty()) throw CommandError{"请用 --row 或 --name 指定武将。"};
+            if (row <= 0 && name.empty())
+                throw CommandError{"请用 --row 或 --name 指定武将。"};
             runGeneral(file, row, name, values);
         } else if (party->parsed() || office->parsed()) {
             runRoster(file, values, party->parsed());

@@ -12,13 +12,14 @@ namespace {
 
 // Fonts with simplified Chinese glyphs: Song (serif) faces, as 新宋体 is one, then sans.
 const QStringList kSongFamilies{
-    QStringLiteral("NSimSun"),           QStringLiteral("SimSun"),
-    QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Source Han Serif SC"),
+    QStringLiteral("NSimSun"),
+    QStringLiteral("SimSun"),
+    QStringLiteral("Noto Serif CJK SC"),
+    QStringLiteral("Source Han Serif SC"),
 };
 const QStringList kSansFamilies{
-    QStringLiteral("Microsoft YaHei"),   QStringLiteral("Noto Sans CJK SC"),
-    QStringLiteral("Source Han Sans SC"), QStringLiteral("WenQuanYi Micro Hei"),
-    QStringLiteral("WenQuanYi Zen Hei"),
+    QStringLiteral("Microsoft YaHei"),     QStringLiteral("Noto Sans CJK SC"),  QStringLiteral("Source Han Sans SC"),
+    QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("WenQuanYi Zen Hei"),
 };
 
 QStringList installedOf(const QStringList& families)

@@ -101,11 +101,23 @@ RosterPages::RosterControls RosterPages::controls(Roster roster) const
 {
     const Ui::MainWindow& ui = context_.ui;
     if (roster == Roster::Party) {
-        return {ui.队伍武将_列表框,    ui.队伍武将池_列表框, ui.队伍武将数量_编辑框, ui.队伍武将增加_按钮,
-                ui.队伍武将替换_按钮, ui.队伍保存_按钮,    kPartyLimit,           "队伍"};
+        return {ui.队伍武将_列表框,
+                ui.队伍武将池_列表框,
+                ui.队伍武将数量_编辑框,
+                ui.队伍武将增加_按钮,
+                ui.队伍武将替换_按钮,
+                ui.队伍保存_按钮,
+                kPartyLimit,
+                "队伍"};
     }
-    return {ui.编成所武将_列表框,    ui.编成所武将池_列表框, ui.编成所武将数量_编辑框, ui.编成所武将增加_按钮,
-            ui.编成所武将替换_按钮, ui.编成所武将保存_按钮, kOfficeLimit,             "编成所"};
+    return {ui.编成所武将_列表框,
+            ui.编成所武将池_列表框,
+            ui.编成所武将数量_编辑框,
+            ui.编成所武将增加_按钮,
+            ui.编成所武将替换_按钮,
+            ui.编成所武将保存_按钮,
+            kOfficeLimit,
+            "编成所"};
 }
 
 const std::optional<IntegerArray>& RosterPages::loadedRoster(Roster roster) const
@@ -138,7 +150,8 @@ bool RosterPages::canEdit(Roster roster)
     if (loadedRoster(roster)) {
         return true;
     }
-    context_.tell(QStringLiteral("存档中找不到可识别的%1，无法增加或替换武将。").arg(QString::fromUtf8(controls(roster).name)));
+    context_.tell(
+        QStringLiteral("存档中找不到可识别的%1，无法增加或替换武将。").arg(QString::fromUtf8(controls(roster).name)));
     return false;
 }
 

@@ -21,8 +21,8 @@ QString captionOf(QWidget* parent)
 
 std::optional<std::filesystem::path> WidgetDialogs::chooseSaveFile(QWidget* parent)
 {
-    const QString file = QFileDialog::getOpenFileName(parent, captionOf(parent), QString(),
-                                                      QStringLiteral("存档文件（*.sav）(*.sav)"));
+    const QString file =
+        QFileDialog::getOpenFileName(parent, captionOf(parent), QString(), QStringLiteral("存档文件（*.sav）(*.sav)"));
     if (file.isEmpty()) {
         return std::nullopt;
     }

@@ -33,7 +33,8 @@ Refusal firstRepeatedName(const std::vector<T>& values, Name nameOf, const char*
 std::string skillName(std::int64_t id)
 {
     for (const auto& row : data::catalogColumn(data::CatalogColumn::Skill)) {
-        if (row.id == id) return std::string(row.name);
+        if (row.id == id)
+            return std::string(row.name);
     }
     return std::to_string(id);
 }
@@ -91,8 +92,9 @@ Refusal checkRoster(const std::vector<std::int64_t>& old, const std::vector<std:
 {
     const auto pool = data::generalPool();
     for (const auto id : proposed) {
-        const bool known = std::find(old.begin(), old.end(), id) != old.end() ||
-                           std::any_of(pool.begin(), pool.end(), [&](const auto& g) { return gameIdForCode(g.id) == id; });
+        const bool known =
+            std::find(old.begin(), old.end(), id) != old.end() ||
+            std::any_of(pool.begin(), pool.end(), [&](const auto& g) { return gameIdForCode(g.id) == id; });
         if (!known) {
             return "武将代码 " + std::to_string(codeForGameId(id)) + " 不在武将池中。";
         }
@@ -117,7 +119,8 @@ Refusal checkWeapons(const std::vector<WeaponStock>& old, const std::vector<Weap
             return "武器数量必须在 1 到 " + std::to_string(kWeaponQuantityMax) + " 之间。";
         }
     }
-    return firstRepeatedName(proposed, [](const WeaponStock& w) { return std::to_string(w.id); }, "武器重复");
+    return firstRepeatedName(
+        proposed, [](const WeaponStock& w) { return std::to_string(w.id); }, "武器重复");
 }
 
 }  // namespace korvanth

@@ -37,7 +37,8 @@ Status writeParty(SaveImage& image, const Rosters& loaded, const std::vector<std
     }
     if (loaded.battleMembers && loaded.battleMembers->count > 0) {
         Bytes battle = encodeFixnum(static_cast<std::int64_t>(members.size()));
-        for (std::size_t i = 0; i < members.size(); ++i) battle.insert(battle.end(), {0x40, 0x06});
+        for (std::size_t i = 0; i < members.size(); ++i)
+            battle.insert(battle.end(), {0x40, 0x06});
         splices.push_back({loaded.battleMembers->countPos, loaded.battleMembers->length, std::move(battle)});
     }
     return apply(image, std::move(splices));

@@ -23,8 +23,9 @@ Status checkUnchangedOnDisk(const LoadedSave& save)
         return onDisk.failure();
     }
     if (*onDisk != save.image.bytes()) {
-        return Failure{"存档" + displayName(save.path) + "在打开之后已被改动（也许游戏又存了档）。为免覆盖，未写入修改；"
-                       "请查看重新读取的存档后再修改。",
+        return Failure{"存档" + displayName(save.path) +
+                           "在打开之后已被改动（也许游戏又存了档）。为免覆盖，未写入修改；"
+                           "请查看重新读取的存档后再修改。",
                        true};
     }
     return success();

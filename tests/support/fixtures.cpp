@@ -52,7 +52,8 @@ fs::path testFolder()
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "test";
     for (char& c : name) {
-        if (c == '/') c = '_';
+        if (c == '/')
+            c = '_';
     }
     fs::path folder = root.root / (name + "-" + std::to_string(++counter));
     fs::create_directories(folder);

@@ -45,8 +45,8 @@ std::filesystem::path copyFile(const std::filesystem::path& from, const std::str
 }  // namespace korvanth::test
 
 // Asserts Ruby reads `after` as `before` with `changes` applied.
-#define EXPECT_RUBY_SEES(before, after, changes)                                    \
-    do {                                                                            \
+#define EXPECT_RUBY_SEES(before, after, changes)                                         \
+    do {                                                                                 \
         const auto verdict_ = ::korvanth::test::rubyCheck((before), (after), (changes)); \
-        EXPECT_TRUE(verdict_.same) << verdict_.report;                             \
+        EXPECT_TRUE(verdict_.same) << verdict_.report;                                   \
     } while (false)

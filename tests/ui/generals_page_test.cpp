@@ -135,7 +135,8 @@ public:
     {
         QStringList rows;
         auto* list = get<QListWidget>("武将属性_列表框");
-        for (int i = 0; i < list->count(); ++i) rows << list->item(i)->text();
+        for (int i = 0; i < list->count(); ++i)
+            rows << list->item(i)->text();
         return rows;
     }
 
@@ -154,7 +155,8 @@ public:
     {
         std::vector<std::int64_t> ids;
         auto* list = get<QListWidget>("武将技能_列表框");
-        for (int i = 0; i < list->count(); ++i) ids.push_back(list->item(i)->data(Qt::UserRole).toLongLong());
+        for (int i = 0; i < list->count(); ++i)
+            ids.push_back(list->item(i)->data(Qt::UserRole).toLongLong());
         return ids;
     }
 
@@ -163,9 +165,11 @@ public:
     json shownGeneral()
     {
         json attributes = json::array();
-        for (const char* box : kAttributeBoxes) attributes.push_back(get<QSpinBox>(box)->value());
+        for (const char* box : kAttributeBoxes)
+            attributes.push_back(get<QSpinBox>(box)->value());
         json equips = json::array();
-        for (const char* combo : kEquipmentCombos) equips.push_back(get<QComboBox>(combo)->currentData().toLongLong());
+        for (const char* combo : kEquipmentCombos)
+            equips.push_back(get<QComboBox>(combo)->currentData().toLongLong());
         return {{"attributes", attributes},
                 {"level", get<QSpinBox>("等级属性_编辑框")->value()},
                 {"equips", equips},
@@ -175,10 +179,10 @@ public:
     QStringList equipmentTexts()
     {
         QStringList texts;
-        for (const char* combo : kEquipmentCombos) texts << get<QComboBox>(combo)->currentText();
+        for (const char* combo : kEquipmentCombos)
+            texts << get<QComboBox>(combo)->currentText();
         return texts;
     }
-
 };
 
 // A save built by Ruby from a scenario; a build that fails fails the running test.
@@ -191,9 +195,9 @@ fs::path makeSave(const json& scenario, const std::string& name = "save.sav")
 fs::path namedSave(const QString& name)
 {
     const fs::path path = test::testFolder() / (name.toStdString() + ".sav");
-    const auto built = test::runCommand(std::string("'") + KORVANTH_RUBY + "' '" KORVANTH_FIXTURES_DIR
-                                        "/make_save.rb' --named " + name.toStdString() + " '" + path.string() +
-                                        "' 2>&1");
+    const auto built =
+        test::runCommand(std::string("'") + KORVANTH_RUBY + "' '" KORVANTH_FIXTURES_DIR "/make_save.rb' --named " +
+                         name.toStdString() + " '" + path.string() + "' 2>&1");
     QTest::qVerify(built.status == 0, "make_save.rb --named", built.out.c_str(), __FILE__, __LINE__);
     return path;
 }
@@ -211,7 +215,8 @@ std::vector<json> expectedRows(const json& ruby)
     std::vector<json> rows;
     for (const auto name : data::generalSearchNames()) {
         for (const auto& general : ruby["generals"]) {
-            if (general["name"] == name && rows.size() < 99) rows.push_back(general);
+            if (general["name"] == name && rows.size() < 99)
+                rows.push_back(general);
         }
     }
     return rows;
@@ -220,13 +225,14 @@ std::vector<json> expectedRows(const json& ruby)
 json asShown(const json& ruby)
 {
     json attributes(ruby["param_plus"].begin() + 2, ruby["param_plus"].end());
-    return {{"attributes", attributes},
-            {"level", ruby["level"]},
-            {"equips", ruby["equips"]},
-            {"skills", ruby["skills"]}};
+    return {
+        {"attributes", attributes}, {"level", ruby["level"]}, {"equips", ruby["equips"]}, {"skills", ruby["skills"]}};
 }
 
-json generalsChanged(const json& general) { return {{"generals", json::array({general})}}; }
+json generalsChanged(const json& general)
+{
+    return {{"generals", json::array({general})}};
+}
 
 // 刘备 with the given skills, alone in the save: row 0, @data index 2.
 QByteArray liuBeiWithSkills(const std::vector<int>& skills)
@@ -238,15 +244,16 @@ QByteArray liuBeiWithSkills(const std::vector<int>& skills)
 std::vector<int> fiftySkills()
 {
     std::vector<int> skills{4, 118, 406};
-    for (int id = 130; skills.size() < 50; ++id) skills.push_back(id);
+    for (int id = 130; skills.size() < 50; ++id)
+        skills.push_back(id);
     return skills;
 }
 
 // Ruby's values and the page's, compared as JSON.
-#define COMPARE_JSON(actual, expected)                                                                    \
-    do {                                                                                                  \
-        const json actual_ = (actual);                                                                    \
-        const json expected_ = (expected);                                                                \
+#define COMPARE_JSON(actual, expected)                                                                          \
+    do {                                                                                                        \
+        const json actual_ = (actual);                                                                          \
+        const json expected_ = (expected);                                                                      \
         QVERIFY2(actual_ == expected_, ("shown " + actual_.dump() + ", expected " + expected_.dump()).c_str()); \
     } while (false)
 
@@ -305,7 +312,8 @@ void GeneralsPageTest::showsEveryGeneralAsRubyReadsIt()
     expectNoMessages(editor);
 
     QStringList names;
-    for (const json& row : rows) names << QString::fromStdString(row["name"].get<std::string>());
+    for (const json& row : rows)
+        names << QString::fromStdString(row["name"].get<std::string>());
     QCOMPARE(editor.generalRows(), names);
     QCOMPARE(editor.text("属性武将数量_编辑框"), QString::number(rows.size()));
     QCOMPARE(editor.get<QListWidget>("武将属性_列表框")->currentRow(), 0);
@@ -313,12 +321,15 @@ void GeneralsPageTest::showsEveryGeneralAsRubyReadsIt()
     // Row 0 is on show after the load, then every row as it is clicked, in both directions.
     COMPARE_JSON(editor.shownGeneral(), asShown(rows[0]));
     std::vector<int> order;
-    for (int row = 0; row < static_cast<int>(rows.size()); ++row) order.push_back(row);
-    for (int row = static_cast<int>(rows.size()) - 2; row >= 0; --row) order.push_back(row);
+    for (int row = 0; row < static_cast<int>(rows.size()); ++row)
+        order.push_back(row);
+    for (int row = static_cast<int>(rows.size()) - 2; row >= 0; --row)
+        order.push_back(row);
     for (const int row : order) {
         editor.selectGeneral(row);
         COMPARE_JSON(editor.shownGeneral(), asShown(rows[static_cast<std::size_t>(row)]));
-        QCOMPARE(editor.text("武将技能数量_编辑框"), QString::number(rows[static_cast<std::size_t>(row)]["skills"].size()));
+        QCOMPARE(editor.text("武将技能数量_编辑框"),
+                 QString::number(rows[static_cast<std::size_t>(row)]["skills"].size()));
     }
 }
 
@@ -330,13 +341,13 @@ void GeneralsPageTest::namesSkillsAndEquipment_data()
     QTest::addColumn<QString>("equipment");  // the texts shown, separated by |
 
     // 刘备 wears 短剑·真 (14), a helmet 205 and an accessory 300 that the combos do not offer.
-    QTest::newRow("skill bodies 7B to 7F") << "skills_118_122" << 0
-                                           << "剧情条件1=4|土石计〖策略〗=118|119=119|碎石计〖策略〗=120|121=121|巨石计〖策略〗=122"
-                                           << "短剑·真|空|205|空|300";
+    QTest::newRow("skill bodies 7B to 7F")
+        << "skills_118_122" << 0
+        << "剧情条件1=4|土石计〖策略〗=118|119=119|碎石计〖策略〗=120|121=121|巨石计〖策略〗=122"
+        << "短剑·真|空|205|空|300";
     QTest::newRow("four story skills") << "four_skills" << 2 << "剧情条件1=4|剧情条件6=9|剧情条件7=10|剧情条件8=11"
                                        << "空|空|空|空|空";
-    QTest::newRow("under a state") << "poisoned" << 3
-                                   << "剧情条件1=4|剧情条件17=20|30=30|150=150|250=250|260=260"
+    QTest::newRow("under a state") << "poisoned" << 3 << "剧情条件1=4|剧情条件17=20|30=30|150=150|250=250|260=260"
                                    << "银蛇枪·真|110|130|160|500";
 }
 
@@ -367,9 +378,10 @@ void GeneralsPageTest::namesSkillsAndEquipment()
 // them, and written back untouched when the player changes something else.
 void GeneralsPageTest::showsOutOfRangeValuesAndKeepsThem()
 {
-    const fs::path save = makeSave({{"generals",
-                                     {{{"name", "刘备"}, {"param_plus", {0, 0, 110, -3, 20, 100, 122, 7}}, {"level", 60}},
-                                      {{"name", "关羽"}, {"param_plus", {0, 0, 1, 2, 3, 4, 5, 6}}, {"level", 0}}}}});
+    const fs::path save =
+        makeSave({{"generals",
+                   {{{"name", "刘备"}, {"param_plus", {0, 0, 110, -3, 20, 100, 122, 7}}, {"level", 60}},
+                    {{"name", "关羽"}, {"param_plus", {0, 0, 1, 2, 3, 4, 5, 6}}, {"level", 0}}}}});
     const fs::path before = test::copyFile(save, "before.sav");
     Editor editor;
     editor.open(save);
@@ -413,7 +425,8 @@ void GeneralsPageTest::aSaveWithoutGeneralsClearsThePage()
     }
     QCOMPARE(editor.spinText("等级属性_编辑框"), QString());
     QCOMPARE(editor.equipmentTexts(), QStringList(5, QString()));
-    for (const char* combo : kEquipmentCombos) QVERIFY2(!editor.get(combo)->isEnabled(), combo);
+    for (const char* combo : kEquipmentCombos)
+        QVERIFY2(!editor.get(combo)->isEnabled(), combo);
 
     // The next save with generals shows them again, ready to be typed into.
     editor.open(namedSave("typical"));
@@ -497,9 +510,9 @@ void GeneralsPageTest::keepsEveryGeneralsEditsUntilSaved()
     COMPARE_JSON(editor.shownGeneral()["attributes"], json({55, 5, 0, 28, 15, 40}));
     editor.selectGeneral(3);
     COMPARE_JSON(editor.shownGeneral(), json({{"attributes", {35, 25, 18, 22, 33, 66}},
-                                          {"level", 33},
-                                          {"equips", {11, 110, 130, 160, 500}},
-                                          {"skills", {4, 20, 30, 150, 250, 260, 118}}}));
+                                              {"level", 33},
+                                              {"equips", {11, 110, 130, 160, 500}},
+                                              {"skills", {4, 20, 30, 150, 250, 260, 118}}}));
     editor.selectGeneral(1);  // untouched
     COMPARE_JSON(editor.shownGeneral()["attributes"], json({40, 12, 8, 30, 22, 45}));
     expectNoMessages(editor);
@@ -535,8 +548,8 @@ void GeneralsPageTest::picksEquipment_data()
     QTest::newRow("catalog items") << "兵器=11 盾牌=241 头盔=208 盔甲=111 饰品=329" << 2
                                    << QVariantList{11, 241, 208, 111, 329};
     QTest::newRow("forbidden slots") << "g1 盾牌=5 头盔=6 盔甲=7" << 3 << QVariantList{284, 5, 6, 7, 0};
-    QTest::newRow("an id only another general has") << "g1 饰品=300 头盔=205" << 3
-                                                     << QVariantList{284, 120, 205, 77, 300};
+    QTest::newRow("an id only another general has")
+        << "g1 饰品=300 头盔=205" << 3 << QVariantList{284, 120, 205, 77, 300};
     QTest::newRow("picked away and back") << "g1 盔甲=0 盔甲=77" << 3 << QVariantList{};
 }
 
@@ -557,7 +570,8 @@ void GeneralsPageTest::picksEquipment()
     json changes = json::object();
     if (!equips.isEmpty()) {
         json ids = json::array();
-        for (const QVariant& id : equips) ids.push_back(id.toInt());
+        for (const QVariant& id : equips)
+            ids.push_back(id.toInt());
         changes = generalsChanged({{"index", index}, {"equips", ids}});
     }
     const auto verdict = test::rubyCheck(before, save, changes);
@@ -583,7 +597,8 @@ void GeneralsPageTest::editsSkills_data()
     const QByteArray fortyNine = liuBeiWithSkills(fortyNineSkills);
     const QByteArray fifty = liuBeiWithSkills(fiftySkills());
     QVariantList fiftyIds;
-    for (const int id : fiftySkills()) fiftyIds << id;
+    for (const int id : fiftySkills())
+        fiftyIds << id;
 
     row("替 a skill", typical, "s3 p118 替", {4, 9, 26, 118, 300});
     row("替 twice in one place", typical, "s4 p118 替 s4 p122 替", {4, 9, 26, 200, 122});
@@ -613,9 +628,11 @@ void GeneralsPageTest::editsSkills_data()
     row("double-click at 50 on a selected story skill", fifty, "s0 d120", {});
     row("double-click at 50 a name already listed", fifty, "s10 d407", {});
     std::vector<int> sixty{4};
-    for (int id = 130; sixty.size() < 60; ++id) sixty.push_back(id);
+    for (int id = 130; sixty.size() < 60; ++id)
+        sixty.push_back(id);
     QVariantList sixtyWith120;
-    for (const int id : sixty) sixtyWith120 << (id == 134 ? 120 : id);
+    for (const int id : sixty)
+        sixtyWith120 << (id == 134 ? 120 : id);
     row("more than 50: 增 refused, double-click replaces", liuBeiWithSkills(sixty), "p118 增 s5 d120", sixtyWith120);
 }
 
@@ -638,7 +655,8 @@ void GeneralsPageTest::editsSkills()
     json expected = loaded;
     if (!skills.isEmpty()) {
         expected = json::array();
-        for (const QVariant& id : skills) expected.push_back(id.toInt());
+        for (const QVariant& id : skills)
+            expected.push_back(id.toInt());
     }
     COMPARE_JSON(editor.shownGeneral()["skills"], expected);
     QCOMPARE(editor.text("武将技能数量_编辑框"), QString::number(expected.size()));
@@ -678,7 +696,8 @@ void GeneralsPageTest::savingWithoutChangesKeepsEveryByte()
     Editor editor;
     editor.open(save);
     const int rows = static_cast<int>(editor.generalRows().size());
-    for (int row = rows - 1; row >= 0; --row) editor.selectGeneral(row);
+    for (int row = rows - 1; row >= 0; --row)
+        editor.selectGeneral(row);
     const QString gong = editor.spinText("攻属性_编辑框");
     editor.type("攻属性_编辑框", "0");
     editor.type("攻属性_编辑框", gong);
@@ -693,9 +712,9 @@ void GeneralsPageTest::savingWithoutChangesKeepsEveryByte()
 // written; the others are, and the player learns which general was left.
 void GeneralsPageTest::namesTheGeneralsItCouldNotWrite()
 {
-    const fs::path save = makeSave({{"generals",
-                                     {{{"name", "刘备"}, {"param_plus", {0, 0, 1, 2, 3, 4, 5, 6}}},
-                                      {{"name", "张飞"}, {"skills", {4, 1.5}}}}}});
+    const fs::path save = makeSave(
+        {{"generals",
+          {{{"name", "刘备"}, {"param_plus", {0, 0, 1, 2, 3, 4, 5, 6}}}, {{"name", "张飞"}, {"skills", {4, 1.5}}}}}});
     const fs::path before = test::copyFile(save, "before.sav");
     Editor editor;
     editor.open(save);
@@ -740,11 +759,13 @@ void GeneralsPageTest::writesWhatTheHeadlessCommandWrites_data()
         QTest::newRow(name) << QString(fixture) << QString::fromUtf8(moves) << QString(args).split(' ');
     };
     row("attributes", "typical", "g1 武=77 攻=150 技=0", "--row 2 wu=77 gong=150 ji=0");
-    row("equipment", "typical", "兵器=0 头盔=11 饰品=394 盾牌=241", "--row 1 weapon=0 helmet=11 accessory=394 shield=241");
+    row("equipment", "typical", "兵器=0 头盔=11 饰品=394 盾牌=241",
+        "--row 1 weapon=0 helmet=11 accessory=394 shield=241");
     // The double-click finds 118 still selected and replaces it.
     row("skills replaced and added", "typical", "s3 p118 替 p406 增 d122", "--row 1 skills=4,9,26,122,300,406");
     row("the second record of a name", "two_records", "g2 速=9 d169", "--row 3 su=9 skills=4,9,169");
-    row("skill bodies 7B to 7F", "skills_118_122", "s2 d170 盔甲=0", "--name 刘备 skills=4,118,170,120,121,122 armour=0");
+    row("skill bodies 7B to 7F", "skills_118_122", "s2 d170 盔甲=0",
+        "--name 刘备 skills=4,118,170,120,121,122 armour=0");
     row("nothing changed", "equip_forms", "g1 g0", "--row 1");
 }
 
@@ -763,7 +784,8 @@ void GeneralsPageTest::writesWhatTheHeadlessCommandWrites()
     expectNoMessages(editor);
 
     std::vector<std::string> command{"general", byCommand.string()};
-    for (const QString& arg : args) command.push_back(arg.toStdString());
+    for (const QString& arg : args)
+        command.push_back(arg.toStdString());
     const auto ran = test::runSaveTool(command);
     QVERIFY2(ran.status == 0, ran.out.c_str());
     QVERIFY(test::readBytes(byWindow) == test::readBytes(byCommand));

@@ -5,8 +5,8 @@
 // project
 #include "core/marker_index.h"
 #include "load/load_save.h"
-#include "write/commit.h"
 #include "ui/window_driver.h"
+#include "write/commit.h"
 
 // Qt
 #include <QTest>
@@ -34,7 +34,8 @@ public:
     }
     ~SmallDisk()
     {
-        if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
+        if (mounted_)
+            ::umount2(folder_.c_str(), MNT_DETACH);
     }
     SmallDisk(const SmallDisk&) = delete;
     SmallDisk& operator=(const SmallDisk&) = delete;
@@ -46,7 +47,8 @@ public:
     {
         std::ofstream filler(folder_ / "filler", std::ios::binary);
         const std::string block(4096, 'x');
-        while (filler.write(block.data(), static_cast<std::streamsize>(block.size()))) {}
+        while (filler.write(block.data(), static_cast<std::streamsize>(block.size()))) {
+        }
     }
     bool makeReadOnly() const
     {
@@ -77,12 +79,18 @@ void HostileFilesTest::opening_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("says");
-    QTest::newRow("an empty file") << "empty" << "空";
-    QTest::newRow("random bytes") << "random" << "不是本游戏的存档";
-    QTest::newRow("a folder") << "folder" << "文件夹";
-    QTest::newRow("a Marshal dump of something else") << "foreign" << "不是本游戏的存档";
-    QTest::newRow("a file that cannot be read") << "unreadable" << "无法读取";
-    QTest::newRow("a file that is not there") << "missing" << "无法读取";
+    QTest::newRow("an empty file") << "empty"
+                                   << "空";
+    QTest::newRow("random bytes") << "random"
+                                  << "不是本游戏的存档";
+    QTest::newRow("a folder") << "folder"
+                              << "文件夹";
+    QTest::newRow("a Marshal dump of something else") << "foreign"
+                                                      << "不是本游戏的存档";
+    QTest::newRow("a file that cannot be read") << "unreadable"
+                                                << "无法读取";
+    QTest::newRow("a file that is not there") << "missing"
+                                              << "无法读取";
 }
 
 // The previous save stays on show after a file that cannot be opened.
@@ -97,13 +105,16 @@ void HostileFilesTest::opening()
     } else if (kind == "random") {
         Bytes noise(4096);
         std::mt19937 rng(5);
-        for (auto& b : noise) b = static_cast<Byte>(rng());
+        for (auto& b : noise)
+            b = static_cast<Byte>(rng());
         test::writeBytes(path, noise);
     } else if (kind == "folder") {
         fs::create_directory(path);
     } else if (kind == "foreign") {
-        QCOMPARE(test::runCommand(std::string(KORVANTH_RUBY) + " -e 'File.binwrite(ARGV[0], Marshal.dump({x: [1, 2.5]}))' '" +
-                                  path.string() + "'").status, 0);
+        QCOMPARE(test::runCommand(std::string(KORVANTH_RUBY) +
+                                  " -e 'File.binwrite(ARGV[0], Marshal.dump({x: [1, 2.5]}))' '" + path.string() + "'")
+                     .status,
+                 0);
     } else if (kind == "unreadable") {
         path = "/proc/self/mem";  // a file whose reading fails (EIO), whoever runs the test
     }
@@ -119,7 +130,8 @@ void HostileFilesTest::opening()
     QVERIFY2(message.contains(says), qPrintable(message));
     QCOMPARE(editor.text("GOLD_编辑框"), QString("4242"));
     QCOMPARE(editor.text("存档路径编辑框"), QString::fromStdString(good.string()));
-    if (kind != "unreadable") QVERIFY(contentOf(path) == before);
+    if (kind != "unreadable")
+        QVERIFY(contentOf(path) == before);
 }
 
 void HostileFilesTest::saving_data()
@@ -127,14 +139,20 @@ void HostileFilesTest::saving_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("says");  // empty: the write may succeed, and Ruby must then read it
     for (const auto& entry : kMarkers) {
-        QTest::newRow(qPrintable("cut after " + QString::fromLatin1(entry.text.data(), static_cast<int>(entry.text.size()))))
+        QTest::newRow(
+            qPrintable("cut after " + QString::fromLatin1(entry.text.data(), static_cast<int>(entry.text.size()))))
             << "cut:" + QString::number(static_cast<int>(entry.marker)) << "写入";
     }
-    QTest::newRow("deleted after opening") << "deleted" << "无法读取";
-    QTest::newRow("replaced by a folder after opening") << "folder" << "文件夹";
-    QTest::newRow("a full disk") << "full" << "No space left on device";
-    QTest::newRow("a folder that cannot be written") << "read-only" << "Read-only file system";
-    QTest::newRow("markers and a general's name in a text near the start") << "stray" << "";
+    QTest::newRow("deleted after opening") << "deleted"
+                                           << "无法读取";
+    QTest::newRow("replaced by a folder after opening") << "folder"
+                                                        << "文件夹";
+    QTest::newRow("a full disk") << "full"
+                                 << "No space left on device";
+    QTest::newRow("a folder that cannot be written") << "read-only"
+                                                     << "Read-only file system";
+    QTest::newRow("markers and a general's name in a text near the start") << "stray"
+                                                                           << "";
 }
 
 void HostileFilesTest::saving()
@@ -142,10 +160,11 @@ void HostileFilesTest::saving()
     QFETCH(QString, kind);
     QFETCH(QString, says);
     SmallDisk disk;
-    fs::path path = test::makeWindowSave({{"strings", kind == "stray" ? json{"@goldi\x01\x02 刘备"} : json::array()},
-                                          {"header", kind != "stray"}});
+    fs::path path = test::makeWindowSave(
+        {{"strings", kind == "stray" ? json{"@goldi\x01\x02 刘备"} : json::array()}, {"header", kind != "stray"}});
     if (kind == "full" || kind == "read-only") {
-        if (!disk.mounted()) QSKIP("cannot mount a small file system here");
+        if (!disk.mounted())
+            QSKIP("cannot mount a small file system here");
         fs::copy_file(path, disk.folder() / "slot.sav");
         path = disk.folder() / "slot.sav";
     }
@@ -153,7 +172,8 @@ void HostileFilesTest::saving()
         const auto whole = loadSave(path);
         const auto& entry = kMarkers[static_cast<std::size_t>(kind.mid(4).toInt())];
         const Bytes bytes = test::readBytes(path);
-        const auto keep = static_cast<std::ptrdiff_t>(*whole->markers[entry.marker]) + static_cast<std::ptrdiff_t>(entry.text.size());
+        const auto keep =
+            static_cast<std::ptrdiff_t>(*whole->markers[entry.marker]) + static_cast<std::ptrdiff_t>(entry.text.size());
         test::writeBytes(path, Bytes(bytes.begin(), bytes.begin() + keep));
     }
     const fs::path before = test::copyFile(path, "before.sav");
@@ -163,13 +183,16 @@ void HostileFilesTest::saving()
     QVERIFY2(editor.dialogs.messages.isEmpty(), qPrintable(editor.dialogs.messages.join('\n')));
     editor.showPage(test::OtherPage);
     editor.type("天赋_编辑框", "33");
-    if (kind == "deleted") fs::remove(path);
+    if (kind == "deleted")
+        fs::remove(path);
     if (kind == "folder") {
         fs::remove(path);
         fs::create_directory(path);
     }
-    if (kind == "full") disk.fill();
-    if (kind == "read-only" && !disk.makeReadOnly()) QSKIP("cannot make the small file system read-only");
+    if (kind == "full")
+        disk.fill();
+    if (kind == "read-only" && !disk.makeReadOnly())
+        QSKIP("cannot make the small file system read-only");
     const Bytes onDisk = contentOf(path);
     editor.click("其他保存_按钮");
 

@@ -2,11 +2,11 @@
 // clicked. Saves are built by Ruby, and Ruby's Marshal.load judges every write.
 
 // project
+#include "ui/main_window.h"
 #include "data/item_catalog.h"
 #include "data/name_tables.h"
 #include "data/weapon_pool.h"
 #include "support/fixtures.h"
-#include "ui/main_window.h"
 #include "ui/window_driver.h"
 
 // Qt
@@ -50,9 +50,12 @@ fs::path makeSave(const json& scenario, const std::string& name = "save.sav")
 
 QString captionOf(const QWidget* widget)
 {
-    if (const auto* label = qobject_cast<const QLabel*>(widget)) return label->text();
-    if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) return button->text();
-    if (const auto* group = qobject_cast<const QGroupBox*>(widget)) return group->title();
+    if (const auto* label = qobject_cast<const QLabel*>(widget))
+        return label->text();
+    if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
+        return button->text();
+    if (const auto* group = qobject_cast<const QGroupBox*>(widget))
+        return group->title();
     return {};
 }
 
@@ -60,7 +63,8 @@ QStringList itemTexts(QWidget* widget)
 {
     QStringList texts;
     if (auto* combo = qobject_cast<QComboBox*>(widget)) {
-        for (int i = 0; i < combo->count(); ++i) texts << combo->itemText(i) + "=" + combo->itemData(i).toString();
+        for (int i = 0; i < combo->count(); ++i)
+            texts << combo->itemText(i) + "=" + combo->itemData(i).toString();
     } else if (auto* list = qobject_cast<QListWidget*>(widget)) {
         for (int i = 0; i < list->count(); ++i) {
             texts << list->item(i)->text() + "=" + list->item(i)->data(Qt::UserRole).toString();
@@ -250,10 +254,9 @@ void MainWindowTest::lists_data()
     QTest::addColumn<int>("count");  // -1: as long as the table
 
     using data::CatalogColumn;
-    const auto row = [](const char* control, std::span<const data::NamedId> table, const char* first,
-                        const char* last, int count = -1) {
-        QTest::newRow(control) << tableTexts(table) << QString::fromUtf8(first) << QString::fromUtf8(last)
-                               << count;
+    const auto row = [](const char* control, std::span<const data::NamedId> table, const char* first, const char* last,
+                        int count = -1) {
+        QTest::newRow(control) << tableTexts(table) << QString::fromUtf8(first) << QString::fromUtf8(last) << count;
     };
     row("兵器_组合框", data::catalogColumn(CatalogColumn::Weapon), "空=0", "八荒斧=583");
     row("盾牌_组合框", data::catalogColumn(CatalogColumn::Shield), "空=0", "帝王盾=207");
@@ -311,7 +314,8 @@ void MainWindowTest::showsWhatTheSaveHolds_data()
         QTest::newRow(name) << QByteArray(scenario) << QString::fromUtf8(shown).split(' ');
     };
     row("three-byte and two-byte forms", R"({"gold": 70000, "expbook": 300, "jm_size_max": 10,
-         "party": [2, 3, 4], "office": [2, 3, 4, 5, 214]})", "70000 300 10 3 5");
+         "party": [2, 3, 4], "office": [2, 3, 4, 5, 214]})",
+        "70000 300 10 3 5");
     row("small form", R"({"gold": 100, "expbook": 1, "jm_size_max": 1, "party": [2]})", "100 1 1 1 4");
     row("zeros and empty rosters", R"({"gold": 0, "expbook": 0, "jm_size_max": 0, "party": [], "office": []})",
         "0 0 0 0 0");
@@ -331,13 +335,15 @@ void MainWindowTest::showsWhatTheSaveHolds()
     editor.open(save);
 
     QVERIFY2(editor.dialogs.messages.isEmpty(), qPrintable(editor.dialogs.messages.join('\n')));
-    const QStringList boxes{"GOLD_编辑框", "练兵值_编辑框", "天赋_编辑框", "队伍武将数量_编辑框", "编成所武将数量_编辑框"};
+    const QStringList boxes{"GOLD_编辑框", "练兵值_编辑框", "天赋_编辑框", "队伍武将数量_编辑框",
+                            "编成所武将数量_编辑框"};
     QStringList texts;
-    for (const QString& box : boxes) texts << editor.text(box.toUtf8().constData());
+    for (const QString& box : boxes)
+        texts << editor.text(box.toUtf8().constData());
     QCOMPARE(texts, shown);
     QCOMPARE(editor.text("存档路径编辑框"), QString::fromStdString(save.string()));
-    for (const char* box : {"武属性_编辑框", "技属性_编辑框", "智属性_编辑框", "防属性_编辑框", "速属性_编辑框",
-                            "攻属性_编辑框"}) {
+    for (const char* box :
+         {"武属性_编辑框", "技属性_编辑框", "智属性_编辑框", "防属性_编辑框", "速属性_编辑框", "攻属性_编辑框"}) {
         QVERIFY2(editor.get(box)->isEnabled(), box);
     }
     QVERIFY(!editor.get("等级属性_编辑框")->isEnabled());
@@ -347,7 +353,7 @@ void MainWindowTest::showsWhatTheSaveHolds()
 void MainWindowTest::savesTypedValues_data()
 {
     QTest::addColumn<QByteArray>("scenario");
-    QTest::addColumn<QStringList>("typed");  // gold, training, talent; "-": left as shown
+    QTest::addColumn<QStringList>("typed");   // gold, training, talent; "-": left as shown
     QTest::addColumn<QByteArray>("changes");  // what Ruby must see changed, and nothing else
     QTest::addColumn<QStringList>("shown");   // the boxes afterwards
 
@@ -361,8 +367,8 @@ void MainWindowTest::savesTypedValues_data()
         R"({"gold": 0, "expbook": 16777215, "jm_size_max": 90})", "0 16777215 90");
     row("nothing typed", R"({"gold": 300, "expbook": 255})", "- - -", "{}", "300 255 10");
     row("a negative gold left as it is", R"({"gold": -5})", "- 256 -", R"({"expbook": 256})", "-5 256 10");
-    row("a gold too large left as it is", R"({"gold": 20000000, "jm_size_max": 0})", "- - 1",
-        R"({"jm_size_max": 1})", "20000000 300 1");
+    row("a gold too large left as it is", R"({"gold": 20000000, "jm_size_max": 0})", "- - 1", R"({"jm_size_max": 1})",
+        "20000000 300 1");
     row("a save without gold", R"({"omit": ["gold"]})", "- 42 -", R"({"expbook": 42})", " 42 10");
 }
 
@@ -380,7 +386,8 @@ void MainWindowTest::savesTypedValues()
     editor.showPage(OtherPage);
     const char* boxes[] = {"GOLD_编辑框", "练兵值_编辑框", "天赋_编辑框"};
     for (int i = 0; i < 3; ++i) {
-        if (typed[i] != "-") editor.type(boxes[i], typed[i]);
+        if (typed[i] != "-")
+            editor.type(boxes[i], typed[i]);
     }
     editor.saveOtherValues();
 
@@ -469,14 +476,16 @@ void MainWindowTest::refusesFilesThatAreNotSaves()
     } else if (file == "noise.sav") {
         std::mt19937 random(7);
         Bytes noise(4096);
-        for (Byte& b : noise) b = static_cast<Byte>(random());
+        for (Byte& b : noise)
+            b = static_cast<Byte>(random());
         test::writeBytes(bad, noise);
     } else if (file == "folder.sav") {
         fs::create_directory(bad);
     } else if (file == "other.sav") {
         const auto dumped = test::runCommand(std::string("'") + KORVANTH_RUBY +
                                              "' -e 'File.binwrite(ARGV[0], Marshal.dump({\"name\" => \"x\", "
-                                             "\"list\" => [1, 2, 3]}))' '" + bad.string() + "'");
+                                             "\"list\" => [1, 2, 3]}))' '" +
+                                             bad.string() + "'");
         QCOMPARE(dumped.status, 0);
     }
 
@@ -550,14 +559,16 @@ void MainWindowTest::failedSaveKeepsTheTypedValues()
     editor.showPage(OtherPage);
     editor.type("GOLD_编辑框", "1234");
     fs::remove(save);
-    if (becomesFolder) fs::create_directory(save);
+    if (becomesFolder)
+        fs::create_directory(save);
     editor.saveOtherValues();
 
     QCOMPARE(editor.dialogs.messages.size(), 1);
     QVERIFY2(editor.dialogs.messages[0].contains("sample.sav"), qPrintable(editor.dialogs.messages[0]));
     QCOMPARE(editor.text("GOLD_编辑框"), QString("1234"));
     QCOMPARE(fs::exists(save), becomesFolder);
-    if (becomesFolder) QVERIFY(fs::is_empty(save));
+    if (becomesFolder)
+        QVERIFY(fs::is_empty(save));
     QCOMPARE(std::distance(fs::directory_iterator(save.parent_path()), fs::directory_iterator()),
              becomesFolder ? 1 : 0);  // no temporary file left behind
 }
@@ -569,10 +580,9 @@ void MainWindowTest::writesWhatTheHeadlessCommandWrites_data()
     QTest::addColumn<QStringList>("values");  // gold, training, talent; "-": left as shown
 
     QTest::newRow("all three") << QByteArray(R"({"gold": 100, "expbook": 0})") << QStringList{"5000", "70000", "33"};
-    QTest::newRow("nothing changed") << QByteArray(R"({"gold": 255, "expbook": 65536})")
-                                     << QStringList{"-", "-", "-"};
-    QTest::newRow("out-of-range gold kept") << QByteArray(R"({"gold": -7, "expbook": 20000000})")
-                                            << QStringList{"-", "-", "90"};
+    QTest::newRow("nothing changed") << QByteArray(R"({"gold": 255, "expbook": 65536})") << QStringList{"-", "-", "-"};
+    QTest::newRow("out-of-range gold kept")
+        << QByteArray(R"({"gold": -7, "expbook": 20000000})") << QStringList{"-", "-", "90"};
 }
 
 void MainWindowTest::writesWhatTheHeadlessCommandWrites()
@@ -590,7 +600,8 @@ void MainWindowTest::writesWhatTheHeadlessCommandWrites()
     const std::pair<const char*, const char*> fields[] = {
         {"GOLD_编辑框", "gold="}, {"练兵值_编辑框", "training="}, {"天赋_编辑框", "talent="}};
     for (int i = 0; i < 3; ++i) {
-        if (values[i] == "-") continue;
+        if (values[i] == "-")
+            continue;
         editor.type(fields[i].first, values[i]);
         args.push_back(fields[i].second + values[i].toStdString());
     }

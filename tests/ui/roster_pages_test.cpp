@@ -47,11 +47,21 @@ struct RosterControls {
 RosterControls rosterControls(const QString& roster)
 {
     if (roster == "party") {
-        return {"队伍武将_列表框",   "队伍武将池_列表框", "队伍武将数量_编辑框", "队伍武将增加_按钮",
-                "队伍武将替换_按钮", "队伍保存_按钮",     PartyPage};
+        return {"队伍武将_列表框",
+                "队伍武将池_列表框",
+                "队伍武将数量_编辑框",
+                "队伍武将增加_按钮",
+                "队伍武将替换_按钮",
+                "队伍保存_按钮",
+                PartyPage};
     }
-    return {"编成所武将_列表框",   "编成所武将池_列表框",  "编成所武将数量_编辑框", "编成所武将增加_按钮",
-            "编成所武将替换_按钮", "编成所武将保存_按钮", OfficePage};
+    return {"编成所武将_列表框",
+            "编成所武将池_列表框",
+            "编成所武将数量_编辑框",
+            "编成所武将增加_按钮",
+            "编成所武将替换_按钮",
+            "编成所武将保存_按钮",
+            OfficePage};
 }
 
 // One window, shown, with the fake dialogs behind it.
@@ -109,7 +119,6 @@ public:
         }
         return shown;
     }
-
 };
 
 fs::path makeSave(const json& scenario, const std::string& name = "save.sav")
@@ -188,7 +197,7 @@ void RosterPagesTest::nothingHappensBeforeASaveIsOpen()
 void RosterPagesTest::showsRostersAsRubyReadsThem_data()
 {
     QTest::addColumn<QByteArray>("scenario");
-    QTest::addColumn<QStringList>("party");   // "name=code"; "-": checked against Ruby only
+    QTest::addColumn<QStringList>("party");  // "name=code"; "-": checked against Ruby only
     QTest::addColumn<QStringList>("office");
 
     const auto row = [](const char* name, const json& scenario, const char* party, const char* office) {
@@ -196,10 +205,10 @@ void RosterPagesTest::showsRostersAsRubyReadsThem_data()
     };
     row("short forms", json::object(), "刘备=7 关羽=8 张飞=9", "刘备=7 关羽=8 张飞=9 赵云=10");
     row("邓艾 first", {{"party", {214, 2, 3}}, {"office", {214}}}, "邓艾=214 刘备=7 关羽=8", "邓艾=214");
-    row("one long form in the middle", {{"party", {2, 214, 3}}, {"office", {3, 215, 2}}},
-        "刘备=7 邓艾=214 关羽=8", "关羽=8 文鸯=215 刘备=7");
-    row("both long forms", {{"party", {2, 214, 3, 215}}, {"office", {215, 214}}},
-        "刘备=7 邓艾=214 关羽=8 文鸯=215", "文鸯=215 邓艾=214");
+    row("one long form in the middle", {{"party", {2, 214, 3}}, {"office", {3, 215, 2}}}, "刘备=7 邓艾=214 关羽=8",
+        "关羽=8 文鸯=215 刘备=7");
+    row("both long forms", {{"party", {2, 214, 3, 215}}, {"office", {215, 214}}}, "刘备=7 邓艾=214 关羽=8 文鸯=215",
+        "文鸯=215 邓艾=214");
     row("empty", {{"party", json::array()}, {"office", json::array()}, {"battle_members", 0}}, "", "");
     row("members the names do not know", {{"party", {200, 11}}, {"office", {118, 123}}}, "未知=200 未知1=16",
         "未知=123 未知=123");
@@ -250,8 +259,8 @@ void RosterPagesTest::editsRosters_data()
 
     const auto row = [](const char* name, const char* roster, const json& scenario, const char* actions,
                         const char* tail, int count, int refused = 0) {
-        QTest::newRow(name) << QString(roster) << scenarioText(scenario) << QString::fromUtf8(actions)
-                            << words(tail) << count << refused;
+        QTest::newRow(name) << QString(roster) << scenarioText(scenario) << QString::fromUtf8(actions) << words(tail)
+                            << count << refused;
     };
     const json party2{{"party", {2, 3}}};
     const json party3{{"party", {2, 3, 4}}};
@@ -370,8 +379,8 @@ void RosterPagesTest::savingUnchangedRostersKeepsEveryByte_data()
     QTest::newRow("short forms") << scenarioText(json::object());
     QTest::newRow("long forms and ids the names do not know")
         << scenarioText({{"party", {214, 118, 2, 215}}, {"office", {200, 123, 118, 214, 3}}});
-    QTest::newRow("empty")
-        << scenarioText({{"party", json::array()}, {"office", json::array()}, {"battle_members", 0}});
+    QTest::newRow("empty") << scenarioText(
+        {{"party", json::array()}, {"office", json::array()}, {"battle_members", 0}});
     QTest::newRow("full") << scenarioText({{"party", ids(2, 7)}, {"office", ids(2, 60)}});
     QTest::newRow("larger than the limits") << scenarioText({{"party", ids(2, 9)}, {"office", ids(2, 62)}});
 }
@@ -446,8 +455,8 @@ void RosterPagesTest::unlocksStoryGenerals()
 void RosterPagesTest::stocksAndSavesWeapons_data()
 {
     QTest::addColumn<QByteArray>("scenario");
-    QTest::addColumn<QString>("actions");  // see Editor::stockWeapons
-    QTest::addColumn<QStringList>("rows");  // "name=id:quantity"
+    QTest::addColumn<QString>("actions");     // see Editor::stockWeapons
+    QTest::addColumn<QStringList>("rows");    // "name=id:quantity"
     QTest::addColumn<QByteArray>("weapons");  // what Ruby reads after saving
 
     const auto row = [](const char* name, const json& scenario, const char* actions, const char* rows,
@@ -504,21 +513,21 @@ void RosterPagesTest::stocksAndSavesWeapons()
 // button of it says so and writes nothing, and the other parts work as ever.
 void RosterPagesTest::refusesPartsTheSaveLacks_data()
 {
-    QTest::addColumn<QString>("part");       // party, office or weapons
+    QTest::addColumn<QString>("part");  // party, office or weapons
     QTest::addColumn<QByteArray>("scenario");
-    QTest::addColumn<bool>("unreadable");    // the party's first member made nil by hand
-    QTest::addColumn<QString>("named");      // what the messages name
-    QTest::addColumn<QString>("other");      // a roster still edited and saved
+    QTest::addColumn<bool>("unreadable");  // the party's first member made nil by hand
+    QTest::addColumn<QString>("named");    // what the messages name
+    QTest::addColumn<QString>("other");    // a roster still edited and saved
     QTest::addColumn<QByteArray>("changes");
 
     const json officeGrows{{"office", {2, 3, 4, 5, 6}}};
     const json partyGrows{{"party", {2, 3, 4, 5}}, {"battle_members_count", 4}};
-    QTest::newRow("no office") << "office" << scenarioText({{"omit", {"actors2"}}}) << false << "编成所" << "party"
-                               << scenarioText(partyGrows);
-    QTest::newRow("no party") << "party" << scenarioText({{"omit", {"actors"}}}) << false << "队伍" << "office"
-                              << scenarioText(officeGrows);
-    QTest::newRow("an unreadable party") << "party" << scenarioText(json::object()) << true << "队伍" << "office"
-                                         << scenarioText(officeGrows);
+    QTest::newRow("no office") << "office" << scenarioText({{"omit", {"actors2"}}}) << false << "编成所"
+                               << "party" << scenarioText(partyGrows);
+    QTest::newRow("no party") << "party" << scenarioText({{"omit", {"actors"}}}) << false << "队伍"
+                              << "office" << scenarioText(officeGrows);
+    QTest::newRow("an unreadable party") << "party" << scenarioText(json::object()) << true << "队伍"
+                                         << "office" << scenarioText(officeGrows);
     QTest::newRow("no weapons") << "weapons" << scenarioText({{"omit", {"weapons"}}}) << false << "武器栏"
                                 << "office" << scenarioText(officeGrows);
 }
@@ -589,8 +598,7 @@ void RosterPagesTest::writesWhatTheHeadlessCommandWrites_data()
 
     const auto row = [](const char* name, const char* part, const json& scenario, const char* actions,
                         const char* command) {
-        QTest::newRow(name) << QString(part) << scenarioText(scenario) << QString::fromUtf8(actions)
-                            << words(command);
+        QTest::newRow(name) << QString(part) << scenarioText(scenario) << QString::fromUtf8(actions) << words(command);
     };
     row("party", "party", {{"party", {2, 3}}}, "+邓艾 1>赵云", "10 8 214");
     row("party with an empty battle array", "party", {{"party", {2}}, {"battle_members", 0}}, "+文鸯", "7 215");
@@ -623,7 +631,8 @@ void RosterPagesTest::writesWhatTheHeadlessCommandWrites()
         editor.click(rosterControls(part).save);
     }
     std::vector<std::string> args{part.toStdString(), byCommand.string()};
-    for (const QString& arg : std::as_const(command)) args.push_back(arg.toStdString());
+    for (const QString& arg : std::as_const(command))
+        args.push_back(arg.toStdString());
     const auto ran = test::runSaveTool(args);
 
     QCOMPARE(ran.status, 0);

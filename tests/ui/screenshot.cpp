@@ -36,7 +36,6 @@ private:
     std::filesystem::path file_;
 };
 
-
 }  // namespace
 
 int main(int argc, char* argv[])

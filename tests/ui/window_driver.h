@@ -104,7 +104,8 @@ public:
     {
         auto* widget = get<QListWidget>(list);
         widget->clearSelection();
-        if (text.isEmpty()) return;
+        if (text.isEmpty())
+            return;
         const auto found = widget->findItems(text, Qt::MatchExactly);
         if (found.isEmpty()) {
             QTest::qFail(qPrintable("no " + text + " in " + QString::fromUtf8(list)), __FILE__, __LINE__);
@@ -118,7 +119,8 @@ public:
     {
         auto* widget = get<QListWidget>(list);
         widget->clearSelection();
-        if (row > 0) widget->setCurrentRow(row - 1);
+        if (row > 0)
+            widget->setCurrentRow(row - 1);
     }
 
     FakeDialogs dialogs;
