@@ -70,11 +70,12 @@ struct Failure {
     [[nodiscard]] bool saveChangedOnDisk() const noexcept { return kind == FailureKind::ChangedOnDisk; }
 };
 
-template <class T>
+// A value, or why there is none: a Failure by default, a refusal for editing operations.
+template <class T, class E = Failure>
 class [[nodiscard]] Result {
 public:
-    Result(T value) : state_(std::move(value)) {}            // NOLINT(google-explicit-constructor)
-    Result(Failure failure) : state_(std::move(failure)) {}  // NOLINT(google-explicit-constructor)
+    Result(T value) : state_(std::move(value)) {}      // NOLINT(google-explicit-constructor)
+    Result(E failure) : state_(std::move(failure)) {}  // NOLINT(google-explicit-constructor)
 
     [[nodiscard]] bool ok() const noexcept { return state_.index() == 0; }
     explicit operator bool() const noexcept { return ok(); }
@@ -99,14 +100,14 @@ public:
     T& operator*() & { return value(); }
     const T& operator*() const& { return value(); }
 
-    [[nodiscard]] const Failure& failure() const
+    [[nodiscard]] const E& failure() const
     {
         assert(!ok());
         return std::get<1>(state_);
     }
 
 private:
-    std::variant<T, Failure> state_;
+    std::variant<T, E> state_;
 };
 
 struct Done {};

@@ -2,7 +2,6 @@
 
 #include "core/fixnum.h"
 #include "core/record_locator.h"
-#include "data/name_tables.h"
 #include "load/integer_array.h"
 
 namespace korvanth {
@@ -97,15 +96,15 @@ GeneralRecord readGeneralRecord(const SaveImage& image, std::string name, Pos na
     return record;
 }
 
-std::vector<GeneralRecord> readGenerals(const SaveImage& image)
+std::vector<GeneralRecord> readGenerals(const SaveImage& image, std::span<const std::string> names)
 {
     std::vector<GeneralRecord> generals;
-    for (const std::string_view name : data::generalSearchNames()) {
+    for (const std::string& name : names) {
         for (const Pos pos : findGeneralRecords(image, name)) {
             if (generals.size() == kMaxGeneralRows) {
                 return generals;
             }
-            generals.push_back(readGeneralRecord(image, std::string(name), pos));
+            generals.push_back(readGeneralRecord(image, name, pos));
         }
     }
     return generals;

@@ -12,9 +12,10 @@ namespace {
 
 void showInternalError(const QString& what)
 {
-    QMessageBox::critical(nullptr, QStringLiteral("内部错误"),
-                          QStringLiteral("编辑器遇到了内部错误：%1\n当前操作没有完成；磁盘上的存档只会保持原样或是完整写好的新版本。")
-                              .arg(what));
+    QMessageBox::critical(
+        nullptr, QStringLiteral("内部错误"),
+        QStringLiteral("编辑器遇到了内部错误：%1\n当前操作没有完成；磁盘上的存档只会保持原样或是完整写好的新版本。")
+            .arg(what));
 }
 
 }  // namespace

@@ -1,10 +1,8 @@
 #include "ui/main_window.h"
 
 // project
-#include "data/item_catalog.h"
-#include "data/name_tables.h"
-#include "data/weapon_pool.h"
 #include "messages/failure_text.h"
+#include "messages/refusal_text.h"
 #include "ui/generals_page.h"
 #include "ui/paths.h"
 #include "ui/roster_pages.h"
@@ -21,34 +19,8 @@
 
 // std
 #include <array>
-#include <span>
 
 namespace korvanth {
-
-namespace {
-
-QString textOf(std::string_view utf8)
-{
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
-
-// Each item shows a name and carries the game's number for it as its data.
-void addNamedItems(QComboBox& combo, std::span<const data::NamedId> rows)
-{
-    for (const data::NamedId& row : rows) {
-        combo.addItem(textOf(row.name), row.id);
-    }
-}
-
-void addNamedItems(QListWidget& list, std::span<const data::NamedId> rows)
-{
-    for (const data::NamedId& row : rows) {
-        auto* item = new QListWidgetItem(textOf(row.name), &list);
-        item->setData(Qt::UserRole, row.id);
-    }
-}
-
-}  // namespace
 
 MainWindow::MainWindow(UserDialogs& dialogs, QWidget* parent)
     : QWidget(parent), ui_(std::make_unique<Ui::MainWindow>()), dialogs_(dialogs)
@@ -57,8 +29,6 @@ MainWindow::MainWindow(UserDialogs& dialogs, QWidget* parent)
     move(50, 50);
     setFixedSize(size());
 
-    fillCatalogLists();
-    fillPools();
     generals_ = std::make_unique<GeneralsPage>(pageContext());
     rosters_ = std::make_unique<RosterPages>(pageContext());
     setUpOtherPage();
@@ -77,27 +47,8 @@ PageContext MainWindow::pageContext()
         .window = *this,
         .commit = [this](const ImageChange& change, Change what) { return commitEdit(change, what); },
         .tell = [this](const QString& message) { dialogs_.showMessage(this, message); },
+        .refuse = [this](const Refusal& refusal, PageContext::Voice voice) { reportRefusal(refusal, voice); },
     };
-}
-
-// ---- Startup -------------------------------------------------------------------------
-
-void MainWindow::fillCatalogLists()
-{
-    using data::CatalogColumn;
-    addNamedItems(*ui_->兵器_组合框, data::catalogColumn(CatalogColumn::Weapon));
-    addNamedItems(*ui_->盾牌_组合框, data::catalogColumn(CatalogColumn::Shield));
-    addNamedItems(*ui_->头盔_组合框, data::catalogColumn(CatalogColumn::Helmet));
-    addNamedItems(*ui_->盔甲_组合框, data::catalogColumn(CatalogColumn::Armour));
-    addNamedItems(*ui_->饰品_组合框, data::catalogColumn(CatalogColumn::Accessory));
-    addNamedItems(*ui_->技能池_列表框, data::catalogColumn(CatalogColumn::Skill));
-}
-
-void MainWindow::fillPools()
-{
-    addNamedItems(*ui_->队伍武将池_列表框, data::generalPool());
-    addNamedItems(*ui_->编成所武将池_列表框, data::generalPool());
-    addNamedItems(*ui_->武器池_列表框, data::weaponPool());
 }
 
 // ---- Opening and reloading -----------------------------------------------------------
@@ -124,7 +75,7 @@ void MainWindow::reloadSave()
     if (!state_.save) {
         return;
     }
-    auto reloaded = loadSave(state_.save->path);
+    auto reloaded = loadSave(state_.save->path, state_.save->catalog);
     if (!reloaded) {
         reportFailure(reloaded.failure());
         return;
@@ -162,6 +113,22 @@ void MainWindow::showSave(LoadedSave save)
 void MainWindow::reportFailure(const Failure& failure)
 {
     dialogs_.showMessage(this, QString::fromStdString(failureText(failure)));
+}
+
+void MainWindow::reportRefusal(const Refusal& refusal, PageContext::Voice voice)
+{
+    const QString text = QString::fromStdString(refusalText(refusal));
+    showStatus(text);
+    const bool known = refusal.kind == RefusalKind::DuplicateSkill || refusal.kind == RefusalKind::DuplicateGeneral ||
+                       refusal.kind == RefusalKind::RosterMissing;
+    if (voice == PageContext::Voice::Aloud && known) {
+        dialogs_.showMessage(this, text);
+    }
+}
+
+void MainWindow::showStatus(const QString& text)
+{
+    ui_->状态栏->setText(text);
 }
 
 // ---- Page 其他 -----------------------------------------------------------------------

@@ -35,16 +35,14 @@ public:
     MainWindow& operator=(const MainWindow&) = delete;
 
 private:
-    // Startup: the lists the form offers whatever save is open.
-    void fillCatalogLists();
-    void fillPools();
-
     // Opening, and reading the open save again.
     void openSave();
     void reloadSave();
     bool commitEdit(const ImageChange& change, Change what);
     void showSave(LoadedSave save);
     void reportFailure(const Failure& failure);
+    void reportRefusal(const Refusal& refusal, PageContext::Voice voice);
+    void showStatus(const QString& text);
 
     [[nodiscard]] PageContext pageContext();
 

@@ -280,6 +280,7 @@ private slots:
     void keepsEveryGeneralsEditsUntilSaved();
     void picksEquipment_data();
     void picksEquipment();
+    void offersOnlyTheShownGeneralsOwnIds();
     void editsSkills_data();
     void editsSkills();
     void savingWithoutChangesKeepsEveryByte_data();
@@ -548,8 +549,6 @@ void GeneralsPageTest::picksEquipment_data()
     QTest::newRow("catalog items") << "兵器=11 盾牌=241 头盔=208 盔甲=111 饰品=329" << 2
                                    << QVariantList{11, 241, 208, 111, 329};
     QTest::newRow("forbidden slots") << "g1 盾牌=5 头盔=6 盔甲=7" << 3 << QVariantList{284, 5, 6, 7, 0};
-    QTest::newRow("an id only another general has")
-        << "g1 饰品=300 头盔=205" << 3 << QVariantList{284, 120, 205, 77, 300};
     QTest::newRow("picked away and back") << "g1 盔甲=0 盔甲=77" << 3 << QVariantList{};
 }
 
@@ -576,6 +575,25 @@ void GeneralsPageTest::picksEquipment()
     }
     const auto verdict = test::rubyCheck(before, save, changes);
     QVERIFY2(verdict.same, verdict.report.c_str());
+}
+
+// A combo offers the slot's catalog items and the shown general's own id, never an id seen
+// on another general or in another save.
+void GeneralsPageTest::offersOnlyTheShownGeneralsOwnIds()
+{
+    Editor editor;
+    editor.open(namedSave("typical"));  // 刘备 wears 205 and 300, which the catalog lacks
+    auto* helmets = editor.get<QComboBox>("头盔_组合框");
+    auto* accessories = editor.get<QComboBox>("饰品_组合框");
+    QCOMPARE(helmets->currentData().toInt(), 205);
+    QCOMPARE(accessories->currentText(), QString("300"));
+    editor.selectGeneral(1);  // 关羽
+    QCOMPARE(helmets->findData(205), -1);
+    QCOMPARE(accessories->findData(300), -1);
+    editor.open(namedSave("equip_forms"));  // another save: its own ids only
+    QCOMPARE(helmets->findData(205), -1);
+    QCOMPARE(accessories->findData(300), -1);
+    QCOMPARE(editor.get<QComboBox>("盾牌_组合框")->currentText(), QString("7"));
 }
 
 void GeneralsPageTest::editsSkills_data()
