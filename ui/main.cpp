@@ -3,6 +3,7 @@
 // project
 #include "ui/fonts.h"
 #include "ui/main_window.h"
+#include "ui/translations.h"
 #include "ui/user_dialogs.h"
 
 // Qt
@@ -12,6 +13,7 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     korvanth::installChineseFonts();
+    korvanth::installQtTranslations(app);
     korvanth::WidgetDialogs dialogs;
     korvanth::MainWindow window(dialogs);
     window.show();

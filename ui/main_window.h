@@ -8,6 +8,7 @@
 #include "write/save_edit.h"
 
 // Qt
+#include <QMargins>
 #include <QWidget>
 
 // std
@@ -35,10 +36,25 @@ public:
     MainWindow(const MainWindow&) = delete;
     MainWindow& operator=(const MainWindow&) = delete;
 
+    // Puts a message in the status line at the bottom of the window.
+    void showStatus(const QString& message);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     // Startup: the lists the form offers whatever save is open.
     void fillCatalogLists();
     void fillPools();
+    void widenSkillPool();
+
+    // Size and place on the screen; again once the frame the desktop gives is known.
+    void placeOnScreen(const QMargins& frame);
+    void fitFrameOnScreen();
+
+    // Keys: Ctrl+O opens a save, Ctrl+S clicks the save button of the page on show.
+    void setUpShortcuts();
+    void saveShownPage();
 
     // Opening, and reading the open save again.
     void openSave();
@@ -59,6 +75,7 @@ private:
     EditorState state_;
     std::unique_ptr<GeneralsPage> generals_;
     std::unique_ptr<RosterPages> rosters_;
+    bool fittedOnScreen_ = false;
 };
 
 }  // namespace korvanth

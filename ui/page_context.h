@@ -28,6 +28,8 @@ struct PageContext {
     // telling the player why, when nothing was written.
     std::function<bool(const ImageChange&, std::string_view what)> commit;
     std::function<void(const QString& message)> tell;
+    // Puts a short answer in the window's status line, in place of the last one.
+    std::function<void(const QString& message)> status;
 };
 
 }  // namespace korvanth
