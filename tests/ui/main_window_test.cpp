@@ -413,10 +413,12 @@ void MainWindowTest::fitsTheScreen()
     QVERIFY(editor.window.minimumSize().height() <= editor.window.height());
 }
 
-// Tab goes round the controls on show; the hidden weapon panel takes no stop.
+// Tab goes round the controls on show in reading order; the hidden weapon panel takes no
+// stop.
 void MainWindowTest::tabOrderSkipsTheWeaponPanel()
 {
     Editor editor;
+    editor.open(copyOfSample());
     QVERIFY(editor.activate());
     auto* first = editor.get("武将属性_列表框");
     first->setFocus();
@@ -431,9 +433,12 @@ void MainWindowTest::tabOrderSkipsTheWeaponPanel()
         QVERIFY2(!editor.get("分组框4")->isAncestorOf(focused), qPrintable(focused->objectName()));
         stops << focused->objectName();
     }
-    QVERIFY2(stops.contains(QString::fromUtf8("技能池_列表框")), qPrintable(stops.join(' ')));
-    QVERIFY2(stops.contains(QString::fromUtf8("打开存档_按钮")), qPrintable(stops.join(' ')));
-    QVERIFY2(!stops.contains(QString::fromUtf8("武器池_列表框")), qPrintable(stops.join(' ')));
+    // Down the attributes, down the equipment, then on to the right.
+    const QString expected = QString::fromUtf8(
+        "攻属性_编辑框 防属性_编辑框 武属性_编辑框 技属性_编辑框 智属性_编辑框 速属性_编辑框 "
+        "兵器_组合框 盾牌_组合框 头盔_组合框 盔甲_组合框 饰品_组合框 武将属性保存_按钮 "
+        "武将技能_列表框 武将技能替换_按钮 武将技能增加_按钮 技能池_列表框 打开存档_按钮 qt_tabwidget_tabbar");
+    QCOMPARE(stops.join(' '), expected);
 }
 
 // ---- Qt's own texts --------------------------------------------------------------------
