@@ -14,7 +14,6 @@
 // std
 #include <array>
 #include <memory>
-#include <string_view>
 
 namespace Ui {
 class MainWindow;
@@ -59,7 +58,7 @@ private:
     // Opening, and reading the open save again.
     void openSave();
     void reloadSave();
-    bool commitEdit(const ImageChange& change, std::string_view what);
+    bool commitEdit(const ImageChange& change, Change what);
     void showSave(LoadedSave save);
     void reportFailure(const Failure& failure);
 
