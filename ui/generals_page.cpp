@@ -3,6 +3,7 @@
 // project
 #include "messages/failure_text.h"
 #include "messages/refusal_text.h"
+#include "ui/value_box.h"
 #include "write/generals.h"
 #include "write/limits.h"
 
@@ -25,6 +26,9 @@ namespace {
 // The attribute boxes take any three digits, so that a number typed past 100 is brought
 // back to 100 instead of losing its last key.
 constexpr int kTypedAttributeCeiling = 999;
+
+// The attributes as the player knows them, in the order of attributeBoxes().
+constexpr std::array<const char*, kAttributeCount> kAttributeNames{"武", "技", "智", "防", "速", "攻"};
 
 QString textOf(const std::string& utf8)
 {
@@ -75,6 +79,7 @@ GeneralsPage::GeneralsPage(PageContext context) : context_(std::move(context))
         box->setRange(static_cast<int>(kAttributeBounds.low), kTypedAttributeCeiling);
         // An emptied box counts as 0 once the player leaves it.
         box->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
+        box->setToolTip(rangeTip(kAttributeBounds));
         connect(box, &QSpinBox::valueChanged, this, [this, k](int value) { storeAttribute(k, value); });
     }
     ui.等级属性_编辑框->setRange(0, static_cast<int>(kLevelBounds.high));
@@ -271,6 +276,8 @@ void GeneralsPage::storeAttribute(std::size_t k, int typed)
         QSpinBox* box = attributeBoxes()[k];
         const QSignalBlocker quiet(box);
         box->setValue(value);
+        context_.status(clampNotice(QString::fromUtf8(kAttributeNames[k]), QString::number(typed),
+                                    QString::number(value), kAttributeBounds));
     }
     general->attributes[k] = value;
 }

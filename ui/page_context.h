@@ -33,6 +33,8 @@ struct PageContext {
     // missing part there too.
     enum class Voice : std::uint8_t { Quiet, Aloud };
     std::function<void(const Refusal& refusal, Voice voice)> refuse;
+    // Puts a short answer in the window's status line, in place of the last one.
+    std::function<void(const QString& message)> status;
 };
 
 }  // namespace korvanth

@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -465,13 +466,14 @@ void GeneralsPageTest::clampsTypedAttributes_data()
 {
     QTest::addColumn<QString>("keys");  // empty: the box is cleared
     QTest::addColumn<int>("stored");
+    QTest::addColumn<QString>("said");  // in the status line; empty: nothing
 
-    QTest::newRow("150") << "150" << 100;
-    QTest::newRow("one above") << "101" << 100;
-    QTest::newRow("the bound") << "100" << 100;
-    QTest::newRow("zero") << "0" << 0;
-    QTest::newRow("within") << "7" << 7;
-    QTest::newRow("cleared") << "" << 0;
+    QTest::newRow("150") << "150" << 100 << QString::fromUtf8("攻最多为 100：输入的 150 已改为 100");
+    QTest::newRow("one above") << "101" << 100 << QString::fromUtf8("攻最多为 100：输入的 101 已改为 100");
+    QTest::newRow("the bound") << "100" << 100 << QString();
+    QTest::newRow("zero") << "0" << 0 << QString();
+    QTest::newRow("within") << "7" << 7 << QString();
+    QTest::newRow("cleared") << "" << 0 << QString();
 }
 
 // 关羽 (row 1) has 攻 45; a number typed into 攻属性_编辑框 is held to 0..100, survives a
@@ -480,14 +482,17 @@ void GeneralsPageTest::clampsTypedAttributes()
 {
     QFETCH(QString, keys);
     QFETCH(int, stored);
+    QFETCH(QString, said);
 
     const fs::path save = namedSave("typical");
     const fs::path before = test::copyFile(save, "before.sav");
     Editor editor;
     editor.open(save);
     editor.selectGeneral(1);
+    editor.get<QStatusBar>("状态栏")->clearMessage();
     editor.type("攻属性_编辑框", keys);
     QCOMPARE(editor.spinText("攻属性_编辑框"), QString::number(stored));
+    QCOMPARE(editor.status(), said);
 
     editor.selectGeneral(2);
     QCOMPARE(editor.spinText("攻属性_编辑框"), QString("40"));
