@@ -4,16 +4,44 @@
 #pragma once
 
 #include <cassert>
+#include <cstdint>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <variant>
 
 namespace korvanth {
 
+// What went wrong, for the front ends to put into words. The facts that go with each
+// kind are in the Failure fields named beside it.
+enum class FailureKind : std::uint8_t {
+    Unspecified,         // a failure that still carries a finished message
+    MarshalBroken,       // bytes that are no Marshal 4.8 dump: position, detail
+    GameDataNotFound,    // no Data folder with the database files and no archive: path (the folder searched from)
+    GameDataUnreadable,  // a database file or archive that cannot be read: path, error
+    GameArchiveBroken,   // an archive that is not one the game reads: path, position, detail
+    GameDataBroken,      // a database file that is not the game's: path, part (the file), position, detail
+};
+
 struct Failure {
+    Failure() = default;
+    // The older form: a finished message.
+    explicit Failure(std::string text, bool changedOnDisk = false)
+        : message(std::move(text)), saveChangedOnDisk(changedOnDisk)
+    {
+    }
+
     std::string message;
     // The save on disk is no longer the one that was loaded: show it again before editing.
     bool saveChangedOnDisk = false;
+
+    FailureKind kind = FailureKind::Unspecified;
+    std::filesystem::path path;  // the file or folder concerned
+    std::error_code error;       // what the system said
+    std::int64_t position = 0;   // 1-based byte position in the file or part, 0 for none
+    std::string part;            // which part of the file (an archive entry, a database file)
+    std::string detail;          // the particulars, for a log or a developer; not shown as the message
 };
 
 template <class T>
