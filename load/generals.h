@@ -5,7 +5,9 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/save_image.h"
@@ -59,5 +61,9 @@ struct GeneralRecord {
 // Every accepted record of every general of the name table, in table order and, for one
 // general, in file order; at most kMaxGeneralRows.
 [[nodiscard]] std::vector<GeneralRecord> readGenerals(const SaveImage& image);
+
+// The same for another list of names (say, the game's own actors), in its order. Pass each
+// name once (one listed twice gives its records twice); the record test guards every hit.
+[[nodiscard]] std::vector<GeneralRecord> readGenerals(const SaveImage& image, std::span<const std::string_view> names);
 
 }  // namespace korvanth
