@@ -72,16 +72,24 @@ ValueKind kindOf(MarshalType type) noexcept
 // value's parts lie side by side.
 class MarshalTreeBuilder : public MarshalVisitor {
 public:
-    explicit MarshalTreeBuilder(MarshalTree& tree) : tree_(tree) {}
+    MarshalTreeBuilder(MarshalTree& tree, ByteView image) : tree_(tree)
+    {
+        tree_.image_ = image;
+        // Room for a value every eight bytes, which most dumps do not exceed: growing the
+        // lists as they fill costs more than the reading. Only address space until used.
+        tree_.nodes_.reserve(image.size() / 8);
+        tree_.elements_.reserve(image.size() / 16);
+        tree_.ivars_.reserve(image.size() / 16);
+    }
 
     void beginDump(Pos /*at*/) override
     {
         objectAt_.clear();
-        frames_.clear();
-        frames_.push_back(frameOf(kNoNode));
+        depth_ = 0;
+        openFrame(kNoNode);
     }
 
-    void endDump(Pos /*last*/) override { frames_.clear(); }
+    void endDump(Pos /*last*/) override { depth_ = 0; }
 
     void objectIndexed(int index, Pos at) override
     {
@@ -115,7 +123,7 @@ public:
             return;
         }
         attach(id);
-        frames_.push_back(frameOf(id));
+        openFrame(id);
     }
 
     void end(const MarshalValue& /*value*/) override
@@ -124,8 +132,8 @@ public:
             --muted_;
             return;
         }
-        Frame frame = std::move(frames_.back());
-        frames_.pop_back();
+        Frame& frame = top();
+        --depth_;
         MarshalNode& node = tree_.nodes_[frame.owner];
         node.first = static_cast<std::uint32_t>(tree_.elements_.size());
         const std::size_t count = node.type == MarshalType::HashWithDefault && !frame.items.empty()
@@ -141,22 +149,22 @@ public:
         if (muted_ > 0) {
             return;
         }
-        Frame& top = frames_.back();
+        Frame& frame = top();
         // An Object's own instance variables come right after its begin(); any others
         // belong to the value just read, which an 'I' wrapper gave them.
-        const bool objectsOwn = top.owner != kNoNode && tree_.nodes_[top.owner].kind == ValueKind::Object &&
-                                !top.collectsIvars && top.items.empty();
+        const bool objectsOwn = frame.owner != kNoNode && tree_.nodes_[frame.owner].kind == ValueKind::Object &&
+                                !frame.collectsIvars && frame.items.empty();
         if (objectsOwn) {
-            top.collectsIvars = true;
+            frame.collectsIvars = true;
             return;
         }
-        frames_.push_back(frameOf(lastDone_, true));
+        openFrame(lastDone_, true);
     }
 
     void fieldName(const MarshalValue& symbol) override
     {
         if (muted_ == 0) {
-            frames_.back().pendingName = symbol.bytes;
+            top().pendingName = symbol.bytes;
         }
     }
 
@@ -165,11 +173,11 @@ public:
         if (muted_ > 0) {
             return;
         }
-        Frame& top = frames_.back();
-        storeIvars(top);
-        if (top.wrapper) {
-            lastDone_ = top.owner;
-            frames_.pop_back();
+        Frame& frame = top();
+        storeIvars(frame);
+        if (frame.wrapper) {
+            lastDone_ = frame.owner;
+            --depth_;
         }
     }
 
@@ -183,13 +191,30 @@ private:
         std::vector<MarshalIvar> ivars;
     };
 
-    static Frame frameOf(NodeId owner, bool wrapper = false)
+    // Frames are reused as the nesting goes up and down, their lists with them.
+    void openFrame(NodeId owner, bool wrapper = false)
     {
-        Frame frame;
+        if (depth_ == frames_.size()) {
+            frames_.emplace_back();
+        }
+        Frame& frame = frames_[depth_++];
         frame.owner = owner;
         frame.collectsIvars = wrapper;
         frame.wrapper = wrapper;
-        return frame;
+        frame.pendingName = {};
+        frame.items.clear();
+        frame.ivars.clear();
+    }
+
+    Frame& top() { return frames_[depth_ - 1]; }
+
+    // Where a view into the image lies in it.
+    [[nodiscard]] ImageSpan spanOf(ByteView view) const noexcept
+    {
+        if (view.empty()) {
+            return {};
+        }
+        return {static_cast<std::uint32_t>(view.data() - tree_.image_.data()), static_cast<std::uint32_t>(view.size())};
     }
 
     NodeId addNode(const MarshalValue& value)
@@ -198,8 +223,7 @@ private:
         node.type = value.type;
         node.kind = kindOf(value.type);
         node.at = value.at;
-        node.bytes = value.bytes;
-        node.name = value.name;
+        node.bytes = spanOf(value.bytes);
         switch (value.type) {
         case MarshalType::Fixnum:
             node.integer = value.number;
@@ -212,11 +236,14 @@ private:
             node.integer = fitted.value_or(0);
             break;
         }
-        case MarshalType::Class:
-        case MarshalType::Module:
-        case MarshalType::OldModule:
-            node.name = value.bytes;  // the class or module's own name
-            break;
+        case MarshalType::Object:
+        case MarshalType::Struct:
+        case MarshalType::UserDefined:
+        case MarshalType::UserMarshal:
+        case MarshalType::Data:
+        case MarshalType::Extended:
+        case MarshalType::UserClass: node.bytes = spanOf(value.name); break;
+        case MarshalType::Regexp: node.bytes = {}; break;  // opaque: its source is not kept
         default: break;
         }
         const auto id = static_cast<NodeId>(tree_.nodes_.size());
@@ -243,13 +270,13 @@ private:
 
     void attach(NodeId id)
     {
-        Frame& top = frames_.back();
-        if (top.collectsIvars) {
-            top.ivars.push_back(MarshalIvar{top.pendingName, id});
-        } else if (top.owner == kNoNode) {
+        Frame& frame = top();
+        if (frame.collectsIvars) {
+            frame.ivars.push_back(MarshalIvar{frame.pendingName, id});
+        } else if (frame.owner == kNoNode) {
             tree_.roots_.push_back(id);
         } else {
-            top.items.push_back(id);
+            frame.items.push_back(id);
         }
     }
 
@@ -275,7 +302,8 @@ private:
     }
 
     MarshalTree& tree_;
-    std::vector<Frame> frames_;
+    std::vector<Frame> frames_;  // the open ones are the first depth_
+    std::size_t depth_ = 0;
     std::vector<Pos> objectAt_;  // this dump's objects by index: the position of each
     NodeId lastDone_ = kNoNode;  // the value read last, which an 'I' wrapper's ivars belong to
     int muted_ = 0;              // open values inside an opaque one
@@ -315,7 +343,7 @@ std::optional<double> MarshalRef::number() const noexcept
     if (!n || n->kind != ValueKind::Float) {
         return std::nullopt;
     }
-    std::string_view text = textOf(n->bytes);
+    std::string_view text = textOf(bytes());
     text = text.substr(0, text.find('\0'));  // old dumps follow the text with mantissa bytes
     if (text == "inf") {
         return std::numeric_limits<double>::infinity();
@@ -341,14 +369,15 @@ std::optional<std::string_view> MarshalRef::utf8() const noexcept
         return std::nullopt;
     }
     if (n->kind == ValueKind::Symbol) {
-        return textOf(n->bytes);
+        return textOf(bytes());
     }
     if (n->kind != ValueKind::String) {
         return std::nullopt;
     }
     const bool usAscii = ivar("E").kind() == ValueKind::False;
-    if ((n->utf8 && isValidUtf8(n->bytes)) || (usAscii && isAscii(n->bytes))) {
-        return textOf(n->bytes);
+    const ByteView text = bytes();
+    if ((n->utf8 && isValidUtf8(text)) || (usAscii && isAscii(text))) {
+        return textOf(text);
     }
     return std::nullopt;
 }
@@ -356,7 +385,13 @@ std::optional<std::string_view> MarshalRef::utf8() const noexcept
 std::string_view MarshalRef::className() const noexcept
 {
     const MarshalNode* n = node();
-    return n && (n->kind == ValueKind::Object || n->kind == ValueKind::Opaque) ? textOf(n->name) : std::string_view();
+    return n && (n->kind == ValueKind::Object || n->kind == ValueKind::Opaque) ? textOf(bytes()) : std::string_view();
+}
+
+ByteView MarshalRef::bytes() const noexcept
+{
+    const MarshalNode* n = node();
+    return n ? tree_->bytes(*n) : ByteView();
 }
 
 std::size_t MarshalRef::size() const noexcept
@@ -397,7 +432,7 @@ MarshalRef MarshalRef::valueFor(std::string_view key) const noexcept
     for (std::size_t i = 0; i + 1 < size(); i += 2) {
         const MarshalRef k = (*this)[i];
         const MarshalNode* n = k.node();
-        if ((n->kind == ValueKind::Symbol || n->kind == ValueKind::String) && textOf(n->bytes) == key) {
+        if ((n->kind == ValueKind::Symbol || n->kind == ValueKind::String) && textOf(k.bytes()) == key) {
             return (*this)[i + 1];
         }
     }
@@ -434,10 +469,15 @@ std::span<const MarshalIvar> MarshalTree::ivars(const MarshalNode& node) const n
     return std::span<const MarshalIvar>(ivars_).subspan(node.ivarFirst, node.ivarCount);
 }
 
+ByteView MarshalTree::bytes(const MarshalNode& node) const noexcept
+{
+    return image_.subspan(node.bytes.offset, node.bytes.length);
+}
+
 Result<MarshalTree> readMarshalTree(ByteView image)
 {
     MarshalTree tree;
-    MarshalTreeBuilder builder(tree);
+    MarshalTreeBuilder builder(tree, image);
     if (const auto error = walkMarshal(image, builder)) {
         Failure failure;
         failure.kind = FailureKind::MarshalBroken;

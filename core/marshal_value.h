@@ -48,25 +48,32 @@ struct MarshalIvar {
     NodeId value = kNoNode;
 };
 
-// One value of the tree. Links are resolved: no node is an object link.
+// A piece of the image the tree was read from: 0-based offset and length.
+struct ImageSpan {
+    std::uint32_t offset = 0;
+    std::uint32_t length = 0;
+};
+
+// One value of the tree. Links are resolved: no node is an object link. Kept small: a
+// database file has a node for every value in it.
 struct MarshalNode {
-    ValueKind kind = ValueKind::Nil;
-    MarshalType type = MarshalType::Nil;  // the type byte as written ('l' for a Bignum, 'u' for an opaque dump)
-    Pos at = 0;                           // 1-based position of the type byte
     // Integer: its value when it fits (Fixnum always; Bignum when fitsInt64).
     std::int64_t integer = 0;
-    bool fitsInt64 = true;  // Integer: false for a Bignum beyond int64
-    bool negative = false;  // Integer: the sign (also of a Bignum that does not fit)
-    bool utf8 = false;      // String: its encoding instance variable E is true
     // String: its bytes. Symbol: its text. Float: its text as Ruby wrote it ("1.5",
-    // "inf", "-inf", "nan"). Bignum: the magnitude, little-endian. Opaque 'u': its data.
-    ByteView bytes;
-    // Object: its class name. Opaque: the class or module name where the dump has one.
-    ByteView name;
+    // "inf", "-inf", "nan"). Bignum: the magnitude, little-endian. Object: its class
+    // name. Opaque: the class or module name where the dump has one (a user-defined
+    // dump's data is not kept).
+    ImageSpan bytes;
+    Pos at = 0;                   // 1-based position of the type byte
     std::uint32_t first = 0;      // into the tree's elements: Array elements; Hash keys and values alternating
     std::uint32_t count = 0;      // how many of them (for a Hash twice its pairs; a default value is not counted)
     std::uint32_t ivarFirst = 0;  // into the tree's ivars: an Object's, or those an 'I' wrapper added
     std::uint32_t ivarCount = 0;
+    ValueKind kind = ValueKind::Nil;
+    MarshalType type = MarshalType::Nil;  // the type byte as written ('l' for a Bignum, 'u' for an opaque dump)
+    bool fitsInt64 = true;                // Integer: false for a Bignum beyond int64
+    bool negative = false;                // Integer: the sign (also of a Bignum that does not fit)
+    bool utf8 = false;                    // String: its encoding instance variable E is true
 };
 
 class MarshalTree;
@@ -96,6 +103,8 @@ public:
     [[nodiscard]] std::optional<std::string_view> utf8() const noexcept;
     // The class name of an Object, or of an opaque value that has one; empty otherwise.
     [[nodiscard]] std::string_view className() const noexcept;
+    // The node's bytes, as MarshalNode::bytes describes them.
+    [[nodiscard]] ByteView bytes() const noexcept;
 
     // Array elements, or Hash keys and values alternating; empty for anything else.
     [[nodiscard]] std::size_t size() const noexcept;
@@ -125,9 +134,11 @@ public:
     [[nodiscard]] const MarshalNode& node(NodeId id) const { return nodes_.at(id); }
     [[nodiscard]] std::span<const NodeId> elements(const MarshalNode& node) const noexcept;
     [[nodiscard]] std::span<const MarshalIvar> ivars(const MarshalNode& node) const noexcept;
+    [[nodiscard]] ByteView bytes(const MarshalNode& node) const noexcept;
 
 private:
     friend class MarshalTreeBuilder;
+    ByteView image_;
     std::vector<MarshalNode> nodes_;
     std::vector<NodeId> elements_;
     std::vector<MarshalIvar> ivars_;

@@ -99,7 +99,7 @@ TEST(GameArchive, DataKeyStreamRoundTrips)
 // (offset, size, file key, name length, name).
 constexpr std::size_t kFirstEntry = 12;
 // The last entry (Data\Map001.rvdata2) follows five others of 16 bytes and a name each.
-constexpr std::size_t kLastEntry = kFirstEntry + 5 * 16 + 26 + 19 + 19 + 20 + 19;
+constexpr std::size_t kLastEntry = kFirstEntry + 5 * std::size_t{16} + 26 + 19 + 19 + 20 + 19;
 
 Bytes with(Bytes bytes, std::size_t at, Byte xorMask)
 {

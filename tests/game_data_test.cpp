@@ -217,7 +217,7 @@ TEST(GameData, BrokenArchivesFail)
          [](Bytes b) { return Bytes(b.begin(), b.begin() + static_cast<long>(b.size() / 2)); },
          FailureKind::GameArchiveBroken,
          "Data\\Skills.rvdata2"},  // the first file cut off
-        {"foreign", {}, [](Bytes) { return bytesOf("PK\x03\x04 a zip, say"); }, FailureKind::GameArchiveBroken, ""},
+        {"foreign", {}, [](const Bytes&) { return bytesOf("PK\x03\x04 a zip, say"); }, FailureKind::GameArchiveBroken, ""},
         {"its files garbled",
          {},
          [](Bytes b) {

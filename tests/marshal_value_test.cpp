@@ -100,13 +100,13 @@ void render(MarshalRef ref, std::string& out, std::set<Pos>& open)
     case ValueKind::False: out += "false"; break;
     case ValueKind::Integer:
         out += node->fitsInt64 ? std::to_string(node->integer)
-                               : std::string(node->negative ? "-" : "+") + "big" + std::to_string(node->bytes.size());
+                               : std::string(node->negative ? "-" : "+") + "big" + std::to_string(ref.bytes().size());
         break;
-    case ValueKind::Float: out += textOf(node->bytes) + "f"; break;
+    case ValueKind::Float: out += textOf(ref.bytes()) + "f"; break;
     case ValueKind::String:
-        out += ref.utf8() ? "\"" + std::string(*ref.utf8()) + "\"" : "b\"" + textOf(node->bytes) + "\"";
+        out += ref.utf8() ? "\"" + std::string(*ref.utf8()) + "\"" : "b\"" + textOf(ref.bytes()) + "\"";
         break;
-    case ValueKind::Symbol: out += ":" + textOf(node->bytes); break;
+    case ValueKind::Symbol: out += ":" + textOf(ref.bytes()); break;
     case ValueKind::Array: list("[", ",", "]"); break;
     case ValueKind::Hash: list("{", "=>", "}"); break;
     case ValueKind::Object:
