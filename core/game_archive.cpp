@@ -27,13 +27,13 @@ Failure unreadable(const std::filesystem::path& path, std::error_code error)
     return failure;
 }
 
-Failure broken(const std::filesystem::path& path, std::uint64_t position, std::string detail, std::string part = {})
+Failure broken(const std::filesystem::path& path, std::uint64_t position, std::string detail, std::string entry = {})
 {
     Failure failure;
     failure.kind = FailureKind::GameArchiveBroken;
     failure.path = path;
     failure.position = static_cast<std::int64_t>(position) + 1;
-    failure.part = std::move(part);
+    failure.entry = std::move(entry);
     failure.detail = std::move(detail);
     return failure;
 }

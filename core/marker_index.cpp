@@ -10,7 +10,7 @@ MarkerIndex MarkerIndex::build(const SaveImage& image)
 {
     static const PatternSearch markers = [] {
         std::vector<std::string_view> texts;
-        for (const MarkerSpec& spec : kMarkers) {
+        for (const MarkerPattern& spec : kMarkers) {
             texts.push_back(spec.text);
         }
         return PatternSearch(texts);
@@ -31,7 +31,7 @@ std::optional<Pos> MarkerIndex::valuePos(Marker marker) const noexcept
     if (!pos) {
         return std::nullopt;
     }
-    return *pos + markerSpec(marker).valueOffset;
+    return *pos + markerPattern(marker).valueOffset;
 }
 
 bool MarkerIndex::none() const noexcept

@@ -1,6 +1,7 @@
-// The outcome of a step that can fail for reasons outside the program (a file that
-// cannot be read, a save that lacks what the editor looks for). The failure carries
-// the text shown to the player.
+// The outcome of a step that can fail for reasons outside the program: a file that cannot
+// be read, a save that lacks what the editor looks for, a disk that fails. A failure is
+// data, the kind of failure and its facts; the front ends turn it into the player's
+// text (messages/failure_text.h), so that nothing below them writes sentences.
 #pragma once
 
 #include <cassert>
@@ -13,35 +14,67 @@
 
 namespace korvanth {
 
-// What went wrong, for the front ends to put into words. The facts that go with each
-// kind are in the Failure fields named beside it.
 enum class FailureKind : std::uint8_t {
-    Unspecified,         // a failure that still carries a finished message
-    MarshalBroken,       // bytes that are no Marshal 4.8 dump: position, detail
-    GameDataNotFound,    // no Data folder with the database files and no archive: path (the folder searched from)
-    GameDataUnreadable,  // a database file or archive that cannot be read: path, error
-    GameArchiveBroken,   // an archive that is not one the game reads: path, position, detail
-    GameDataBroken,      // a database file that is not the game's: path, part (the file), position, detail
+    // Reading a file (path; error where the system gave one).
+    CannotRead,    // the system refused or failed the read
+    NotAFile,      // a folder, a pipe, a device: anything but a regular file
+    FileTooLarge,  // larger than any save could be
+    EmptyFile,
+    NotASave,  // none of the markers a save holds
+    // Changing a save (change names what the player asked for).
+    PartMissing,       // the save lacks a part the change needs (part)
+    PartTruncated,     // a value's bytes run past the end of the file (part)
+    RecordIncomplete,  // a general's record was not read whole, so it cannot be written (detail: the name)
+    Overlap,           // two changes fall on the same bytes
+    WouldBreakSave,    // the result would not be a save the game can read (position, detail)
+    // Writing a file (path; error where the system gave one).
+    ChangedOnDisk,  // the file no longer holds what was loaded
+    CannotWrite,
+    CannotBackUp,
+    // Reading the game's own database (path: the file, or the folder for GameDataNotFound).
+    MarshalBroken,       // bytes that are no Marshal 4.8 dump (position, detail)
+    GameDataNotFound,    // no Data folder with the four database files and no Game.rgss3a
+    GameDataUnreadable,  // a database file or the archive cannot be read (error)
+    GameArchiveBroken,   // the archive is not one the game reads (position, detail; entry where one is at fault)
+    GameDataBroken,      // a database file is not the game's (entry, position in it, detail)
+};
+
+// A part of a save, for failures that name one.
+enum class SavePart : std::uint8_t {
+    None,
+    Gold,
+    Training,
+    TalentLimit,
+    Party,
+    Office,
+    BattleMembers,
+    StoryLocks,
+    Weapons,
+    General,  // detail: the general's name
+};
+
+// What the player asked for, for failures that name it.
+enum class Change : std::uint8_t {
+    None,
+    OtherValues,  // gold, training value, talent limit
+    Generals,
+    Party,
+    Office,
+    Unlock,
+    Weapons,
 };
 
 struct Failure {
-    Failure() = default;
-    // The older form: a finished message.
-    explicit Failure(std::string text, bool changedOnDisk = false)
-        : message(std::move(text)), saveChangedOnDisk(changedOnDisk)
-    {
-    }
+    FailureKind kind = FailureKind::CannotRead;
+    std::filesystem::path path;    // the file concerned, if any
+    std::error_code error;         // the system's reason, if any
+    Change change = Change::None;  // the change refused, if any
+    SavePart part = SavePart::None;
+    std::int64_t position = 0;  // a 1-based position in the file, if any
+    std::string detail;         // a further fact: a general's name, a reason from the structure check
+    std::string entry;          // the game's database file concerned, as the archive names it ("Data\Skills.rvdata2")
 
-    std::string message;
-    // The save on disk is no longer the one that was loaded: show it again before editing.
-    bool saveChangedOnDisk = false;
-
-    FailureKind kind = FailureKind::Unspecified;
-    std::filesystem::path path;  // the file or folder concerned
-    std::error_code error;       // what the system said
-    std::int64_t position = 0;   // 1-based byte position in the file or part, 0 for none
-    std::string part;            // which part of the file (an archive entry, a database file)
-    std::string detail;          // the particulars, for a log or a developer; not shown as the message
+    [[nodiscard]] bool saveChangedOnDisk() const noexcept { return kind == FailureKind::ChangedOnDisk; }
 };
 
 template <class T>

@@ -38,7 +38,7 @@ Failure brokenData(GameDataFile file, std::int64_t position, std::string detail)
 {
     Failure failure;
     failure.kind = FailureKind::GameDataBroken;
-    failure.part = std::string(namesOf(file).archive);
+    failure.entry = std::string(namesOf(file).archive);
     failure.position = position;
     failure.detail = std::move(detail);
     return failure;
@@ -295,7 +295,7 @@ Result<GameData> loadGameData(const GameDataLocation& location)
         failure.path = archivePath;
         if (!location.packed) {
             for (const GameDataFile file : kGameDataFiles) {
-                if (failure.part == namesOf(file).archive) {
+                if (failure.entry == namesOf(file).archive) {
                     failure.path = location.folder / kDataFolder / namesOf(file).loose;
                 }
             }
@@ -313,7 +313,8 @@ Result<GameData> loadGameDataFor(const fs::path& saveFile, const std::optional<f
     if (!location) {
         Failure failure;
         failure.kind = FailureKind::GameDataNotFound;
-        failure.path = gameFolder ? *gameFolder : saveFile.parent_path();
+        std::error_code ec;
+        failure.path = gameFolder ? *gameFolder : fs::absolute(saveFile, ec).parent_path();
         return failure;
     }
     return loadGameData(*location);

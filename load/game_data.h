@@ -73,7 +73,7 @@ struct GameDataLocation {
 [[nodiscard]] std::optional<GameDataLocation> findGameData(const std::filesystem::path& saveFile);
 
 // One database file's entries: every named one, in ascending id. Fails with kind
-// GameDataBroken (part: the file's name, position in the file, detail) when the bytes are
+// GameDataBroken (entry: the file as the archive names it, position in the file, detail) when the bytes are
 // not a dump of an Array of the file's entry class with UTF-8 names.
 struct DatabaseEntry {
     int id = 0;

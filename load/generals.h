@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/record_layout.h"
 #include "core/save_image.h"
 
 namespace korvanth {
@@ -43,7 +44,7 @@ struct GeneralLayout {
 
     [[nodiscard]] Pos attributeBody(std::size_t k) const noexcept
     {
-        return attributeArray + 7 + 2 * static_cast<Pos>(k);
+        return attributeArray + parameterBodyOffset(kFirstAttributeElement + static_cast<int>(k));
     }
 };
 

@@ -198,7 +198,7 @@ TEST(GameData, BrokenOrForeignDatabaseFilesFail)
         ASSERT_FALSE(data.ok());
         EXPECT_EQ(data.failure().kind, FailureKind::GameDataBroken);
         EXPECT_EQ(data.failure().path, file);
-        EXPECT_EQ(data.failure().part, "Data\\Skills.rvdata2");
+        EXPECT_EQ(data.failure().entry, "Data\\Skills.rvdata2");
         EXPECT_FALSE(data.failure().detail.empty());
     }
 }
@@ -210,14 +210,18 @@ TEST(GameData, BrokenArchivesFail)
         std::vector<std::string> options;
         std::function<Bytes(Bytes)> spoil;
         FailureKind kind;
-        const char* part;
+        const char* entry;  // nullptr: any
     } cases[] = {
         {"truncated",
          {},
          [](Bytes b) { return Bytes(b.begin(), b.begin() + static_cast<long>(b.size() / 2)); },
          FailureKind::GameArchiveBroken,
          "Data\\Skills.rvdata2"},  // the first file cut off
-        {"foreign", {}, [](const Bytes&) { return bytesOf("PK\x03\x04 a zip, say"); }, FailureKind::GameArchiveBroken, ""},
+        {"foreign",
+         {},
+         [](const Bytes&) { return bytesOf("PK\x03\x04 a zip, say"); },
+         FailureKind::GameArchiveBroken,
+         ""},
         {"its files garbled",
          {},
          [](Bytes b) {
@@ -245,8 +249,8 @@ TEST(GameData, BrokenArchivesFail)
         ASSERT_FALSE(data.ok());
         EXPECT_EQ(data.failure().kind, c.kind);
         EXPECT_EQ(data.failure().path, file);
-        if (c.part != nullptr) {
-            EXPECT_EQ(data.failure().part, c.part);
+        if (c.entry != nullptr) {
+            EXPECT_EQ(data.failure().entry, c.entry);
         }
     }
 }

@@ -1,0 +1,36 @@
+#include "ui/application.h"
+
+// Qt
+#include <QMessageBox>
+
+// std
+#include <exception>
+
+namespace korvanth {
+
+namespace {
+
+void showInternalError(const QString& what)
+{
+    QMessageBox::critical(nullptr, QStringLiteral("内部错误"),
+                          QStringLiteral("编辑器遇到了内部错误：%1\n当前操作没有完成；磁盘上的存档只会保持原样或是完整写好的新版本。")
+                              .arg(what));
+}
+
+}  // namespace
+
+EditorApplication::EditorApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool EditorApplication::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& error) {
+        showInternalError(QString::fromUtf8(error.what()));
+    } catch (...) {
+        showInternalError(QStringLiteral("未知错误"));
+    }
+    return false;
+}
+
+}  // namespace korvanth
