@@ -31,6 +31,12 @@ enum class FailureKind : std::uint8_t {
     ChangedOnDisk,  // the file no longer holds what was loaded
     CannotWrite,
     CannotBackUp,
+    // Reading the game's own database (path: the file, or the folder for GameDataNotFound).
+    MarshalBroken,       // bytes that are no Marshal 4.8 dump (position, detail)
+    GameDataNotFound,    // no Data folder with the four database files and no Game.rgss3a
+    GameDataUnreadable,  // a database file or the archive cannot be read (error)
+    GameArchiveBroken,   // the archive is not one the game reads (position, detail; entry where one is at fault)
+    GameDataBroken,      // a database file is not the game's (entry, position in it, detail)
 };
 
 // A part of a save, for failures that name one.
@@ -66,6 +72,7 @@ struct Failure {
     SavePart part = SavePart::None;
     std::int64_t position = 0;  // a 1-based position in the file, if any
     std::string detail;         // a further fact: a general's name, a reason from the structure check
+    std::string entry;          // the game's database file concerned, as the archive names it ("Data\Skills.rvdata2")
 
     [[nodiscard]] bool saveChangedOnDisk() const noexcept { return kind == FailureKind::ChangedOnDisk; }
 };

@@ -1,6 +1,7 @@
 #include "load/generals.h"
 
 #include "core/fixnum.h"
+#include "core/pattern_search.h"
 #include "core/record_locator.h"
 #include "load/integer_array.h"
 
@@ -98,13 +99,15 @@ GeneralRecord readGeneralRecord(const SaveImage& image, std::string name, Pos na
 
 std::vector<GeneralRecord> readGenerals(const SaveImage& image, std::span<const std::string> names)
 {
+    const PatternSearch search(std::vector<std::string_view>(names.begin(), names.end()));
+    const auto records = findGeneralRecords(image, search);
     std::vector<GeneralRecord> generals;
-    for (const std::string& name : names) {
-        for (const Pos pos : findGeneralRecords(image, name)) {
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        for (const Pos pos : records[i]) {
             if (generals.size() == kMaxGeneralRows) {
                 return generals;
             }
-            generals.push_back(readGeneralRecord(image, name, pos));
+            generals.push_back(readGeneralRecord(image, names[i], pos));
         }
     }
     return generals;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/record_layout.h"
@@ -59,7 +60,8 @@ struct GeneralRecord {
 [[nodiscard]] GeneralRecord readGeneralRecord(const SaveImage& image, std::string name, Pos namePos);
 
 // Every accepted record of every general named, in the order of the names and, for one
-// general, in file order; at most kMaxGeneralRows.
+// general, in file order; at most kMaxGeneralRows. Pass each name once (one listed twice
+// gives its records twice); the record test guards every hit.
 [[nodiscard]] std::vector<GeneralRecord> readGenerals(const SaveImage& image, std::span<const std::string> names);
 
 }  // namespace korvanth

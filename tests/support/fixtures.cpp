@@ -100,6 +100,32 @@ fs::path makeSave(const json& scenario, const std::string& name)
     return save;
 }
 
+fs::path makeGame(const std::vector<std::string>& options, fs::path folder)
+{
+    if (folder.empty()) {
+        folder = testFolder() / "game";
+    }
+    std::string command = rubyScript("make_game.rb") + " " + shellQuote(folder.string());
+    for (const auto& option : options) {
+        command += " " + shellQuote(option);
+    }
+    const auto built = runCommand(command + " 2>&1");
+    if (built.status != 0) {
+        ADD_FAILURE() << "make_game.rb failed: " << built.out;
+    }
+    return folder;
+}
+
+json expectedGame(bool big)
+{
+    const auto listed = runCommand(rubyScript("make_game.rb") + " unused --expect" + (big ? " --big" : ""));
+    if (listed.status != 0) {
+        ADD_FAILURE() << "make_game.rb --expect failed: " << listed.out;
+        return json();
+    }
+    return json::parse(listed.out);
+}
+
 json rubyRead(const fs::path& save)
 {
     const auto read = runCommand(rubyScript("read_save.rb") + " " + shellQuote(save.string()));

@@ -19,6 +19,13 @@ std::filesystem::path testFolder();
 // Builds a save from a scenario (see tests/fixtures/make_save.rb) at folder/name.
 std::filesystem::path makeSave(const json& scenario, const std::string& name = "save.sav");
 
+// Writes a game folder with tests/fixtures/make_game.rb (options as that script takes
+// them: --loose, --packed, --big, --without NAME) into folder, a fresh one when empty.
+std::filesystem::path makeGame(const std::vector<std::string>& options = {}, std::filesystem::path folder = {});
+
+// What a reader must list for the game make_game.rb writes (with --big when big).
+json expectedGame(bool big = false);
+
 // What the game sees in a save, as Ruby's Marshal.load reads it.
 json rubyRead(const std::filesystem::path& save);
 
