@@ -1,6 +1,7 @@
 #include "ui/main_window.h"
 
 // project
+#include "core/version.h"
 #include "data/item_catalog.h"
 #include "data/name_tables.h"
 #include "data/weapon_pool.h"
@@ -53,6 +54,7 @@ MainWindow::MainWindow(UserDialogs& dialogs, QWidget* parent)
     : QWidget(parent), ui_(std::make_unique<Ui::MainWindow>()), dialogs_(dialogs)
 {
     ui_->setupUi(this);
+    setWindowTitle(QStringLiteral("Korvanth-存档修改器") + textOf(kVersion));
     move(50, 50);
     setFixedSize(size());
 
