@@ -35,7 +35,7 @@ Bytes encodeFixnum(std::int64_t v)
 
 void appendTaggedFixnum(Bytes& bytes, std::int64_t v)
 {
-    bytes.push_back(kFixnumType);
+    bytes.push_back(typeByte(MarshalType::Fixnum));
     const Bytes body = encodeFixnum(v);
     bytes.insert(bytes.end(), body.begin(), body.end());
 }
@@ -47,6 +47,11 @@ Bytes encodeIntegerArray(const std::vector<std::int64_t>& values)
         appendTaggedFixnum(bytes, value);
     }
     return bytes;
+}
+
+Bytes encodeTwoByteFixnum(std::uint16_t v)
+{
+    return {0x02, static_cast<Byte>(v & 0xFF), static_cast<Byte>(v >> 8)};
 }
 
 Bytes encodeThreeByteFixnum(std::int64_t v)

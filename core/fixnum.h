@@ -12,11 +12,10 @@
 #include <optional>
 
 #include "core/bytes.h"
+#include "core/marshal_types.h"
 #include "core/save_image.h"
 
 namespace korvanth {
-
-inline constexpr Byte kFixnumType = 0x69;  // 'i'
 
 struct Fixnum {
     std::int64_t value = 0;
@@ -70,11 +69,12 @@ void appendTaggedFixnum(Bytes& bytes, std::int64_t v);
 // The count and elements of an array of integers, as Ruby writes them.
 [[nodiscard]] Bytes encodeIntegerArray(const std::vector<std::int64_t>& values);
 
+// The two-byte form 02 lo hi of a value 0..65535, the form the editor gives equipment ids
+// above 122 and weapon ids.
+[[nodiscard]] Bytes encodeTwoByteFixnum(std::uint16_t v);
+
 // The three-byte form 03 L M H of v's low 24 bits, the form the editor gives gold and
 // the training value.
 [[nodiscard]] Bytes encodeThreeByteFixnum(std::int64_t v);
-
-// Largest value the three-byte form holds.
-inline constexpr std::int64_t kThreeByteMax = 0xFFFFFF;
 
 }  // namespace korvanth

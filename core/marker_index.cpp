@@ -23,7 +23,7 @@ std::optional<Pos> MarkerIndex::valuePos(Marker marker) const noexcept
     if (!pos) {
         return std::nullopt;
     }
-    return *pos + markerSpec(marker).valueOffset;
+    return *pos + markerPattern(marker).valueOffset;
 }
 
 bool MarkerIndex::none() const noexcept

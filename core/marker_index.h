@@ -22,7 +22,8 @@ enum class Marker : std::uint8_t {
     JmSizeMax,  // talent limit
 };
 
-struct MarkerSpec {
+// A marker: the bytes searched for, and where the value it leads to lies.
+struct MarkerPattern {
     Marker marker;
     std::string_view field;  // the name under which tools print the position
     std::string_view text;   // the bytes searched, as ASCII
@@ -31,7 +32,7 @@ struct MarkerSpec {
 
 // In search order. The value offsets: the count byte of an array or hash, or the
 // first body byte of an integer.
-inline constexpr std::array<MarkerSpec, 9> kMarkers{{
+inline constexpr std::array<MarkerPattern, 9> kMarkers{{
     {Marker::Actors, "actorsPos", "@actors[", 8},
     {Marker::BattleMembers, "battleMembersPos", "@initialize_battle_members", 27},
     {Marker::Items, "itemsPos", "@items{", 0},
@@ -43,7 +44,7 @@ inline constexpr std::array<MarkerSpec, 9> kMarkers{{
     {Marker::JmSizeMax, "jmSizeMaxPos", "@jm_size_maxi", 13},
 }};
 
-[[nodiscard]] constexpr const MarkerSpec& markerSpec(Marker marker) noexcept
+[[nodiscard]] constexpr const MarkerPattern& markerPattern(Marker marker) noexcept
 {
     return kMarkers[static_cast<std::size_t>(marker)];
 }
@@ -59,7 +60,7 @@ public:
         return positions_[static_cast<std::size_t>(marker)];
     }
 
-    // The position of the value the marker leads to (see MarkerSpec::valueOffset).
+    // The position of the value the marker leads to (see MarkerPattern::valueOffset).
     [[nodiscard]] std::optional<Pos> valuePos(Marker marker) const noexcept;
 
     [[nodiscard]] bool none() const noexcept;

@@ -23,11 +23,6 @@ constexpr std::int64_t kNameBytes = 2;
 // variables are). Every other entry holds the type byte of the numbered value.
 constexpr Byte kUnfinished = 0;
 
-constexpr Byte byteOf(MarshalType type) noexcept
-{
-    return static_cast<Byte>(type);
-}
-
 // Immediate values and those Ruby freezes (Integer, Float, Symbol): nothing can set
 // instance variables on them.
 bool isImmutable(Byte kind) noexcept
@@ -48,8 +43,8 @@ bool isImmutable(Byte kind) noexcept
 // Ruby extends nil, true and false through their classes, no other immutable value.
 bool canBeExtended(Byte kind) noexcept
 {
-    return !isImmutable(kind) || kind == byteOf(MarshalType::Nil) || kind == byteOf(MarshalType::True) ||
-           kind == byteOf(MarshalType::False);
+    return !isImmutable(kind) || kind == typeByte(MarshalType::Nil) || kind == typeByte(MarshalType::True) ||
+           kind == typeByte(MarshalType::False);
 }
 
 // What Ruby's dumper puts inside a user-class wrapper.
@@ -67,8 +62,8 @@ bool canHaveUserClass(Byte type) noexcept
 
 bool isClassOrModule(Byte type) noexcept
 {
-    return type == byteOf(MarshalType::Class) || type == byteOf(MarshalType::Module) ||
-           type == byteOf(MarshalType::OldModule);
+    return type == typeByte(MarshalType::Class) || type == typeByte(MarshalType::Module) ||
+           type == typeByte(MarshalType::OldModule);
 }
 
 // Values the visitor sees as begin() ... end().
@@ -307,7 +302,7 @@ private:
         case MarshalType::Struct: return openStruct(frame);
         case MarshalType::UserDefined: return readUserDefined(frame);
         case MarshalType::UserMarshal:
-        case MarshalType::Data: registerObject(byteOf(frame.item.type), frame.item.at); break;
+        case MarshalType::Data: registerObject(typeByte(frame.item.type), frame.item.at); break;
         case MarshalType::UserClass:
             if (!checkUserClassContent()) {
                 return;
@@ -322,7 +317,7 @@ private:
 
     void openObject(Frame& frame)
     {
-        markFinished(frame.pendingObject, byteOf(MarshalType::Object));
+        markFinished(frame.pendingObject, typeByte(MarshalType::Object));
         std::int64_t count = 0;
         if (!readIvarCount(count)) {
             return;
@@ -335,7 +330,7 @@ private:
 
     void openStruct(Frame& frame)
     {
-        markFinished(frame.pendingObject, byteOf(MarshalType::Struct));
+        markFinished(frame.pendingObject, typeByte(MarshalType::Struct));
         std::int64_t count = 0;
         if (!readSize(kNameBytes + kValueBytes, "Struct member count", count)) {
             return;
@@ -351,7 +346,7 @@ private:
             return;
         }
         if (!frame.underIvars) {
-            registerObject(byteOf(MarshalType::UserDefined), frame.item.at);
+            registerObject(typeByte(MarshalType::UserDefined), frame.item.at);
         }
         emitValue(frame.item);
         pop();
@@ -382,7 +377,7 @@ private:
             return;
         }
         // A symbol read right inside the 'I' takes the ivars as its encoding.
-        const bool ownEncoding = frame.inner.type == byteOf(MarshalType::Symbol);
+        const bool ownEncoding = frame.inner.type == typeByte(MarshalType::Symbol);
         if (wrapper && count > 0 && !ownEncoding && isImmutable(frame.inner.kind)) {
             fail(MarshalFault::IvarsNotAllowed, countAt,
                  typeName(frame.inner.kind) + " cannot carry instance variables");
@@ -396,9 +391,9 @@ private:
     {
         if (frame.frameKind == FrameKind::Ivars) {
             emitEndIvars();
-            markFinished(frame.pendingObject, byteOf(MarshalType::Regexp));
+            markFinished(frame.pendingObject, typeByte(MarshalType::Regexp));
             if (frame.deferredAt != 0) {
-                registerObject(byteOf(MarshalType::UserDefined), frame.deferredAt);
+                registerObject(typeByte(MarshalType::UserDefined), frame.deferredAt);
             }
         } else if (frame.item.type == MarshalType::Object) {
             emitEndIvars();
@@ -433,7 +428,7 @@ private:
         const bool transparent = done.frameKind == FrameKind::Ivars || done.item.type == MarshalType::Extended ||
                                  done.item.type == MarshalType::UserClass;
         stack_.back().inner =
-            Finished{byteOf(done.item.type), transparent ? done.inner.kind : byteOf(done.item.type), done.item.at};
+            Finished{typeByte(done.item.type), transparent ? done.inner.kind : typeByte(done.item.type), done.item.at};
     }
 
     // --- values ------------------------------------------------------------------
@@ -482,14 +477,14 @@ private:
     void leaf(const MarshalValue& value, Byte kind)
     {
         emitValue(value);
-        stack_.back().inner = Finished{byteOf(value.type), kind, value.at};
+        stack_.back().inner = Finished{typeByte(value.type), kind, value.at};
     }
 
     void readFixnum(Pos at)
     {
         std::int64_t value = 0;
         if (readInteger(value)) {
-            leaf(makeValue(MarshalType::Fixnum, at, value), byteOf(MarshalType::Fixnum));
+            leaf(makeValue(MarshalType::Fixnum, at, value), typeByte(MarshalType::Fixnum));
         }
     }
 
@@ -503,8 +498,8 @@ private:
                        bytes)) {
             return;
         }
-        registerObject(byteOf(type), at);
-        leaf(makeValue(type, at, 0, bytes), byteOf(type));
+        registerObject(typeByte(type), at);
+        leaf(makeValue(type, at, 0, bytes), typeByte(type));
     }
 
     void readBignum(Pos at)
@@ -521,8 +516,8 @@ private:
             return;
         }
         const ByteView magnitude = take(2 * shorts);
-        registerObject(byteOf(MarshalType::Bignum), at);
-        leaf(makeValue(MarshalType::Bignum, at, negative ? -1 : 1, magnitude), byteOf(MarshalType::Bignum));
+        registerObject(typeByte(MarshalType::Bignum), at);
+        leaf(makeValue(MarshalType::Bignum, at, negative ? -1 : 1, magnitude), typeByte(MarshalType::Bignum));
     }
 
     void readRegexp(Pos at, bool underIvars)
@@ -538,18 +533,18 @@ private:
         }
         const Byte options = image_[pos_++];
         // Inside 'I', Ruby numbers the Regexp before its ivars but builds it after them.
-        const int index = registerObject(underIvars ? kUnfinished : byteOf(MarshalType::Regexp), at);
+        const int index = registerObject(underIvars ? kUnfinished : typeByte(MarshalType::Regexp), at);
         if (underIvars) {
             stack_.back().pendingObject = index;
         }
-        leaf(makeValue(MarshalType::Regexp, at, options, source), byteOf(MarshalType::Regexp));
+        leaf(makeValue(MarshalType::Regexp, at, options, source), typeByte(MarshalType::Regexp));
     }
 
     void readSymbolValue(Pos at)
     {
         MarshalValue symbol;
         if (defineSymbol(at, symbol)) {
-            leaf(symbol, byteOf(MarshalType::Symbol));
+            leaf(symbol, typeByte(MarshalType::Symbol));
         }
     }
 
@@ -557,7 +552,7 @@ private:
     {
         MarshalValue symbol;
         if (readSymbolLink(at, symbol)) {
-            leaf(symbol, byteOf(MarshalType::SymbolLink));
+            leaf(symbol, typeByte(MarshalType::SymbolLink));
         }
     }
 
@@ -592,7 +587,7 @@ private:
         Frame frame = makeFrame(FrameKind::Elements);
         frame.item = makeValue(type, at, count);
         frame.left = array ? count : 2 * count + (type == MarshalType::HashWithDefault ? 1 : 0);
-        registerObject(byteOf(type), at);
+        registerObject(typeByte(type), at);
         emitBegin(frame.item);
         stack_.push_back(frame);
     }
@@ -656,22 +651,22 @@ private:
             }
             at = here();
             type = image_[pos_++];
-            encoded = encoded || type == byteOf(MarshalType::Ivars);
-        } while (type == byteOf(MarshalType::Ivars));
+            encoded = encoded || type == typeByte(MarshalType::Ivars);
+        } while (type == typeByte(MarshalType::Ivars));
 
         MarshalValue symbol;
-        if (type == byteOf(MarshalType::Symbol)) {
+        if (type == typeByte(MarshalType::Symbol)) {
             if (!defineSymbol(at, symbol)) {
                 return;
             }
-        } else if (type == byteOf(MarshalType::SymbolLink) && !encoded) {
+        } else if (type == typeByte(MarshalType::SymbolLink) && !encoded) {
             if (!readSymbolLink(at, symbol)) {
                 return;
             }
         } else {
             fail(MarshalFault::SymbolExpected, at,
-                 type == byteOf(MarshalType::SymbolLink) ? "a symbol link cannot carry an encoding"
-                                                         : "a symbol must stand here, not " + byteText(type));
+                 type == typeByte(MarshalType::SymbolLink) ? "a symbol link cannot carry an encoding"
+                                                           : "a symbol must stand here, not " + byteText(type));
             return;
         }
         stack_.back().name = symbol;
@@ -873,7 +868,7 @@ Status checkMarshalStructure(ByteView image)
 {
     MarshalVisitor ignoreAll;
     if (const auto error = walkMarshal(image, ignoreAll)) {
-        return Failure{"Marshal data broken at position " + std::to_string(error->position) + ": " + error->reason};
+        return Failure{.kind = FailureKind::WouldBreakSave, .position = error->position, .detail = error->reason};
     }
     return success();
 }

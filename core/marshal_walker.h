@@ -16,37 +16,10 @@
 #include <string>
 
 #include "core/bytes.h"
+#include "core/marshal_types.h"
 #include "core/result.h"
 
 namespace korvanth {
-
-enum class MarshalType : Byte {
-    Nil = '0',
-    True = 'T',
-    False = 'F',
-    Fixnum = 'i',
-    Float = 'f',
-    Bignum = 'l',
-    Symbol = ':',
-    SymbolLink = ';',
-    ObjectLink = '@',
-    String = '"',
-    Regexp = '/',
-    Array = '[',
-    Hash = '{',
-    HashWithDefault = '}',
-    Struct = 'S',
-    Object = 'o',
-    UserDefined = 'u',  // class symbol and the bytes its _dump returned
-    UserMarshal = 'U',  // class symbol and the value its marshal_dump returned
-    Data = 'd',
-    Class = 'c',
-    Module = 'm',
-    OldModule = 'M',
-    Ivars = 'I',      // the value that follows, then its instance variables
-    Extended = 'e',   // module symbol, then the value it extends
-    UserClass = 'C',  // class symbol, then the String, Regexp, Array or Hash of that class
-};
 
 // One value as the walker reads it. The views point into the walked image.
 struct MarshalValue {
@@ -134,7 +107,7 @@ inline constexpr int kMarshalDepthLimit = 10000;
 [[nodiscard]] std::optional<MarshalError> walkMarshal(ByteView image, MarshalVisitor& visitor);
 
 // Whether the image is one or more complete Marshal 4.8 dumps and nothing else. The
-// failure message names the position and the fault.
+// failure (WouldBreakSave) holds the position of the fault and, as its detail, the reason.
 [[nodiscard]] Status checkMarshalStructure(ByteView image);
 
 }  // namespace korvanth

@@ -76,15 +76,18 @@ Pos findAnchored(ByteView bytes, ByteView step, int n, int distance, ByteView te
 
 Pos findSkillListLink(ByteView body)
 {
-    static constexpr Byte kLink[] = {kSymbolLink};
-    return findAnchored(body, kLink, 29, [](ByteView all, Pos at) {
+    static constexpr Byte kLink[] = {typeByte(MarshalType::SymbolLink)};
+    const RecordLink& skills = recordLink(RecordField::SkillList);
+    return findAnchored(body, kLink, skills.firstLink, [&skills](ByteView all, Pos at) {
         const ByteView link = after(all, at - 1);  // link[0] is the 3B
-        if (link.size() < 5 || link[3] != kArrayType) {
+        const auto countAt = static_cast<std::size_t>(skills.valueOffset);
+        if (link.size() <= countAt || link[static_cast<std::size_t>(skills.anchorDistance)] != skills.anchor) {
             return false;
         }
-        const auto count = decodeFixnum(link.subspan(4));
-        const std::size_t first = 4 + static_cast<std::size_t>(count ? count->length : 0);
-        return count && link.size() >= first + 2 && link[first] == kFixnumType && link[first + 1] == 0x09;
+        const auto count = decodeFixnum(link.subspan(countAt));
+        const std::size_t first = countAt + static_cast<std::size_t>(count ? count->length : 0);
+        return count && link.size() >= first + 2 && link[first] == typeByte(MarshalType::Fixnum) &&
+               link[first + 1] == kFirstSkillBody;
     });
 }
 
@@ -92,13 +95,14 @@ std::optional<Pos> findParameterArray(const SaveImage& image, Pos namePos)
 {
     const Pos headStart = std::max(namePos - kHeadLength, 1);
     const ByteView head = image.sliceAt(headStart, namePos - headStart);
-    for (std::size_t i = 0; i + 18 <= head.size(); ++i) {
-        if (head[i] != kArrayType || head[i + 1] != 0x0D) {
+    for (std::size_t i = 0; i + kParameterArrayLength <= head.size(); ++i) {
+        if (head[i] != typeByte(MarshalType::Array) || head[i + 1] != kParameterCountByte) {
             continue;
         }
         bool eightSmallIntegers = true;
-        for (std::size_t k = 0; k < 8 && eightSmallIntegers; ++k) {
-            eightSmallIntegers = head[i + 2 + 2 * k] == kFixnumType && isOneByteFixnum(head[i + 3 + 2 * k]);
+        for (std::size_t k = 0; k < kParameterCount && eightSmallIntegers; ++k) {
+            eightSmallIntegers =
+                head[i + 2 + 2 * k] == typeByte(MarshalType::Fixnum) && isOneByteFixnum(head[i + 3 + 2 * k]);
         }
         if (eightSmallIntegers) {
             return headStart + static_cast<Pos>(i);

@@ -15,18 +15,10 @@
 #include <string_view>
 #include <vector>
 
+#include "core/record_layout.h"
 #include "core/save_image.h"
 
 namespace korvanth {
-
-inline constexpr Byte kSymbolLink = 0x3B;  // ';'
-inline constexpr Byte kArrayType = 0x5B;   // '['
-
-inline constexpr int kHeadLength = 100;   // bytes before the name searched for the parameter array
-inline constexpr int kBodyLength = 500;   // bytes from the name on searched for links
-inline constexpr int kProbeLength = 300;  // bytes from the name on searched for the skill-list link
-inline constexpr int kOccurrencesExamined = 3;
-inline constexpr int kLinksTried = 99;  // links examined from the n-th on by an anchored search
 
 // Search primitives. Positions are 1-based within bytes; -1 means not found.
 

@@ -1,19 +1,73 @@
-// The outcome of a step that can fail for reasons outside the program (a file that
-// cannot be read, a save that lacks what the editor looks for). The failure carries
-// the text shown to the player.
+// The outcome of a step that can fail for reasons outside the program: a file that cannot
+// be read, a save that lacks what the editor looks for, a disk that fails. A failure is
+// data, the kind of failure and its facts; the front ends turn it into the player's
+// text (messages/failure_text.h), so that nothing below them writes sentences.
 #pragma once
 
 #include <cassert>
+#include <cstdint>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <variant>
 
 namespace korvanth {
 
+enum class FailureKind : std::uint8_t {
+    // Reading a file (path; error where the system gave one).
+    CannotRead,    // the system refused or failed the read
+    NotAFile,      // a folder, a pipe, a device: anything but a regular file
+    FileTooLarge,  // larger than any save could be
+    EmptyFile,
+    NotASave,  // none of the markers a save holds
+    // Changing a save (change names what the player asked for).
+    PartMissing,       // the save lacks a part the change needs (part)
+    PartTruncated,     // a value's bytes run past the end of the file (part)
+    RecordIncomplete,  // a general's record was not read whole, so it cannot be written (detail: the name)
+    Overlap,           // two changes fall on the same bytes
+    WouldBreakSave,    // the result would not be a save the game can read (position, detail)
+    // Writing a file (path; error where the system gave one).
+    ChangedOnDisk,  // the file no longer holds what was loaded
+    CannotWrite,
+    CannotBackUp,
+};
+
+// A part of a save, for failures that name one.
+enum class SavePart : std::uint8_t {
+    None,
+    Gold,
+    Training,
+    TalentLimit,
+    Party,
+    Office,
+    BattleMembers,
+    StoryLocks,
+    Weapons,
+    General,  // detail: the general's name
+};
+
+// What the player asked for, for failures that name it.
+enum class Change : std::uint8_t {
+    None,
+    OtherValues,  // gold, training value, talent limit
+    Generals,
+    Party,
+    Office,
+    Unlock,
+    Weapons,
+};
+
 struct Failure {
-    std::string message;
-    // The save on disk is no longer the one that was loaded: show it again before editing.
-    bool saveChangedOnDisk = false;
+    FailureKind kind = FailureKind::CannotRead;
+    std::filesystem::path path;    // the file concerned, if any
+    std::error_code error;         // the system's reason, if any
+    Change change = Change::None;  // the change refused, if any
+    SavePart part = SavePart::None;
+    std::int64_t position = 0;  // a 1-based position in the file, if any
+    std::string detail;         // a further fact: a general's name, a reason from the structure check
+
+    [[nodiscard]] bool saveChangedOnDisk() const noexcept { return kind == FailureKind::ChangedOnDisk; }
 };
 
 template <class T>

@@ -9,11 +9,22 @@ namespace korvanth {
 
 namespace {
 
-constexpr Byte kLink[] = {kSymbolLink};
-constexpr Byte kFixnum[] = {kFixnumType};
+constexpr Byte kLink[] = {typeByte(MarshalType::SymbolLink)};
 
-// The n-th link from the name on at which each equipment slot's item id is found.
-constexpr std::array<int, kEquipmentSlots> kEquipmentLinks = {16, 19, 22, 25, 28};
+constexpr std::array<RecordField, kEquipmentSlots> kEquipmentFields = {
+    RecordField::Weapon, RecordField::Shield, RecordField::Helmet, RecordField::Armour, RecordField::Accessory};
+
+// The absolute position of the value that the field's link leads to; nothing when the link
+// is not found in the body.
+std::optional<Pos> fieldValuePos(ByteView body, Pos namePos, const RecordLink& field)
+{
+    const Byte anchor[] = {field.anchor};
+    const Pos link = findAnchored(body, kLink, field.firstLink, field.anchorDistance, anchor);
+    if (link == -1) {
+        return std::nullopt;
+    }
+    return namePos + link - 1 + field.valueOffset;
+}
 
 void readAttributes(const SaveImage& image, GeneralRecord& record)
 {
@@ -24,13 +35,12 @@ void readAttributes(const SaveImage& image, GeneralRecord& record)
 
 void readLevel(const SaveImage& image, ByteView body, GeneralRecord& record)
 {
-    const Pos link = findAnchored(body, kLink, 11, 4, kLink);
-    if (link == -1) {
+    const auto bodyPos = fieldValuePos(body, record.position, recordLink(RecordField::Level));
+    if (!bodyPos) {
         return;
     }
-    const Pos bodyPos = record.position + link + 2;
-    if (const auto level = decodeFixnumAt(image, bodyPos)) {
-        record.layout.levelBody = bodyPos;
+    if (const auto level = decodeFixnumAt(image, *bodyPos)) {
+        record.layout.levelBody = *bodyPos;
         record.values.level = level->value;
     }
 }
@@ -38,13 +48,12 @@ void readLevel(const SaveImage& image, ByteView body, GeneralRecord& record)
 void readEquipment(const SaveImage& image, ByteView body, GeneralRecord& record)
 {
     for (std::size_t s = 0; s < kEquipmentSlots; ++s) {
-        const Pos link = findAnchored(body, kLink, kEquipmentLinks[s], 3, kFixnum);
-        if (link == -1) {
+        const auto bodyPos = fieldValuePos(body, record.position, recordLink(kEquipmentFields[s]));
+        if (!bodyPos) {
             continue;
         }
-        const Pos bodyPos = record.position + link + 3;
-        if (const auto id = decodeFixnumAt(image, bodyPos)) {
-            record.layout.equipmentBody[s] = bodyPos;
+        if (const auto id = decodeFixnumAt(image, *bodyPos)) {
+            record.layout.equipmentBody[s] = *bodyPos;
             record.values.equipment[s] = id->value;
         }
     }
@@ -56,7 +65,7 @@ void readSkills(const SaveImage& image, ByteView body, GeneralRecord& record)
     if (link == -1) {
         return;
     }
-    const Pos countPos = record.position + link + 3;
+    const Pos countPos = record.position + link - 1 + recordLink(RecordField::SkillList).valueOffset;
     if (auto array = readIntegerArray(image, countPos)) {
         record.layout.skillArray = countPos;
         record.layout.skillArrayLength = array->length;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/record_layout.h"
 #include "core/save_image.h"
 
 namespace korvanth {
@@ -41,7 +42,7 @@ struct GeneralLayout {
 
     [[nodiscard]] Pos attributeBody(std::size_t k) const noexcept
     {
-        return attributeArray + 7 + 2 * static_cast<Pos>(k);
+        return attributeArray + parameterBodyOffset(kFirstAttributeElement + static_cast<int>(k));
     }
 };
 

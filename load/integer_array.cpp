@@ -32,7 +32,7 @@ std::optional<IntegerArray> readIntegerArray(const SaveImage& image, Pos countPo
     IntegerArray array{countPos, 0, {}};
     Pos pos = countPos + count->length;
     for (std::int64_t i = 0; i < count->value; ++i) {
-        const auto element = taggedIntegerAt(image, pos, kFixnumType);
+        const auto element = taggedIntegerAt(image, pos, typeByte(MarshalType::Fixnum));
         if (!element) {
             return std::nullopt;
         }

@@ -1,21 +1,20 @@
 #include "load/load_save.h"
 
 #include <cerrno>
-#include <cstring>
 #include <fstream>
 
 namespace korvanth {
 
-std::string displayName(const std::filesystem::path& path)
-{
-    return "“" + path.filename().string() + "”";
-}
-
 namespace {
 
-Failure cannotRead(const std::filesystem::path& path, const std::string& reason)
+Failure fileFailure(FailureKind kind, const std::filesystem::path& path, std::error_code error = {})
 {
-    return Failure{"无法读取存档" + displayName(path) + "：" + reason};
+    return Failure{.kind = kind, .path = path, .error = error};
+}
+
+std::error_code lastError()
+{
+    return {errno, std::generic_category()};
 }
 
 }  // namespace
@@ -25,18 +24,18 @@ Result<Bytes> readSaveFile(const std::filesystem::path& path)
     std::error_code ec;
     const auto status = std::filesystem::status(path, ec);
     if (ec) {
-        return cannotRead(path, ec.message());
+        return fileFailure(FailureKind::CannotRead, path, ec);
     }
     if (std::filesystem::is_directory(status)) {
-        return cannotRead(path, "这是一个文件夹，不是存档文件。");
+        return fileFailure(FailureKind::NotAFile, path, std::make_error_code(std::errc::is_a_directory));
     }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        return cannotRead(path, std::strerror(errno));
+        return fileFailure(FailureKind::CannotRead, path, lastError());
     }
     const auto size = std::filesystem::file_size(path, ec);
     if (!ec && size > kMaxSaveFileSize) {
-        return cannotRead(path, "文件太大，不是本游戏的存档。");
+        return fileFailure(FailureKind::FileTooLarge, path);
     }
     Bytes bytes;
     bytes.reserve(ec ? 0 : size);
@@ -44,11 +43,11 @@ Result<Bytes> readSaveFile(const std::filesystem::path& path)
     while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
         bytes.insert(bytes.end(), buffer, buffer + in.gcount());
         if (bytes.size() > kMaxSaveFileSize) {
-            return cannotRead(path, "文件太大，不是本游戏的存档。");
+            return fileFailure(FailureKind::FileTooLarge, path);
         }
     }
     if (in.bad()) {
-        return cannotRead(path, std::strerror(errno));
+        return fileFailure(FailureKind::CannotRead, path, lastError());
     }
     return bytes;
 }
@@ -72,11 +71,11 @@ Result<LoadedSave> loadSave(const std::filesystem::path& path)
         return bytes.failure();
     }
     if (bytes->empty()) {
-        return cannotRead(path, "文件是空的。");
+        return fileFailure(FailureKind::EmptyFile, path);
     }
     LoadedSave save = readSave(path, SaveImage(std::move(bytes).value()));
     if (save.markers.none()) {
-        return Failure{displayName(path) + "不是本游戏的存档：其中找不到任何存档数据。"};
+        return fileFailure(FailureKind::NotASave, path);
     }
     return save;
 }

@@ -24,8 +24,8 @@ struct LoadedSave {
     std::vector<GeneralRecord> generals;
 };
 
-// Reads a whole file. Fails with a message naming the file when it cannot be read, is a
-// folder, or is larger than any save.
+// Reads a whole file. Fails, naming the file, when it cannot be read, is a folder, or is
+// larger than any save.
 [[nodiscard]] Result<Bytes> readSaveFile(const std::filesystem::path& path);
 
 // Everything the editor shows, read from an image.
@@ -34,8 +34,5 @@ struct LoadedSave {
 // Reads the file and everything in it. A file that holds none of the markers is not a
 // save of this game and is refused.
 [[nodiscard]] Result<LoadedSave> loadSave(const std::filesystem::path& path);
-
-// The file's name as the player sees it in messages.
-[[nodiscard]] std::string displayName(const std::filesystem::path& path);
 
 }  // namespace korvanth

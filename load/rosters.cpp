@@ -6,19 +6,17 @@ namespace korvanth {
 
 namespace {
 
-constexpr Byte kObjectLink = 0x40;  // '@'
-
 std::optional<BattleMembers> readBattleMembers(const SaveImage& image, const MarkerIndex& markers)
 {
     const auto countPos = markers.valuePos(Marker::BattleMembers);
     const auto items = markers[Marker::Items];
     const auto count = countPos ? countAt(image, *countPos) : std::nullopt;
-    if (!count || !items || image.byteAt(*countPos - 1) != 0x5B) {
+    if (!count || !items || image.byteAt(*countPos - 1) != typeByte(MarshalType::Array)) {
         return std::nullopt;
     }
     Pos pos = *countPos + count->length;
     for (std::int64_t i = 0; i < count->value; ++i) {
-        const auto link = taggedIntegerAt(image, pos, kObjectLink);
+        const auto link = taggedIntegerAt(image, pos, typeByte(MarshalType::ObjectLink));
         if (!link) {
             return std::nullopt;
         }
@@ -35,14 +33,15 @@ std::optional<WeaponInventory> readWeapons(const SaveImage& image, const MarkerI
     const auto countPos = markers.valuePos(Marker::Weapons);
     const auto armors = markers[Marker::Armors];
     const auto count = countPos ? countAt(image, *countPos) : std::nullopt;
-    if (!count || !armors || image.byteAt(*countPos - 1) != 0x7B) {
+    if (!count || !armors || image.byteAt(*countPos - 1) != typeByte(MarshalType::Hash)) {
         return std::nullopt;
     }
     WeaponInventory inventory{*countPos, 0, {}};
     Pos pos = *countPos + count->length;
     for (std::int64_t i = 0; i < count->value; ++i) {
-        const auto id = taggedIntegerAt(image, pos, kFixnumType);
-        const auto quantity = id ? taggedIntegerAt(image, pos + id->length, kFixnumType) : std::nullopt;
+        const auto id = taggedIntegerAt(image, pos, typeByte(MarshalType::Fixnum));
+        const auto quantity =
+            id ? taggedIntegerAt(image, pos + id->length, typeByte(MarshalType::Fixnum)) : std::nullopt;
         if (!quantity) {
             return std::nullopt;
         }
@@ -59,7 +58,7 @@ std::optional<WeaponInventory> readWeapons(const SaveImage& image, const MarkerI
 std::optional<IntegerArray> readMarkedArray(const SaveImage& image, const MarkerIndex& markers, Marker marker)
 {
     const auto countPos = markers.valuePos(marker);
-    if (!countPos || image.byteAt(*countPos - 1) != 0x5B) {
+    if (!countPos || image.byteAt(*countPos - 1) != typeByte(MarshalType::Array)) {
         return std::nullopt;
     }
     return readIntegerArray(image, *countPos);
@@ -70,7 +69,7 @@ std::optional<IntegerArray> readMarkedArray(const SaveImage& image, const Marker
 std::optional<IntegerArray> readNamedArray(const SaveImage& image, std::string_view name, int offset)
 {
     const Pos pos = image.findBytes(bytesOf(name));
-    if (pos == -1 || image.byteAt(pos + offset) != 0x5B) {
+    if (pos == -1 || image.byteAt(pos + offset) != typeByte(MarshalType::Array)) {
         return std::nullopt;
     }
     return readIntegerArray(image, pos + offset + 1);

@@ -47,8 +47,8 @@ TEST(Commit, FailsWithAReasonAndLeavesTheDiskAsItWas)
     for (const auto& path : cases) {
         const auto status = commitSaveImage(path, SaveImage(bytesOf("new")));
         ASSERT_FALSE(status) << path;
-        EXPECT_NE(status.failure().message.find(path.filename().string()), std::string::npos);
-        EXPECT_NE(status.failure().message.find("存档保持原样"), std::string::npos);
+        EXPECT_NE(failureText(status.failure()).find(path.filename().string()), std::string::npos);
+        EXPECT_NE(failureText(status.failure()).find("存档保持原样"), std::string::npos);
     }
     EXPECT_EQ(entries(folder), std::vector<fs::path>{"folder.sav"});
     EXPECT_TRUE(fs::is_empty(folder / "folder.sav"));

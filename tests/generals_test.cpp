@@ -29,7 +29,7 @@ fs::path namedSave(const std::string& name)
 LoadedSave load(const fs::path& path)
 {
     auto save = loadSave(path);
-    EXPECT_TRUE(save) << save.failure().message;
+    EXPECT_TRUE(save) << failureText(save.failure());
     return std::move(save).value();
 }
 
@@ -86,7 +86,7 @@ GeneralsWritten writeToFile(const LoadedSave& save, const std::vector<GeneralRec
         report = *result;
         return success();
     });
-    EXPECT_TRUE(written) << written.failure().message;
+    EXPECT_TRUE(written) << failureText(written.failure());
     return report;
 }
 

@@ -122,7 +122,7 @@ TEST(HostileFiles, PermissionsThatBiteLeaveTheSaveAlone)
     ::chmod(save.c_str(), 0666);
     const auto unwritable = runAsNobody({"set", save.string(), "gold=1"});
     EXPECT_NE(unwritable.status, 0);
-    EXPECT_NE(unwritable.out.find("Permission denied"), std::string::npos) << unwritable.out;
+    EXPECT_NE(unwritable.out.find("没有权限"), std::string::npos) << unwritable.out;
     EXPECT_EQ(unwritable.out.find("无法读取"), std::string::npos) << unwritable.out;
 
     ::chmod(save.c_str(), 0000);
@@ -153,7 +153,7 @@ TEST(HostileFiles, AFullDiskLeavesTheSaveAlone)
         }
     }
     const auto run = test::runSaveTool({"set", save.string(), "gold=1"});
-    expectRefused(run, "No space left on device");
+    expectRefused(run, "磁盘空间不足");
     EXPECT_EQ(test::readBytes(save), before);
     ::umount(mount.c_str());
 }

@@ -40,8 +40,9 @@ TEST(LoadSave, RefusesFilesThatAreNotSavesWithAMessageNamingThem)
     for (const auto& c : cases) {
         const auto save = loadSave(c.path);
         ASSERT_FALSE(save) << c.path;
-        EXPECT_NE(save.failure().message.find(c.path.filename().string()), std::string::npos) << save.failure().message;
-        EXPECT_NE(save.failure().message.find(c.says), std::string::npos) << save.failure().message;
+        EXPECT_NE(failureText(save.failure()).find(c.path.filename().string()), std::string::npos)
+            << failureText(save.failure());
+        EXPECT_NE(failureText(save.failure()).find(c.says), std::string::npos) << failureText(save.failure());
     }
 }
 
@@ -55,7 +56,7 @@ TEST(LoadSave, AcceptsASaveCutShortAfterItsMarkers)
     const Pos gold = *full->markers[Marker::Gold];
     test::writeBytes(path, ByteView(whole).first(static_cast<std::size_t>(gold + 6)));
     const auto cut = loadSave(path);
-    ASSERT_TRUE(cut) << cut.failure().message;
+    ASSERT_TRUE(cut) << failureText(cut.failure());
     EXPECT_EQ(cut->summary.gold, std::nullopt);
 }
 

@@ -353,8 +353,9 @@ TEST(MarshalWalker, StopsAtTheFirstFault)
         EXPECT_EQ(error->position, c.position) << error->reason;
         const auto status = checkMarshalStructure(c.image);
         ASSERT_FALSE(status);
-        EXPECT_EQ(status.failure().message,
-                  "Marshal data broken at position " + std::to_string(c.position) + ": " + error->reason);
+        EXPECT_EQ(status.failure().kind, FailureKind::WouldBreakSave);
+        EXPECT_EQ(status.failure().position, c.position);
+        EXPECT_EQ(status.failure().detail, error->reason);
     }
 }
 

@@ -21,14 +21,14 @@ std::string hexAt(const LoadedSave& save, Marker marker, int length)
 LoadedSave load(const std::filesystem::path& path)
 {
     auto save = loadSave(path);
-    EXPECT_TRUE(save) << save.failure().message;
+    EXPECT_TRUE(save) << failureText(save.failure());
     return std::move(save).value();
 }
 
 LoadedSave write(const LoadedSave& save, const OtherValues& values)
 {
     auto written = applyEdit(save, [&](SaveImage& image) { return writeOtherValues(image, values); });
-    EXPECT_TRUE(written) << written.failure().message;
+    EXPECT_TRUE(written) << failureText(written.failure());
     return std::move(written).value();
 }
 

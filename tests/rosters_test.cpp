@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 LoadedSave load(const fs::path& path)
 {
     auto save = loadSave(path);
-    EXPECT_TRUE(save) << save.failure().message;
+    EXPECT_TRUE(save) << failureText(save.failure());
     return std::move(save).value();
 }
 

@@ -17,7 +17,7 @@ using test::json;
 LoadedSave load(const fs::path& path)
 {
     auto save = loadSave(path);
-    EXPECT_TRUE(save) << save.failure().message;
+    EXPECT_TRUE(save) << failureText(save.failure());
     return std::move(save).value();
 }
 
@@ -35,12 +35,14 @@ TEST(SaveEdit, RefusesAChangeThatWouldBreakTheSave)
     const auto broken = applyEdit(
         save,
         [&](SaveImage& image) {
-            image.splice(*save.markers.valuePos(Marker::Actors) + 1, 0, Bytes{kFixnumType});
+            image.splice(*save.markers.valuePos(Marker::Actors) + 1, 0, Bytes{typeByte(MarshalType::Fixnum)});
             return success();
         },
-        "队伍");
+        Change::Party);
     ASSERT_FALSE(broken);
-    EXPECT_NE(broken.failure().message.find("队伍"), std::string::npos) << broken.failure().message;
+    EXPECT_EQ(broken.failure().kind, FailureKind::WouldBreakSave);
+    EXPECT_EQ(broken.failure().change, Change::Party);
+    EXPECT_NE(failureText(broken.failure()).find("队伍"), std::string::npos) << failureText(broken.failure());
     EXPECT_EQ(test::readBytes(path), original);
     EXPECT_FALSE(fs::exists(backupPath(path)));
 }
@@ -55,7 +57,7 @@ TEST(SaveEdit, NeverOverwritesASaveChangedOnDiskSinceItWasLoaded)
 
     const auto written = applyEdit(save, setGold(999));
     ASSERT_FALSE(written);
-    EXPECT_TRUE(written.failure().saveChangedOnDisk);
+    EXPECT_TRUE(written.failure().saveChangedOnDisk());
     EXPECT_EQ(test::readBytes(path), onDisk);
 }
 
@@ -64,9 +66,9 @@ TEST(SaveEdit, BacksUpTheSaveAsItWasBeforeTheFirstWriteOfARun)
     const auto path = test::makeSave({{"gold", 100}});
     const Bytes original = test::readBytes(path);
     auto first = applyEdit(load(path), setGold(1));
-    ASSERT_TRUE(first) << first.failure().message;
+    ASSERT_TRUE(first) << failureText(first.failure());
     auto second = applyEdit(*first, setGold(2));
-    ASSERT_TRUE(second) << second.failure().message;
+    ASSERT_TRUE(second) << failureText(second.failure());
     EXPECT_EQ(second->summary.gold, 2);
     EXPECT_EQ(test::readBytes(backupPath(path)), original);
 

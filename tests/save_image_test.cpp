@@ -1,6 +1,5 @@
 #include "core/save_image.h"
 #include "core/marker_index.h"
-#include "core/text_codec.h"
 
 #include <gtest/gtest.h>
 
@@ -68,23 +67,6 @@ TEST(MarkerIndex, IndexesTheFirstOccurrenceOfEachMarker)
     EXPECT_FALSE(index.none());
     EXPECT_TRUE(MarkerIndex::build(imageOf("nothing here")).none());
     EXPECT_TRUE(MarkerIndex::build(SaveImage()).none());
-}
-
-TEST(TextCodec, ConvertsGbkToUtf8WithATrailingZero)
-{
-    struct Case {
-        std::string gbk;
-        Bytes utf8;
-    };
-    const Case cases[] = {
-        {"\xC1\xF5\xB1\xB8", {0xE5, 0x88, 0x98, 0xE5, 0xA4, 0x87, 0x00}},  // 刘备
-        {"Ab1", {'A', 'b', '1', 0x00}},
-        {"", {0x00}},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(ansiToUtf8(c.gbk), c.utf8) << c.gbk;
-    }
-    EXPECT_EQ(ansiToUtf8("\xC1"), std::nullopt);  // half a character
 }
 
 }  // namespace

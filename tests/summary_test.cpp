@@ -19,7 +19,7 @@ TEST(Summary, ReadsGoldAndTrainingInEveryForm)
         SCOPED_TRACE(value);
         const auto path = test::makeSave({{"gold", value}, {"expbook", value}});
         const auto save = loadSave(path);
-        ASSERT_TRUE(save) << save.failure().message;
+        ASSERT_TRUE(save) << failureText(save.failure());
         EXPECT_EQ(save->summary.gold, value);
         EXPECT_EQ(save->summary.training, value);
     }
@@ -32,7 +32,7 @@ TEST(Summary, ReadsCountsAndTalentAsRubyDoes)
                            {"gold", 300},          {"expbook", 16777215}};
     const auto path = test::makeSave(scenario);
     const auto save = loadSave(path);
-    ASSERT_TRUE(save) << save.failure().message;
+    ASSERT_TRUE(save) << failureText(save.failure());
     const json ruby = test::rubyRead(path);
     EXPECT_EQ(save->summary.partyCount, ruby["party"].size());
     EXPECT_EQ(save->summary.officeCount, 0);
@@ -46,7 +46,7 @@ TEST(Summary, MissingMarkersLeaveTheirValuesEmpty)
 {
     const auto path = test::makeSave({{"omit", {"gold", "actors2", "jm_size_max"}}});
     const auto save = loadSave(path);
-    ASSERT_TRUE(save) << save.failure().message;
+    ASSERT_TRUE(save) << failureText(save.failure());
     EXPECT_EQ(save->markers[Marker::Gold], std::nullopt);
     EXPECT_EQ(save->summary.gold, std::nullopt);
     EXPECT_EQ(save->summary.officeCount, std::nullopt);

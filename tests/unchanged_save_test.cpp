@@ -56,9 +56,9 @@ TEST_P(UnchangedSave, EverySaveButtonKeepsEveryValue)
     for (const auto& writer : kWriters) {
         SCOPED_TRACE(writer.name);
         auto save = loadSave(path);
-        ASSERT_TRUE(save) << save.failure().message;
+        ASSERT_TRUE(save) << failureText(save.failure());
         const auto written = applyEdit(*save, [&](SaveImage& image) { return writer.writeUnchanged(*save, image); });
-        ASSERT_TRUE(written) << written.failure().message;
+        ASSERT_TRUE(written) << failureText(written.failure());
         EXPECT_RUBY_SEES(before, path, json::object());
     }
 }

@@ -12,6 +12,7 @@
 #include "core/version.h"
 #include "data/name_tables.h"
 #include "load/load_save.h"
+#include "messages/failure_text.h"
 #include "write/edit_rules.h"
 #include "write/generals.h"
 #include "write/limits.h"
@@ -115,16 +116,18 @@ ordered_json saveJson(const LoadedSave& save)
 LoadedSave open(const std::string& file)
 {
     auto save = korvanth::loadSave(file);
-    if (!save)
-        throw CommandError{save.failure().message};
+    if (!save) {
+        throw CommandError{korvanth::failureText(save.failure())};
+    }
     return std::move(save).value();
 }
 
-LoadedSave commit(const LoadedSave& save, const korvanth::ImageChange& change)
+LoadedSave commit(const LoadedSave& save, korvanth::Change what, const korvanth::ImageChange& change)
 {
-    auto written = korvanth::applyEdit(save, change);
-    if (!written)
-        throw CommandError{written.failure().message};
+    auto written = korvanth::applyEdit(save, change, what);
+    if (!written) {
+        throw CommandError{korvanth::failureText(written.failure())};
+    }
     return std::move(written).value();
 }
 
@@ -195,7 +198,8 @@ void runSet(const std::string& file, const std::vector<std::string>& args)
     };
     const korvanth::OtherValues values{take("gold", save.summary.gold), take("training", save.summary.training),
                                        take("talent", save.summary.talentLimit)};
-    const auto written = commit(save, [&](korvanth::SaveImage& image) { return writeOtherValues(image, values); });
+    const auto written = commit(save, korvanth::Change::OtherValues,
+                                [&](korvanth::SaveImage& image) { return writeOtherValues(image, values); });
     print({{"gold", orNull(written.summary.gold)},
            {"training", orNull(written.summary.training)},
            {"talentLimit", orNull(written.summary.talentLimit)}});
@@ -252,12 +256,13 @@ void runGeneral(const std::string& file, int row, const std::string& name, const
         edited.push_back(general.values);
     edited[index] = editedGeneral(edited[index], assignments);
 
-    const auto written = commit(save, [&](korvanth::SaveImage& image) -> korvanth::Status {
+    const auto written = commit(save, korvanth::Change::Generals, [&](korvanth::SaveImage& image) -> korvanth::Status {
         auto result = korvanth::writeGenerals(image, save.generals, edited);
         if (!result)
             return result.failure();
         if (!result->notWritten.empty()) {
-            return korvanth::Failure{"武将“" + result->notWritten.front() + "”的数据无法完整识别，未写入。"};
+            return korvanth::Failure{.kind = korvanth::FailureKind::RecordIncomplete,
+                                     .detail = result->notWritten.front()};
         }
         return korvanth::success();
     });
@@ -287,7 +292,8 @@ void runRoster(const std::string& file, const std::vector<std::string>& codes, b
         refuseIf(
             korvanth::checkRoster(roster->values, members, party ? korvanth::kPartyLimit : korvanth::kOfficeLimit));
     }
-    const auto written = commit(save, [&](korvanth::SaveImage& image) {
+    const auto what = party ? korvanth::Change::Party : korvanth::Change::Office;
+    const auto written = commit(save, what, [&](korvanth::SaveImage& image) {
         return party ? writeParty(image, save.rosters, members) : writeOffice(image, save.rosters, members);
     });
     print(membersJson(party ? written.rosters.party : written.rosters.office));
@@ -296,8 +302,8 @@ void runRoster(const std::string& file, const std::vector<std::string>& codes, b
 void runUnlock(const std::string& file)
 {
     const LoadedSave save = open(file);
-    const auto written =
-        commit(save, [&](korvanth::SaveImage& image) { return unlockStoryGenerals(image, save.rosters); });
+    const auto written = commit(save, korvanth::Change::Unlock,
+                                [&](korvanth::SaveImage& image) { return unlockStoryGenerals(image, save.rosters); });
     print(
         {{"joinLocks", locksJson(written.rosters.joinLocks)}, {"removeLocks", locksJson(written.rosters.removeLocks)}});
 }
@@ -314,14 +320,12 @@ void runWeapons(const std::string& file, const std::vector<std::string>& args)
     const LoadedSave save = open(file);
     if (save.rosters.weapons)
         refuseIf(korvanth::checkWeapons(save.rosters.weapons->weapons, weapons));
-    const auto written =
-        commit(save, [&](korvanth::SaveImage& image) { return writeWeapons(image, save.rosters, weapons); });
+    const auto written = commit(save, korvanth::Change::Weapons,
+                                [&](korvanth::SaveImage& image) { return writeWeapons(image, save.rosters, weapons); });
     print(weaponsJson(written.rosters.weapons));
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+int run(int argc, char** argv)
 {
     CLI::App app{"korvanth-save: show and change a Korvanth save (*.sav) without the window."};
     app.set_version_flag("--version", "korvanth-save " + std::string(korvanth::kVersion));
@@ -356,25 +360,38 @@ int main(int argc, char** argv)
 
     CLI11_PARSE(app, argc, argv);
 
+    if (show->parsed()) {
+        runShow(file);
+    } else if (set->parsed()) {
+        runSet(file, values);
+    } else if (general->parsed()) {
+        if (row <= 0 && name.empty())
+            throw CommandError{"请用 --row 或 --name 指定武将。"};
+        runGeneral(file, row, name, values);
+    } else if (party->parsed() || office->parsed()) {
+        runRoster(file, values, party->parsed());
+    } else if (unlock->parsed()) {
+        runUnlock(file);
+    } else if (weapons->parsed()) {
+        runWeapons(file, values);
+    }
+    return 0;
+}
+
+}  // namespace
+
+// The command's one boundary: every error ends here as one line on stderr.
+int main(int argc, char** argv)
+{
     try {
-        if (show->parsed()) {
-            runShow(file);
-        } else if (set->parsed()) {
-            runSet(file, values);
-        } else if (general->parsed()) {
-            if (row <= 0 && name.empty())
-                throw CommandError{"请用 --row 或 --name 指定武将。"};
-            runGeneral(file, row, name, values);
-        } else if (party->parsed() || office->parsed()) {
-            runRoster(file, values, party->parsed());
-        } else if (unlock->parsed()) {
-            runUnlock(file);
-        } else if (weapons->parsed()) {
-            runWeapons(file, values);
-        }
+        return run(argc, argv);
     } catch (const CommandError& error) {
         std::cerr << "korvanth-save: " << error.message << '\n';
         return 1;
+    } catch (const std::exception& error) {
+        std::cerr << "korvanth-save: 内部错误：" << error.what() << '\n';
+    } catch (...) {
+        std::cerr << "korvanth-save: 内部错误。\n";
     }
-    return 0;
+    return 3;
 }

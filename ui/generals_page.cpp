@@ -1,6 +1,7 @@
 #include "ui/generals_page.h"
 
 // project
+#include "messages/failure_text.h"
 #include "write/edit_rules.h"
 #include "write/generals.h"
 #include "write/limits.h"
@@ -68,16 +69,6 @@ QListWidgetItem* selectedItem(const QListWidget& list)
 {
     const QList<QListWidgetItem*> selected = list.selectedItems();
     return selected.isEmpty() ? nullptr : selected.first();
-}
-
-QString notWrittenMessage(const std::vector<std::string>& names)
-{
-    QStringList shown;
-    for (const std::string& name : names) {
-        shown << textOf(name);
-    }
-    shown.removeDuplicates();
-    return QStringLiteral("以下武将的数据无法完整识别，未写入：") + shown.join(QStringLiteral("、"));
 }
 
 }  // namespace
@@ -356,8 +347,8 @@ void GeneralsPage::saveGenerals()
         notWritten = std::move(written->notWritten);
         return success();
     };
-    if (context_.commit(write, "武将属性") && !notWritten.empty()) {
-        context_.tell(notWrittenMessage(notWritten));
+    if (context_.commit(write, Change::Generals) && !notWritten.empty()) {
+        context_.tell(QString::fromStdString(notWrittenText(notWritten)));
     }
 }
 

@@ -5,6 +5,7 @@
 #include "data/item_catalog.h"
 #include "data/name_tables.h"
 #include "data/weapon_pool.h"
+#include "messages/failure_text.h"
 #include "ui/generals_page.h"
 #include "ui/paths.h"
 #include "ui/roster_pages.h"
@@ -76,7 +77,7 @@ PageContext MainWindow::pageContext()
         .ui = *ui_,
         .state = state_,
         .window = *this,
-        .commit = [this](const ImageChange& change, std::string_view what) { return commitEdit(change, what); },
+        .commit = [this](const ImageChange& change, Change what) { return commitEdit(change, what); },
         .tell = [this](const QString& message) { dialogs_.showMessage(this, message); },
     };
 }
@@ -136,12 +137,12 @@ void MainWindow::reloadSave()
 // Writes a change to the open save and shows what the file then holds. On failure the
 // file is as it was and the boxes keep what the player typed, unless the file changed
 // behind the editor's back: then what it now holds is shown, to be edited afresh.
-bool MainWindow::commitEdit(const ImageChange& change, std::string_view what)
+bool MainWindow::commitEdit(const ImageChange& change, Change what)
 {
     auto written = applyEdit(*state_.save, change, what);
     if (!written) {
         reportFailure(written.failure());
-        if (written.failure().saveChangedOnDisk) {
+        if (written.failure().saveChangedOnDisk()) {
             reloadSave();
         }
         return false;
@@ -162,7 +163,7 @@ void MainWindow::showSave(LoadedSave save)
 
 void MainWindow::reportFailure(const Failure& failure)
 {
-    dialogs_.showMessage(this, QString::fromStdString(failure.message));
+    dialogs_.showMessage(this, QString::fromStdString(failureText(failure)));
 }
 
 // ---- Page 其他 -----------------------------------------------------------------------
@@ -213,7 +214,7 @@ void MainWindow::saveOtherValues()
         .talentLimit = boxValue(*ui_->天赋_编辑框),
     };
     const auto write = [values](SaveImage& image) { return writeOtherValues(image, values); };
-    commitEdit(write, "金钱、练兵值和天赋数上限");
+    commitEdit(write, Change::OtherValues);
 }
 
 }  // namespace korvanth

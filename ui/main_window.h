@@ -13,7 +13,6 @@
 // std
 #include <array>
 #include <memory>
-#include <string_view>
 
 namespace Ui {
 class MainWindow;
@@ -43,7 +42,7 @@ private:
     // Opening, and reading the open save again.
     void openSave();
     void reloadSave();
-    bool commitEdit(const ImageChange& change, std::string_view what);
+    bool commitEdit(const ImageChange& change, Change what);
     void showSave(LoadedSave save);
     void reportFailure(const Failure& failure);
 

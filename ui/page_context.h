@@ -10,7 +10,6 @@
 
 // std
 #include <functional>
-#include <string_view>
 
 class QWidget;
 
@@ -26,7 +25,7 @@ struct PageContext {
     QWidget& window;
     // Writes a change to the open save and shows the save as it then is; false, after
     // telling the player why, when nothing was written.
-    std::function<bool(const ImageChange&, std::string_view what)> commit;
+    std::function<bool(const ImageChange&, Change what)> commit;
     std::function<void(const QString& message)> tell;
 };
 

@@ -214,7 +214,7 @@ void RosterPages::saveRoster(Roster roster)
     const auto write = [roster, loaded, members](SaveImage& image) {
         return roster == Roster::Party ? writeParty(image, loaded, members) : writeOffice(image, loaded, members);
     };
-    context_.commit(write, c.name);
+    context_.commit(write, roster == Roster::Party ? Change::Party : Change::Office);
 }
 
 // ---- Page 其他: story locks ----------------------------------------------------------
@@ -226,7 +226,7 @@ void RosterPages::liftStoryLocks()
     }
     const Rosters loaded = context_.state.save->rosters;
     const auto write = [loaded](SaveImage& image) { return unlockStoryGenerals(image, loaded); };
-    context_.commit(write, "剧情限定武将解锁");
+    context_.commit(write, Change::Unlock);
 }
 
 // ---- Weapon panel --------------------------------------------------------------------
@@ -310,7 +310,7 @@ void RosterPages::saveWeapons()
     }
     const Rosters loaded = context_.state.save->rosters;
     const auto write = [loaded, weapons](SaveImage& image) { return writeWeapons(image, loaded, weapons); };
-    context_.commit(write, "武器栏");
+    context_.commit(write, Change::Weapons);
 }
 
 }  // namespace korvanth

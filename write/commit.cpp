@@ -5,10 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <set>
-
-#include "load/load_save.h"
 
 namespace korvanth {
 
@@ -16,7 +13,7 @@ namespace {
 
 Failure cannotWrite(const std::filesystem::path& path, int error)
 {
-    return Failure{"无法写入存档" + displayName(path) + "：" + std::strerror(error) + "。存档保持原样。"};
+    return Failure{.kind = FailureKind::CannotWrite, .path = path, .error = {error, std::generic_category()}};
 }
 
 // Closes and removes the temporary file unless it has been renamed into place.
@@ -151,7 +148,10 @@ Status backUpBeforeFirstWrite(const std::filesystem::path& path, ByteView origin
         return mode.failure();
     }
     if (auto written = writeFileAtomically(backupPath(path), original, *mode, backupPath(path)); !written) {
-        return Failure{"无法备份存档" + displayName(path) + "，未写入任何修改：" + written.failure().message};
+        Failure failure = written.failure();
+        failure.kind = FailureKind::CannotBackUp;
+        failure.path = path;
+        return failure;
     }
     backedUp.insert(key);
     return success();

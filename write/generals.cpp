@@ -8,7 +8,7 @@ namespace korvanth {
 Bytes encodeEquipmentId(std::int64_t id)
 {
     if (id > 122 && id <= 0xFFFF) {
-        return {0x02, static_cast<Byte>(id & 0xFF), static_cast<Byte>(id >> 8)};
+        return encodeTwoByteFixnum(static_cast<std::uint16_t>(id));
     }
     return encodeFixnum(id);
 }
@@ -66,7 +66,7 @@ Result<GeneralsWritten> writeGenerals(SaveImage& image, const std::vector<Genera
         splices.insert(splices.end(), std::make_move_iterator(changes.begin()), std::make_move_iterator(changes.end()));
     }
     if (!image.applySplices(std::move(splices))) {
-        return Failure{"武将数据的位置互相重叠，无法安全写入，存档未作修改。"};
+        return Failure{.kind = FailureKind::Overlap};
     }
     return written;
 }

@@ -31,8 +31,6 @@ inline constexpr int kOfficeLimit = 60;
 
 // Skills a general can be given by adding.
 inline constexpr int kSkillListLimit = 50;
-// Skills below this id are story conditions and fixed skills: never replaced, never picked.
-inline constexpr std::int64_t kLowestMovableSkill = 65;
 
 // The most of one weapon the inventory panel gives.
 inline constexpr std::int64_t kWeaponQuantityMax = 99;

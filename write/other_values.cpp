@@ -9,6 +9,7 @@ namespace {
 
 struct IntegerField {
     Marker marker;
+    SavePart part;
     std::optional<std::int64_t> OtherValues::*value;
     Bounds bounds;
     Bytes (*encode)(std::int64_t);
@@ -20,9 +21,9 @@ Bytes encodeTalent(std::int64_t v)
 }
 
 constexpr IntegerField kFields[] = {
-    {Marker::Gold, &OtherValues::gold, kGoldBounds, encodeThreeByteFixnum},
-    {Marker::Expbook, &OtherValues::training, kTrainingBounds, encodeThreeByteFixnum},
-    {Marker::JmSizeMax, &OtherValues::talentLimit, kTalentBounds, encodeTalent},
+    {Marker::Gold, SavePart::Gold, &OtherValues::gold, kGoldBounds, encodeThreeByteFixnum},
+    {Marker::Expbook, SavePart::Training, &OtherValues::training, kTrainingBounds, encodeThreeByteFixnum},
+    {Marker::JmSizeMax, SavePart::TalentLimit, &OtherValues::talentLimit, kTalentBounds, encodeTalent},
 };
 
 }  // namespace
@@ -41,7 +42,7 @@ Status writeOtherValues(SaveImage& image, const OtherValues& values)
         }
         const auto old = decodeFixnumAt(edited, *pos);
         if (!old) {
-            return Failure{"存档在" + std::string(markerSpec(field.marker).text) + "之后被截断，未写入任何修改。"};
+            return Failure{.kind = FailureKind::PartTruncated, .part = field.part};
         }
         if (*requested == old->value && !field.bounds.holds(old->value)) {
             continue;

@@ -9,14 +9,22 @@ namespace {
 Status apply(SaveImage& image, std::vector<Splice> splices)
 {
     if (!image.applySplices(std::move(splices))) {
-        return Failure{"存档数据的位置互相重叠，无法安全写入，存档未作修改。"};
+        return Failure{.kind = FailureKind::Overlap};
     }
     return success();
 }
 
-Failure notFound(const char* what)
+Failure notFound(SavePart part)
 {
-    return Failure{std::string("存档中找不到可识别的") + what + "，未写入任何修改。"};
+    return Failure{.kind = FailureKind::PartMissing, .part = part};
+}
+
+// A battle member as the game writes it: a link to object 1 of the dump (40 06).
+void appendLinkToObjectOne(Bytes& bytes)
+{
+    bytes.push_back(typeByte(MarshalType::ObjectLink));
+    const Bytes one = encodeFixnum(1);
+    bytes.insert(bytes.end(), one.begin(), one.end());
 }
 
 Splice replaceArray(const IntegerArray& array, const std::vector<std::int64_t>& values)
@@ -29,16 +37,16 @@ Splice replaceArray(const IntegerArray& array, const std::vector<std::int64_t>& 
 Status writeParty(SaveImage& image, const Rosters& loaded, const std::vector<std::int64_t>& members)
 {
     if (!loaded.party) {
-        return notFound("队伍");
+        return notFound(SavePart::Party);
     }
     std::vector<Splice> splices{replaceArray(*loaded.party, members)};
     if (loaded.battleMembersMarked && !loaded.battleMembers) {
-        return notFound("出战成员数据");
+        return notFound(SavePart::BattleMembers);
     }
     if (loaded.battleMembers && loaded.battleMembers->count > 0) {
         Bytes battle = encodeFixnum(static_cast<std::int64_t>(members.size()));
         for (std::size_t i = 0; i < members.size(); ++i)
-            battle.insert(battle.end(), {0x40, 0x06});
+            appendLinkToObjectOne(battle);
         splices.push_back({loaded.battleMembers->countPos, loaded.battleMembers->length, std::move(battle)});
     }
     return apply(image, std::move(splices));
@@ -47,7 +55,7 @@ Status writeParty(SaveImage& image, const Rosters& loaded, const std::vector<std
 Status writeOffice(SaveImage& image, const Rosters& loaded, const std::vector<std::int64_t>& members)
 {
     if (!loaded.office) {
-        return notFound("编成所");
+        return notFound(SavePart::Office);
     }
     return apply(image, {replaceArray(*loaded.office, members)});
 }
@@ -61,7 +69,7 @@ Status unlockStoryGenerals(SaveImage& image, const Rosters& loaded)
         }
     }
     if (splices.empty()) {
-        return notFound("剧情锁定数据");
+        return notFound(SavePart::StoryLocks);
     }
     return apply(image, std::move(splices));
 }
@@ -69,13 +77,13 @@ Status unlockStoryGenerals(SaveImage& image, const Rosters& loaded)
 Status writeWeapons(SaveImage& image, const Rosters& loaded, const std::vector<WeaponStock>& weapons)
 {
     if (!loaded.weapons) {
-        return notFound("武器栏");
+        return notFound(SavePart::Weapons);
     }
     Bytes bytes = encodeFixnum(static_cast<std::int64_t>(weapons.size()));
     for (const auto& weapon : weapons) {
-        bytes.push_back(kFixnumType);
+        bytes.push_back(typeByte(MarshalType::Fixnum));
         const Bytes id = weapon.id >= 0 && weapon.id <= 0xFFFF
-                             ? Bytes{0x02, static_cast<Byte>(weapon.id & 0xFF), static_cast<Byte>(weapon.id >> 8)}
+                             ? encodeTwoByteFixnum(static_cast<std::uint16_t>(weapon.id))
                              : encodeFixnum(weapon.id);
         bytes.insert(bytes.end(), id.begin(), id.end());
         appendTaggedFixnum(bytes, weapon.quantity);

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <functional>
-#include <string_view>
 
 #include "load/load_save.h"
 
@@ -12,14 +11,14 @@ namespace korvanth {
 using ImageChange = std::function<Status(SaveImage&)>;
 
 // Applies change to a copy of save's image and, when it changed anything, writes the
-// copy over save.path and loads the file again. what names the change for the player
-// ("金钱、练兵值和天赋数上限", say). The copy is written only when:
+// copy over save.path and loads the file again. what names the change in a failure.
+// The copy is written only when:
 //   - it is still one or more complete Marshal dumps (the game could load it);
 //   - the file on disk still holds exactly what was loaded (the game did not save into
-//     the same slot meanwhile; the failure then says saveChangedOnDisk);
+//     the same slot meanwhile; the failure is then ChangedOnDisk);
 //   - the save could be backed up, on the first write of this run (NAME.sav.bak).
 // On failure nothing on disk has changed.
 [[nodiscard]] Result<LoadedSave> applyEdit(const LoadedSave& save, const ImageChange& change,
-                                           std::string_view what = "修改");
+                                           Change what = Change::None);
 
 }  // namespace korvanth

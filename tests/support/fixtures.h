@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/bytes.h"
+#include "messages/failure_text.h"
 
 namespace korvanth::test {
 

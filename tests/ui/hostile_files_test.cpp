@@ -148,9 +148,9 @@ void HostileFilesTest::saving_data()
     QTest::newRow("replaced by a folder after opening") << "folder"
                                                         << "文件夹";
     QTest::newRow("a full disk") << "full"
-                                 << "No space left on device";
+                                 << "磁盘空间不足";
     QTest::newRow("a folder that cannot be written") << "read-only"
-                                                     << "Read-only file system";
+                                                     << "只读";
     QTest::newRow("markers and a general's name in a text near the start") << "stray"
                                                                            << "";
 }

@@ -1,0 +1,137 @@
+#include "messages/failure_text.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace korvanth {
+
+namespace {
+
+struct ErrorText {
+    std::errc error;
+    const char* text;
+};
+
+// The reasons a player meets when a save cannot be read or written.
+constexpr std::array<ErrorText, 22> kErrorTexts{{
+    {std::errc::no_such_file_or_directory, "没有这个文件或文件夹"},
+    {std::errc::permission_denied, "没有权限"},
+    {std::errc::operation_not_permitted, "不允许这样操作"},
+    {std::errc::no_space_on_device, "磁盘空间不足"},
+    {std::errc::read_only_file_system, "所在的磁盘是只读的"},
+    {std::errc::io_error, "读写磁盘时出错"},
+    {std::errc::is_a_directory, "这是一个文件夹"},
+    {std::errc::not_a_directory, "路径中有一部分不是文件夹"},
+    {std::errc::filename_too_long, "文件名太长"},
+    {std::errc::too_many_symbolic_link_levels, "符号链接的层数太多"},
+    {std::errc::too_many_files_open, "打开的文件太多"},
+    {std::errc::too_many_files_open_in_system, "系统中打开的文件太多"},
+    {std::errc::device_or_resource_busy, "文件正被占用"},
+    {std::errc::text_file_busy, "文件正被占用"},
+    {std::errc::file_exists, "文件已经存在"},
+    {std::errc::cross_device_link, "不能跨磁盘移动文件"},
+    {std::errc::file_too_large, "文件太大"},
+    {std::errc::resource_unavailable_try_again, "文件暂时无法使用"},
+    {std::errc::not_enough_memory, "内存不足"},
+    {std::errc::invalid_argument, "参数无效"},
+    {std::errc::broken_pipe, "输出已被关闭"},
+    {std::errc::no_such_device, "没有这个设备"},
+}};
+
+}  // namespace
+
+std::string displayName(const std::filesystem::path& path)
+{
+    const std::u8string name = path.filename().u8string();
+    return "“" + std::string(name.begin(), name.end()) + "”";
+}
+
+std::string systemErrorText(const std::error_code& error)
+{
+    const auto* found = std::find_if(kErrorTexts.begin(), kErrorTexts.end(),
+                                     [&](const ErrorText& entry) { return error == entry.error; });
+    if (found != kErrorTexts.end()) {
+        return found->text;
+    }
+    return "系统错误 " + std::to_string(error.value());
+}
+
+std::string changeName(Change change)
+{
+    switch (change) {
+    case Change::None: return "修改";
+    case Change::OtherValues: return "金钱、练兵值和天赋数上限";
+    case Change::Generals: return "武将属性";
+    case Change::Party: return "队伍";
+    case Change::Office: return "编成所";
+    case Change::Unlock: return "剧情限定武将解锁";
+    case Change::Weapons: return "武器栏";
+    }
+    return "修改";
+}
+
+std::string partName(SavePart part)
+{
+    switch (part) {
+    case SavePart::None: return "数据";
+    case SavePart::Gold: return "金钱";
+    case SavePart::Training: return "练兵值";
+    case SavePart::TalentLimit: return "天赋数上限";
+    case SavePart::Party: return "队伍";
+    case SavePart::Office: return "编成所";
+    case SavePart::BattleMembers: return "出战成员数据";
+    case SavePart::StoryLocks: return "剧情锁定数据";
+    case SavePart::Weapons: return "武器栏";
+    case SavePart::General: return "武将数据";
+    }
+    return "数据";
+}
+
+std::string failureText(const Failure& failure)
+{
+    const std::string file = displayName(failure.path);
+    const std::string reason = systemErrorText(failure.error);
+    switch (failure.kind) {
+    case FailureKind::CannotRead: return "无法读取存档" + file + "：" + reason + "。";
+    case FailureKind::NotAFile:
+        if (failure.error == std::errc::is_a_directory) {
+            return "无法读取存档" + file + "：这是一个文件夹，不是存档文件。";
+        }
+        return "无法读取存档" + file + "：这不是普通文件（也许是管道或设备），不能作为存档打开。";
+    case FailureKind::FileTooLarge: return "无法读取存档" + file + "：文件太大，不是本游戏的存档。";
+    case FailureKind::EmptyFile: return "无法读取存档" + file + "：文件是空的。";
+    case FailureKind::NotASave: return file + "不是本游戏的存档：其中找不到任何存档数据。";
+    case FailureKind::PartMissing: return "存档中找不到可识别的" + partName(failure.part) + "，未写入任何修改。";
+    case FailureKind::PartTruncated: return "存档在" + partName(failure.part) + "处被截断，未写入任何修改。";
+    case FailureKind::RecordIncomplete: return "武将“" + failure.detail + "”的数据无法完整识别，未写入任何修改。";
+    case FailureKind::Overlap:
+        return "“" + changeName(failure.change) + "”要改的数据位置互相重叠，无法安全写入，存档未作修改。";
+    case FailureKind::WouldBreakSave:
+        return "“" + changeName(failure.change) + "”会使存档无法被游戏读取，已拒绝写入，存档保持原样。（第 " +
+               std::to_string(failure.position) + " 字节处的数据结构有误）";
+    case FailureKind::ChangedOnDisk:
+        return "存档" + file +
+               "在打开之后已被改动（也许游戏又存了档）。为免覆盖，未写入修改；请查看重新读取的存档后再修改。";
+    case FailureKind::CannotWrite: return "无法写入存档" + file + "：" + reason + "。存档保持原样。";
+    case FailureKind::CannotBackUp: return "无法备份存档" + file + "，未写入任何修改：" + reason + "。";
+    }
+    return "操作失败。";
+}
+
+std::string notWrittenText(const std::vector<std::string>& generals)
+{
+    std::vector<std::string> names;
+    for (const std::string& name : generals) {
+        if (std::find(names.begin(), names.end(), name) == names.end()) {
+            names.push_back(name);
+        }
+    }
+    std::string text = "以下武将的数据无法完整识别，未写入：";
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        text += (i == 0 ? "" : "、") + names[i];
+    }
+    return text;
+}
+
+}  // namespace korvanth

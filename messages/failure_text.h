@@ -1,0 +1,35 @@
+// The player's texts for what went wrong, made once for both front ends: the window shows
+// them in its message box and status line, the headless command prints them on stderr.
+// Below the front ends nothing writes sentences; failures and refusals carry their kind
+// and facts (core/result.h, write/edit_operations.h) and are turned into words here.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "core/result.h"
+
+namespace korvanth {
+
+// A file's name as the player sees it in a message: “slot1.sav”.
+[[nodiscard]] std::string displayName(const std::filesystem::path& path);
+
+// The system's reason for a failed file operation, in Chinese.
+[[nodiscard]] std::string systemErrorText(const std::error_code& error);
+
+// What the player asked for, as the messages name it: “队伍”.
+[[nodiscard]] std::string changeName(Change change);
+
+// The part of a save a message names: 金钱, 队伍 ...
+[[nodiscard]] std::string partName(SavePart part);
+
+// The whole message for a failure: what failed, why, and that the save was left alone
+// where that is so.
+[[nodiscard]] std::string failureText(const Failure& failure);
+
+// After a save of the generals: those whose records could not be read whole were not written.
+[[nodiscard]] std::string notWrittenText(const std::vector<std::string>& generals);
+
+}  // namespace korvanth
