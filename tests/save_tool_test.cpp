@@ -41,6 +41,14 @@ TEST(SaveTool, SetChangesOnlyTheNamedValues)
     EXPECT_RUBY_SEES(before, path, (json{{"gold", 999999}, {"jm_size_max", 33}}));
 }
 
+// The version is the one project() sets in CMakeLists.txt.
+TEST(SaveTool, VersionIsTheProjects)
+{
+    const auto run = test::runSaveTool({"--version"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "korvanth-save " KORVANTH_PROJECT_VERSION "\n");
+}
+
 TEST(SaveTool, ErrorsAreOneLineAndLeaveTheFileUntouched)
 {
     const auto path = test::makeSave({});

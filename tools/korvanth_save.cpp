@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 
+#include "core/version.h"
 #include "data/name_tables.h"
 #include "load/load_save.h"
 #include "messages/failure_text.h"
@@ -327,6 +328,7 @@ void runWeapons(const std::string& file, const std::vector<std::string>& args)
 int run(int argc, char** argv)
 {
     CLI::App app{"korvanth-save: show and change a Korvanth save (*.sav) without the window."};
+    app.set_version_flag("--version", "korvanth-save " + std::string(korvanth::kVersion));
     app.require_subcommand(1);
 
     std::string file;

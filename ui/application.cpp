@@ -1,5 +1,8 @@
 #include "ui/application.h"
 
+// project
+#include "core/version.h"
+
 // Qt
 #include <QMessageBox>
 
@@ -20,7 +23,12 @@ void showInternalError(const QString& what)
 
 }  // namespace
 
-EditorApplication::EditorApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+EditorApplication::EditorApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    setApplicationVersion(QString::fromLatin1(kVersion));
+    // Lets the desktop match the window to its installed entry and icon.
+    setDesktopFileName(QString::fromLatin1(kDesktopId));
+}
 
 bool EditorApplication::notify(QObject* receiver, QEvent* event)
 {

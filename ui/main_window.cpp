@@ -1,6 +1,7 @@
 #include "ui/main_window.h"
 
 // project
+#include "core/version.h"
 #include "messages/failure_text.h"
 #include "messages/refusal_text.h"
 #include "ui/generals_page.h"
@@ -32,6 +33,8 @@ MainWindow::MainWindow(UserDialogs& dialogs, QWidget* parent)
     : QWidget(parent), ui_(std::make_unique<Ui::MainWindow>()), dialogs_(dialogs)
 {
     ui_->setupUi(this);
+    setWindowTitle(QStringLiteral("Korvanth-存档修改器") +
+                   QString::fromUtf8(kVersion.data(), static_cast<qsizetype>(kVersion.size())));
 
     generals_ = std::make_unique<GeneralsPage>(pageContext());
     rosters_ = std::make_unique<RosterPages>(pageContext());

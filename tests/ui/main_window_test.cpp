@@ -227,7 +227,7 @@ void MainWindowTest::windowAndPages()
 {
     Editor editor;
     QVERIFY(editor.exposed);
-    QCOMPARE(editor.window.windowTitle(), QString::fromUtf8("Korvanth-存档修改器3.3"));
+    QCOMPARE(editor.window.windowTitle(), QString::fromUtf8("Korvanth-存档修改器" KORVANTH_PROJECT_VERSION));
     QCOMPARE(editor.window.pos(), QPoint(50, 50));
     QCOMPARE(editor.window.size(), QSize(631, 446));
 
