@@ -1,6 +1,7 @@
 #include "core/record_locator.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "core/fixnum.h"
 #include "core/pattern_search.h"
@@ -123,11 +124,7 @@ std::vector<Pos> findGeneralRecords(const SaveImage& image, std::string_view utf
     const ByteView name(reinterpret_cast<const Byte*>(utf8Name.data()), utf8Name.size());
     const ByteView all = image.bytes();
     Pos occurrence = 0;  // each search starts one byte after the previous occurrence began
-    for (int n = 1; n <= kOccurrencesExamined; ++n) {
-        const Pos p = findFirst(after(all, occurrence), name);
-        if (p == -1) {
-            break;
-        }
+    for (Pos p = findFirst(all, name); p != -1; p = findFirst(after(all, occurrence), name)) {
         occurrence += p;
         if (isGeneralRecordAt(image, occurrence)) {
             records.push_back(occurrence);
@@ -138,7 +135,7 @@ std::vector<Pos> findGeneralRecords(const SaveImage& image, std::string_view utf
 
 std::vector<std::vector<Pos>> findGeneralRecords(const SaveImage& image, const PatternSearch& names)
 {
-    auto records = names.firstOccurrences(image.bytes(), kOccurrencesExamined);
+    auto records = names.firstOccurrences(image.bytes(), std::numeric_limits<int>::max());
     for (auto& positions : records) {
         std::erase_if(positions, [&](Pos p) { return !isGeneralRecordAt(image, p); });
     }

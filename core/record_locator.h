@@ -45,12 +45,13 @@ using AnchorTest = std::function<bool(ByteView, Pos)>;
 // True when the occurrence of a name at namePos has the shape of a general's record.
 [[nodiscard]] bool isGeneralRecordAt(const SaveImage& image, Pos namePos);
 
-// The record positions (first byte of the name) of the accepted occurrences among the
-// first three occurrences of name, in order.
+// The record positions (first byte of the name) of the accepted occurrences of name, in
+// order. Every occurrence is tested: a name that also stands in other strings of the save
+// (a note, a nickname) keeps every record that follows them.
 [[nodiscard]] std::vector<Pos> findGeneralRecords(const SaveImage& image, std::string_view utf8Name);
 
 // The same for many names at once, in one pass over the image: for each name of the
-// search (in its order), the accepted occurrences among its first three.
+// search (in its order), its accepted occurrences.
 class PatternSearch;
 [[nodiscard]] std::vector<std::vector<Pos>> findGeneralRecords(const SaveImage& image, const PatternSearch& names);
 

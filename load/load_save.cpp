@@ -61,7 +61,9 @@ LoadedSave readSave(std::filesystem::path path, SaveImage image, std::shared_ptr
     save.markers = MarkerIndex::build(save.image);
     save.summary = readSummary(save.image, save.markers);
     save.rosters = readRosters(save.image, save.markers);
-    save.generals = readGenerals(save.image, save.catalog->searchNames());
+    GeneralList generals = readGeneralList(save.image, save.catalog->searchNames());
+    save.generals = std::move(generals.listed);
+    save.unlistedGenerals = generals.unlisted;
     return save;
 }
 

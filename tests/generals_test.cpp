@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "core/fixnum.h"
 #include "core/record_locator.h"
 #include "data/name_tables.h"
@@ -110,7 +112,20 @@ TEST_P(GeneralFixture, SavingWithoutChangesKeepsEveryByte)
 INSTANTIATE_TEST_SUITE_P(Fixtures, GeneralFixture,
                          ::testing::Values("typical", "no_header", "no_generals", "skill_100", "skill_54", "equip_54",
                                            "four_skills", "poisoned", "skills_118_122", "name_in_string", "two_records",
-                                           "long_skills", "equip_forms", "big"));
+                                           "long_skills", "equip_forms", "big", "names_in_notes", "many_records"));
+
+TEST(GeneralList, CountsTheRecordsItDoesNotList)
+{
+    for (const auto& [fixture, listed, unlisted] : {std::tuple{"many_records", 99u, 17u},
+                                                    {"big", 99u, 0u},
+                                                    {"names_in_notes", 7u, 0u},
+                                                    {"no_generals", 0u, 0u}}) {
+        SCOPED_TRACE(fixture);
+        const LoadedSave save = load(namedSave(fixture));
+        EXPECT_EQ(save.generals.size(), listed);
+        EXPECT_EQ(save.unlistedGenerals, unlisted);
+    }
+}
 
 TEST(GeneralWriter, EncodesIdsInTheEditorsForms)
 {

@@ -29,7 +29,7 @@ LoadedSave write(const LoadedSave& save, const OtherValues& values)
 {
     auto written = applyEdit(save, [&](SaveImage& image) { return writeOtherValues(image, values); });
     EXPECT_TRUE(written) << failureText(written.failure());
-    return std::move(written).value();
+    return std::move(written->save);
 }
 
 TEST(OtherValuesWriter, WritesTheThreeByteFormOverEveryOldForm)

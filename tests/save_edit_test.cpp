@@ -47,6 +47,15 @@ TEST(SaveEdit, RefusesAChangeThatWouldBreakTheSave)
     EXPECT_FALSE(fs::exists(backupPath(path)));
 }
 
+TEST(SaveEdit, WritesNothingWhenTheChangeChangesNothing)
+{
+    const auto path = test::makeSave({{"gold", 100}});
+    const auto applied = applyEdit(load(path), [](SaveImage&) { return success(); });
+    ASSERT_TRUE(applied) << failureText(applied.failure());
+    EXPECT_FALSE(applied->backup);
+    EXPECT_FALSE(fs::exists(backupPath(path)));
+}
+
 TEST(SaveEdit, NeverOverwritesASaveChangedOnDiskSinceItWasLoaded)
 {
     const auto path = test::makeSave({{"gold", 100}});
@@ -67,9 +76,11 @@ TEST(SaveEdit, BacksUpTheSaveAsItWasBeforeTheFirstWriteOfARun)
     const Bytes original = test::readBytes(path);
     auto first = applyEdit(load(path), setGold(1));
     ASSERT_TRUE(first) << failureText(first.failure());
-    auto second = applyEdit(*first, setGold(2));
+    EXPECT_EQ(first->backup, backupPath(path));
+    auto second = applyEdit(first->save, setGold(2));
     ASSERT_TRUE(second) << failureText(second.failure());
-    EXPECT_EQ(second->summary.gold, 2);
+    EXPECT_EQ(second->save.summary.gold, 2);
+    EXPECT_EQ(second->backup, backupPath(path));  // the first backup still holds the save as it was
     EXPECT_EQ(test::readBytes(backupPath(path)), original);
 
     // Each run of the headless command is a run of its own.

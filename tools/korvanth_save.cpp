@@ -129,7 +129,7 @@ LoadedSave commit(const LoadedSave& save, korvanth::Change what, const korvanth:
     if (!written) {
         throw CommandError{korvanth::failureText(written.failure())};
     }
-    return std::move(written).value();
+    return std::move(written->save);
 }
 
 void refuseIf(const std::optional<korvanth::Refusal>& refusal)

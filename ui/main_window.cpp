@@ -186,7 +186,7 @@ bool MainWindow::commitEdit(const ImageChange& change, Change what)
         }
         return false;
     }
-    showSave(std::move(written).value());
+    showSave(std::move(written->save));
     return true;
 }
 

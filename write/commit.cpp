@@ -131,7 +131,7 @@ std::filesystem::path backupPath(const std::filesystem::path& path)
     return backup;
 }
 
-Status backUpBeforeFirstWrite(const std::filesystem::path& path, ByteView original)
+Result<std::filesystem::path> backUpBeforeFirstWrite(const std::filesystem::path& path, ByteView original)
 {
     // Saves backed up by this process; each keeps the backup of how it was before the run.
     static std::set<std::filesystem::path> backedUp;
@@ -140,21 +140,22 @@ Status backUpBeforeFirstWrite(const std::filesystem::path& path, ByteView origin
     if (ec) {
         key = std::filesystem::absolute(path);
     }
+    const std::filesystem::path backup = backupPath(path);
     if (backedUp.contains(key)) {
-        return success();
+        return backup;
     }
     const auto mode = saveMode(path);
     if (!mode) {
         return mode.failure();
     }
-    if (auto written = writeFileAtomically(backupPath(path), original, *mode, backupPath(path)); !written) {
+    if (auto written = writeFileAtomically(backup, original, *mode, backup); !written) {
         Failure failure = written.failure();
         failure.kind = FailureKind::CannotBackUp;
         failure.path = path;
         return failure;
     }
     backedUp.insert(key);
-    return success();
+    return backup;
 }
 
 }  // namespace korvanth

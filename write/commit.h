@@ -15,8 +15,10 @@ namespace korvanth {
 [[nodiscard]] Status commitSaveImage(const std::filesystem::path& path, const SaveImage& image);
 
 // Copies the save as it was to NAME.sav.bak beside it, the first time this process is
-// about to write that save; later writes in the same run keep that first backup.
-[[nodiscard]] Status backUpBeforeFirstWrite(const std::filesystem::path& path, ByteView original);
+// about to write that save; later writes in the same run keep that first backup. Gives
+// the backup's path, made now or earlier in the run.
+[[nodiscard]] Result<std::filesystem::path> backUpBeforeFirstWrite(const std::filesystem::path& path,
+                                                                   ByteView original);
 
 // The backup's path for a save.
 [[nodiscard]] std::filesystem::path backupPath(const std::filesystem::path& path);

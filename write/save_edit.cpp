@@ -21,7 +21,17 @@ Status checkUnchangedOnDisk(const LoadedSave& save)
 
 }  // namespace
 
-Result<LoadedSave> applyEdit(const LoadedSave& save, const ImageChange& change, Change what)
+// The file read again after a write, or after a change that found nothing to write.
+Result<AppliedEdit> reread(const LoadedSave& save, std::optional<std::filesystem::path> backup)
+{
+    auto loaded = loadSave(save.path, save.catalog);
+    if (!loaded) {
+        return loaded.failure();
+    }
+    return AppliedEdit{.save = std::move(loaded).value(), .backup = std::move(backup)};
+}
+
+Result<AppliedEdit> applyEdit(const LoadedSave& save, const ImageChange& change, Change what)
 {
     const auto refused = [what](Failure failure) {
         if (failure.change == Change::None) {
@@ -37,18 +47,19 @@ Result<LoadedSave> applyEdit(const LoadedSave& save, const ImageChange& change, 
         return unchanged.failure();
     }
     if (edited == save.image) {
-        return loadSave(save.path, save.catalog);
+        return reread(save, std::nullopt);
     }
     if (auto checked = checkMarshalStructure(edited.bytes()); !checked) {
         return refused(checked.failure());
     }
-    if (auto backedUp = backUpBeforeFirstWrite(save.path, save.image.bytes()); !backedUp) {
-        return backedUp.failure();
+    auto backup = backUpBeforeFirstWrite(save.path, save.image.bytes());
+    if (!backup) {
+        return backup.failure();
     }
     if (auto committed = commitSaveImage(save.path, edited); !committed) {
         return committed.failure();
     }
-    return loadSave(save.path, save.catalog);
+    return reread(save, std::move(backup).value());
 }
 
 }  // namespace korvanth
