@@ -31,10 +31,12 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 // std
 #include <deque>
+#include <functional>
 #include <limits>
 #include <map>
 #include <memory>
@@ -125,6 +127,8 @@ private slots:
     void tabOrderSkipsTheWeaponPanel();
     void qtSpeaksChinese();
     void fileDialogAsksForSaves();
+    void unsavedEditsQuestion_data();
+    void unsavedEditsQuestion();
     void shortcuts_data();
     void shortcuts();
     void numberBoxesShowTheirRange_data();
@@ -474,6 +478,52 @@ void MainWindowTest::fileDialogAsksForSaves()
         const QString text = dialog.labelText(label);
         QVERIFY2(text.contains(QRegularExpression(QStringLiteral("[\\x{4e00}-\\x{9fff}]"))), qPrintable(text));
     }
+}
+
+// The question about unsaved edits offers 保存 放弃 取消, in Chinese whatever Qt's
+// translations say; Escape answers 取消.
+void MainWindowTest::unsavedEditsQuestion_data()
+{
+    QTest::addColumn<QString>("press");  // a button's text, or Escape
+    QTest::addColumn<int>("answer");
+    QTest::newRow("保存") << QString::fromUtf8("保存") << static_cast<int>(UnsavedAnswer::Save);
+    QTest::newRow("放弃") << QString::fromUtf8("放弃") << static_cast<int>(UnsavedAnswer::Discard);
+    QTest::newRow("取消") << QString::fromUtf8("取消") << static_cast<int>(UnsavedAnswer::Cancel);
+    QTest::newRow("Escape") << QString("Escape") << static_cast<int>(UnsavedAnswer::Cancel);
+}
+
+void MainWindowTest::unsavedEditsQuestion()
+{
+    QFETCH(QString, press);
+    QFETCH(int, answer);
+
+    QStringList offered;
+    std::function<void()> respond = [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(widget);
+            if (!box || !box->isVisible())
+                continue;
+            for (QAbstractButton* button : box->buttons())
+                offered << button->text();
+            if (press == "Escape") {
+                QTest::keyClick(box, Qt::Key_Escape);
+            } else {
+                for (QAbstractButton* button : box->buttons()) {
+                    if (button->text() == press)
+                        button->click();
+                }
+            }
+            return;
+        }
+        QTimer::singleShot(10, respond);  // the box is not on show yet
+    };
+    QTimer::singleShot(0, respond);
+    WidgetDialogs dialogs;
+    QCOMPARE(static_cast<int>(dialogs.askAboutUnsavedEdits(nullptr, QString::fromUtf8("要先保存吗？"))), answer);
+    offered.sort();
+    QStringList expected = QString::fromUtf8("保存 放弃 取消").split(' ');
+    expected.sort();
+    QCOMPARE(offered, expected);
 }
 
 // Every list and combo box holds its table, in order, with the game's numbers as data;
