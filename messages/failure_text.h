@@ -29,6 +29,11 @@ namespace korvanth {
 // where that is so.
 [[nodiscard]] std::string failureText(const Failure& failure);
 
+// Why the names compiled into the program are in use instead of the game's: no game data
+// was found ("未找到游戏数据：使用内置名称表"), or the failure's text when what was found
+// could not be read.
+[[nodiscard]] std::string builtInNamesText(const Failure& reason);
+
 // After a save of the generals: those whose records could not be read whole were not written.
 [[nodiscard]] std::string notWrittenText(const std::vector<std::string>& generals);
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <map>
 
 namespace korvanth::test {
 
@@ -124,6 +125,45 @@ json expectedGame(bool big)
         return json();
     }
     return json::parse(listed.out);
+}
+
+json expectedGameCatalog()
+{
+    const json game = expectedGame();
+    const auto slot = [](const json& items) {
+        json rows = json::array({{{"id", 0}, {"name", "空"}}});
+        rows.insert(rows.end(), items.begin(), items.end());
+        return rows;
+    };
+    json catalog = {
+        {"weapon", slot(game["weapons"])}, {"shield", slot(game["shields"])},        {"helmet", slot(game["helmets"])},
+        {"armour", slot(game["armours"])}, {"accessory", slot(game["accessories"])}, {"skill", game["skills"]},
+        {"general", game["actors"]}};
+    for (auto& [column, rows] : catalog.items()) {
+        std::map<std::string, int> uses;
+        for (const auto& row : rows) {
+            ++uses[row["name"].get<std::string>()];
+        }
+        for (auto& row : rows) {
+            if (uses[row["name"].get<std::string>()] > 1) {
+                row["name"] = row["name"].get<std::string>() + " (" + std::to_string(row["id"].get<int>()) + ")";
+            }
+        }
+    }
+    return catalog;
+}
+
+json gameSaveScenario()
+{
+    const auto general = [](const char* name, json equips, json skills) {
+        return json{{"name", name}, {"equips", std::move(equips)}, {"skills", std::move(skills)}};
+    };
+    return {{"party", {2, 6, 8}},
+            {"generals",
+             {general("刘备", {1, 1, 2, 3, 4}, {4, 9, 26, 200}),
+              general("关羽", {130, 7, 200, 9, 11}, {4, 64, 100, 122, 219, 434}),
+              general("张飞", {144, 0, 8, 0, 0}, {4, 169}),  // 144 and 169: ids the game does not name
+              general("诸葛瞻", {300, 0, 8, 0, 0}, {4, 65, 123, 256}), general("诸葛孔明", {6, 0, 0, 0, 0}, {4, 70})}}};
 }
 
 json rubyRead(const fs::path& save)

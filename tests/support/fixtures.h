@@ -26,6 +26,18 @@ std::filesystem::path makeGame(const std::vector<std::string>& options = {}, std
 // What a reader must list for the game make_game.rb writes (with --big when big).
 json expectedGame(bool big = false);
 
+// The catalog an editor must make of the game make_game.rb writes: per column (weapon,
+// shield, helmet, armour, accessory, skill, general), rows of id and name in id order,
+// each equipment column led by "空" 0; a name two rows of a column share carries the id
+// ("方天画戟 (6)").
+json expectedGameCatalog();
+
+// A save scenario (make_save.rb) whose generals wear and know what that game names, and
+// a few ids it does not name. @data index, name: 2 刘备, 3 关羽, 4 张飞, 5 诸葛瞻 and
+// 6 诸葛孔明 (the last two known only to the game's actor list); the party holds the
+// game's actors 2, 6 and 8.
+json gameSaveScenario();
+
 // What the game sees in a save, as Ruby's Marshal.load reads it.
 json rubyRead(const std::filesystem::path& save);
 
