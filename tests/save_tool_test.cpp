@@ -89,9 +89,16 @@ TEST(SaveTool, ShowListsGeneralsRostersLocksAndWeapons)
     ASSERT_EQ(out["generals"].size(), ruby["generals"].size());
     const json& first = out["generals"][0];
     EXPECT_EQ(first["name"], ruby["generals"][0]["name"]);
-    EXPECT_EQ(first["skills"], ruby["generals"][0]["skills"]);
+    json skillIds = json::array();
+    for (const auto& skill : first["skills"])
+        skillIds.push_back(skill["id"]);
+    EXPECT_EQ(skillIds, ruby["generals"][0]["skills"]);
     EXPECT_EQ(first["attributes"]["wu"], ruby["generals"][0]["param_plus"][2]);
-    EXPECT_EQ(first["equipment"]["weapon"], ruby["generals"][0]["equips"][0]);
+    EXPECT_EQ(first["equipment"]["weapon"]["id"], ruby["generals"][0]["equips"][0]);
+    // Without the game's data, the built-in names: an id they do not name has none.
+    EXPECT_EQ(out["names"], (json{{"source", "built-in"}}));
+    EXPECT_EQ(first["skills"][0], (json{{"id", 4}, {"name", "剧情条件1"}}));
+    EXPECT_EQ(first["equipment"]["helmet"], (json{{"id", 205}, {"name", nullptr}}));
 }
 
 TEST(SaveTool, EditCommandsWriteWhatRubyThenReads)
