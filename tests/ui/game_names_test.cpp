@@ -52,13 +52,16 @@ json rowsOf(const QListWidget& list, int role = Qt::UserRole)
     return rows;
 }
 
-// Compares rows as json, saying both when they differ.
-#define COMPARE_ROWS(actual, expected)                                                                    \
-    do {                                                                                                  \
-        const json actual_ = (actual);                                                                    \
-        const json expected_ = (expected);                                                                \
-        QVERIFY2(actual_ == expected_,                                                                    \
-                 qPrintable(QString::fromStdString(actual_.dump() + "\nexpected\n" + expected_.dump()))); \
+// Empty when the rows agree; otherwise both, for the failure's message.
+std::string rowsDiffer(const json& actual, const json& expected)
+{
+    return actual == expected ? std::string() : actual.dump() + "\nexpected\n" + expected.dump();
+}
+
+#define COMPARE_ROWS(actual, expected)                                \
+    do {                                                              \
+        const std::string differ_ = rowsDiffer((actual), (expected)); \
+        QVERIFY2(differ_.empty(), differ_.c_str());                   \
     } while (false)
 
 QString folderText(const fs::path& folder)
