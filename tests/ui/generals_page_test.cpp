@@ -608,7 +608,7 @@ void GeneralsPageTest::editsSkills_data()
     QTest::addColumn<QVariantList>("skills");  // as listed afterwards; empty: as loaded
     QTest::addColumn<int>("messages");         // "不能加入相同技能" shown this often
 
-    const auto row = [](const char* name, const QByteArray& scenario, const char* moves, QVariantList skills,
+    const auto row = [](const char* name, const QByteArray& scenario, const char* moves, const QVariantList& skills,
                         int messages = 0) {
         QTest::newRow(name) << scenario << QString::fromUtf8(moves) << skills << messages;
     };
