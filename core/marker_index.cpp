@@ -2,16 +2,24 @@
 
 #include <algorithm>
 
+#include "core/pattern_search.h"
+
 namespace korvanth {
 
 MarkerIndex MarkerIndex::build(const SaveImage& image)
 {
+    static const PatternSearch markers = [] {
+        std::vector<std::string_view> texts;
+        for (const MarkerPattern& spec : kMarkers) {
+            texts.push_back(spec.text);
+        }
+        return PatternSearch(texts);
+    }();
     MarkerIndex index;
+    const auto found = markers.firstOccurrences(image.bytes(), 1);
     for (std::size_t i = 0; i < kMarkers.size(); ++i) {
-        const std::string_view text = kMarkers[i].text;
-        const auto pattern = ByteView(reinterpret_cast<const Byte*>(text.data()), text.size());
-        if (const Pos pos = image.findBytes(pattern); pos != -1) {
-            index.positions_[i] = pos;
+        if (!found[i].empty()) {
+            index.positions_[i] = found[i].front();
         }
     }
     return index;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/fixnum.h"
+#include "core/pattern_search.h"
 
 namespace korvanth {
 
@@ -11,8 +12,8 @@ namespace {
 // 1-based position of the first occurrence of pattern in bytes, or -1.
 Pos findFirst(ByteView bytes, ByteView pattern)
 {
-    const auto hit = std::search(bytes.begin(), bytes.end(), pattern.begin(), pattern.end());
-    return hit == bytes.end() ? -1 : static_cast<Pos>(hit - bytes.begin()) + 1;
+    const std::size_t hit = findFirstIn(bytes, pattern);
+    return hit == kNotFound ? -1 : static_cast<Pos>(hit) + 1;
 }
 
 ByteView after(ByteView bytes, Pos pos)
@@ -131,6 +132,15 @@ std::vector<Pos> findGeneralRecords(const SaveImage& image, std::string_view utf
         if (isGeneralRecordAt(image, occurrence)) {
             records.push_back(occurrence);
         }
+    }
+    return records;
+}
+
+std::vector<std::vector<Pos>> findGeneralRecords(const SaveImage& image, const PatternSearch& names)
+{
+    auto records = names.firstOccurrences(image.bytes(), kOccurrencesExamined);
+    for (auto& positions : records) {
+        std::erase_if(positions, [&](Pos p) { return !isGeneralRecordAt(image, p); });
     }
     return records;
 }

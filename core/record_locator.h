@@ -49,4 +49,9 @@ using AnchorTest = std::function<bool(ByteView, Pos)>;
 // first three occurrences of name, in order.
 [[nodiscard]] std::vector<Pos> findGeneralRecords(const SaveImage& image, std::string_view utf8Name);
 
+// The same for many names at once, in one pass over the image: for each name of the
+// search (in its order), the accepted occurrences among its first three.
+class PatternSearch;
+[[nodiscard]] std::vector<std::vector<Pos>> findGeneralRecords(const SaveImage& image, const PatternSearch& names);
+
 }  // namespace korvanth

@@ -31,6 +31,12 @@ enum class FailureKind : std::uint8_t {
     ChangedOnDisk,  // the file no longer holds what was loaded
     CannotWrite,
     CannotBackUp,
+    // Reading the game's own database (path: the file, or the folder for GameDataNotFound).
+    MarshalBroken,       // bytes that are no Marshal 4.8 dump (position, detail)
+    GameDataNotFound,    // no Data folder with the four database files and no Game.rgss3a
+    GameDataUnreadable,  // a database file or the archive cannot be read (error)
+    GameArchiveBroken,   // the archive is not one the game reads (position, detail; entry where one is at fault)
+    GameDataBroken,      // a database file is not the game's (entry, position in it, detail)
 };
 
 // A part of a save, for failures that name one.
@@ -66,15 +72,17 @@ struct Failure {
     SavePart part = SavePart::None;
     std::int64_t position = 0;  // a 1-based position in the file, if any
     std::string detail;         // a further fact: a general's name, a reason from the structure check
+    std::string entry;          // the game's database file concerned, as the archive names it ("Data\Skills.rvdata2")
 
     [[nodiscard]] bool saveChangedOnDisk() const noexcept { return kind == FailureKind::ChangedOnDisk; }
 };
 
-template <class T>
+// A value, or why there is none: a Failure by default, a refusal for editing operations.
+template <class T, class E = Failure>
 class [[nodiscard]] Result {
 public:
-    Result(T value) : state_(std::move(value)) {}            // NOLINT(google-explicit-constructor)
-    Result(Failure failure) : state_(std::move(failure)) {}  // NOLINT(google-explicit-constructor)
+    Result(T value) : state_(std::move(value)) {}      // NOLINT(google-explicit-constructor)
+    Result(E failure) : state_(std::move(failure)) {}  // NOLINT(google-explicit-constructor)
 
     [[nodiscard]] bool ok() const noexcept { return state_.index() == 0; }
     explicit operator bool() const noexcept { return ok(); }
@@ -99,14 +107,14 @@ public:
     T& operator*() & { return value(); }
     const T& operator*() const& { return value(); }
 
-    [[nodiscard]] const Failure& failure() const
+    [[nodiscard]] const E& failure() const
     {
         assert(!ok());
         return std::get<1>(state_);
     }
 
 private:
-    std::variant<T, Failure> state_;
+    std::variant<T, E> state_;
 };
 
 struct Done {};

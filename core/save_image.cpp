@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cassert>
-#include <functional>
+
+#include "core/pattern_search.h"
 
 namespace korvanth {
 
@@ -30,10 +31,8 @@ Pos SaveImage::findBytes(ByteView pattern, Pos start) const noexcept
     if (pattern.empty() || start < 1 || start > size()) {
         return -1;
     }
-    const auto first = bytes_.begin() + (start - 1);
-    const auto hit =
-        std::search(first, bytes_.end(), std::boyer_moore_horspool_searcher(pattern.begin(), pattern.end()));
-    return hit == bytes_.end() ? -1 : static_cast<Pos>(hit - bytes_.begin()) + 1;
+    const std::size_t hit = findFirstIn(ByteView(bytes_).subspan(static_cast<std::size_t>(start - 1)), pattern);
+    return hit == kNotFound ? -1 : start + static_cast<Pos>(hit);
 }
 
 void SaveImage::splice(Pos pos, int oldLength, ByteView replacement)

@@ -16,7 +16,7 @@
 namespace korvanth::data {
 namespace {
 
-constexpr std::array<std::string_view, kCatalogColumnCount> kColumnKeys{
+constexpr std::array<std::string_view, kItemColumnCount> kColumnKeys{
     "weapon", "shield", "helmet", "armour", "accessory", "skill",
 };
 
@@ -101,7 +101,8 @@ const detail::CatalogColumns& loadedCatalog()
 
 std::span<const NamedId> catalogColumn(CatalogColumn column)
 {
-    return loadedCatalog()[static_cast<std::size_t>(column)];
+    const auto index = static_cast<std::size_t>(column);
+    return index < kItemColumnCount ? std::span<const NamedId>(loadedCatalog()[index]) : std::span<const NamedId>();
 }
 
 namespace detail {

@@ -16,18 +16,21 @@ namespace korvanth::data {
 // the game's id. The rows come from data/item_catalog.tsv, compiled into the program; the weapon column goes on
 // with every named weapon of the weapon name table and the weapon pool's special weapons, in ascending id.
 
-enum class CatalogColumn { Weapon, Shield, Helmet, Armour, Accessory, Skill };
+// The catalog's columns: five equipment slots, the skills, and (in the catalog in use, data/catalog.h) the
+// generals. The file holds rows for the first six, the item columns.
+enum class CatalogColumn { Weapon, Shield, Helmet, Armour, Accessory, Skill, General };
 
-inline constexpr std::size_t kCatalogColumnCount = 6;
+inline constexpr std::size_t kItemColumnCount = 6;
+inline constexpr std::size_t kCatalogColumnCount = 7;
 
-// The rows of one column in catalog order. Equipment columns start with "空" 0, the empty slot. Within a column
-// every id occurs once; skill names may repeat with different ids. The catalog is read on first use; a malformed
-// catalog file is a build fault and throws std::invalid_argument from that first call.
+// The rows of one item column (not General) in catalog order. Equipment columns start with "空" 0, the empty slot.
+// Within a column every id occurs once; skill names may repeat with different ids. The catalog is read on first use; a
+// malformed catalog file is a build fault and throws std::invalid_argument from that first call.
 [[nodiscard]] std::span<const NamedId> catalogColumn(CatalogColumn column);
 
 namespace detail {
 
-using CatalogColumns = std::array<std::vector<NamedId>, kCatalogColumnCount>;
+using CatalogColumns = std::array<std::vector<NamedId>, kItemColumnCount>;
 
 // The catalog file as compiled in (generated from data/item_catalog.tsv by the build).
 [[nodiscard]] std::string_view itemCatalogText() noexcept;

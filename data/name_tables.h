@@ -4,6 +4,7 @@
 #include "data/named_id.h"
 
 // std
+#include <cstdint>
 #include <span>
 #include <string_view>
 
@@ -11,6 +12,17 @@ namespace korvanth::data {
 
 // The game's names for generals and weapons. All texts are UTF-8 views into static storage; nothing here
 // changes at run time.
+
+// Rosters name a general by its game id; pools and lists show the general's code, the last byte of the
+// member's integer: id + 5 for ids up to 122 (the one-byte form), the id itself above (the form 01 id).
+[[nodiscard]] constexpr int codeForGameId(std::int64_t id) noexcept
+{
+    return id >= 1 && id <= 122 ? static_cast<int>(id + 5) : static_cast<int>(id);
+}
+[[nodiscard]] constexpr std::int64_t gameIdForCode(int code) noexcept
+{
+    return code >= 6 && code < 123 ? code - 5 : code;
+}
 
 // Weapon ids run below this bound; weaponNameForId names no id at or above it.
 inline constexpr int kWeaponIdBound = 600;

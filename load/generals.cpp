@@ -1,8 +1,8 @@
 #include "load/generals.h"
 
 #include "core/fixnum.h"
+#include "core/pattern_search.h"
 #include "core/record_locator.h"
-#include "data/name_tables.h"
 #include "load/integer_array.h"
 
 namespace korvanth {
@@ -97,15 +97,17 @@ GeneralRecord readGeneralRecord(const SaveImage& image, std::string name, Pos na
     return record;
 }
 
-std::vector<GeneralRecord> readGenerals(const SaveImage& image)
+std::vector<GeneralRecord> readGenerals(const SaveImage& image, std::span<const std::string> names)
 {
+    const PatternSearch search(std::vector<std::string_view>(names.begin(), names.end()));
+    const auto records = findGeneralRecords(image, search);
     std::vector<GeneralRecord> generals;
-    for (const std::string_view name : data::generalSearchNames()) {
-        for (const Pos pos : findGeneralRecords(image, name)) {
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        for (const Pos pos : records[i]) {
             if (generals.size() == kMaxGeneralRows) {
                 return generals;
             }
-            generals.push_back(readGeneralRecord(image, std::string(name), pos));
+            generals.push_back(readGeneralRecord(image, names[i], pos));
         }
     }
     return generals;

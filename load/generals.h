@@ -5,7 +5,9 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/record_layout.h"
@@ -57,8 +59,9 @@ struct GeneralRecord {
 // Values that cannot be found are left 0 or empty, and the layout says so.
 [[nodiscard]] GeneralRecord readGeneralRecord(const SaveImage& image, std::string name, Pos namePos);
 
-// Every accepted record of every general of the name table, in table order and, for one
-// general, in file order; at most kMaxGeneralRows.
-[[nodiscard]] std::vector<GeneralRecord> readGenerals(const SaveImage& image);
+// Every accepted record of every general named, in the order of the names and, for one
+// general, in file order; at most kMaxGeneralRows. Pass each name once (one listed twice
+// gives its records twice); the record test guards every hit.
+[[nodiscard]] std::vector<GeneralRecord> readGenerals(const SaveImage& image, std::span<const std::string> names);
 
 }  // namespace korvanth

@@ -52,19 +52,20 @@ Result<Bytes> readSaveFile(const std::filesystem::path& path)
     return bytes;
 }
 
-LoadedSave readSave(std::filesystem::path path, SaveImage image)
+LoadedSave readSave(std::filesystem::path path, SaveImage image, std::shared_ptr<const data::Catalog> catalog)
 {
     LoadedSave save;
     save.path = std::move(path);
+    save.catalog = std::move(catalog);
     save.image = std::move(image);
     save.markers = MarkerIndex::build(save.image);
     save.summary = readSummary(save.image, save.markers);
     save.rosters = readRosters(save.image, save.markers);
-    save.generals = readGenerals(save.image);
+    save.generals = readGenerals(save.image, save.catalog->searchNames());
     return save;
 }
 
-Result<LoadedSave> loadSave(const std::filesystem::path& path)
+Result<LoadedSave> loadSave(const std::filesystem::path& path, std::shared_ptr<const data::Catalog> catalog)
 {
     auto bytes = readSaveFile(path);
     if (!bytes) {
@@ -73,7 +74,7 @@ Result<LoadedSave> loadSave(const std::filesystem::path& path)
     if (bytes->empty()) {
         return fileFailure(FailureKind::EmptyFile, path);
     }
-    LoadedSave save = readSave(path, SaveImage(std::move(bytes).value()));
+    LoadedSave save = readSave(path, SaveImage(std::move(bytes).value()), std::move(catalog));
     if (save.markers.none()) {
         return fileFailure(FailureKind::NotASave, path);
     }

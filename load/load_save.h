@@ -6,6 +6,7 @@
 
 #include "core/marker_index.h"
 #include "core/result.h"
+#include "data/catalog.h"
 #include "load/generals.h"
 #include "load/rosters.h"
 #include "load/summary.h"
@@ -17,6 +18,8 @@ inline constexpr std::uintmax_t kMaxSaveFileSize = 64u << 20;
 
 struct LoadedSave {
     std::filesystem::path path;
+    // The names the save is read and edited with.
+    std::shared_ptr<const data::Catalog> catalog;
     SaveImage image;
     MarkerIndex markers;
     SaveSummary summary;
@@ -28,11 +31,13 @@ struct LoadedSave {
 // larger than any save.
 [[nodiscard]] Result<Bytes> readSaveFile(const std::filesystem::path& path);
 
-// Everything the editor shows, read from an image.
-[[nodiscard]] LoadedSave readSave(std::filesystem::path path, SaveImage image);
+// Everything the editor shows, read from an image with the catalog's names.
+[[nodiscard]] LoadedSave readSave(std::filesystem::path path, SaveImage image,
+                                  std::shared_ptr<const data::Catalog> catalog = data::Catalog::builtIn());
 
 // Reads the file and everything in it. A file that holds none of the markers is not a
 // save of this game and is refused.
-[[nodiscard]] Result<LoadedSave> loadSave(const std::filesystem::path& path);
+[[nodiscard]] Result<LoadedSave> loadSave(const std::filesystem::path& path,
+                                          std::shared_ptr<const data::Catalog> catalog = data::Catalog::builtIn());
 
 }  // namespace korvanth

@@ -12,18 +12,6 @@
 
 namespace korvanth {
 
-// Rosters name a general by its game id. Pools and lists show the general's code: the
-// last byte of the member's integer, id + 5 for ids up to 122 (the one-byte form), the
-// id itself above (the form 01 id).
-[[nodiscard]] constexpr int codeForGameId(std::int64_t id) noexcept
-{
-    return id >= 1 && id <= 122 ? static_cast<int>(id + 5) : static_cast<int>(id);
-}
-[[nodiscard]] constexpr std::int64_t gameIdForCode(int code) noexcept
-{
-    return code >= 6 && code < 123 ? code - 5 : code;
-}
-
 // The array whose type byte '[' stands offset bytes after the first occurrence of name.
 [[nodiscard]] std::optional<IntegerArray> readNamedArray(const SaveImage& image, std::string_view name, int offset);
 

@@ -115,6 +115,17 @@ std::string failureText(const Failure& failure)
                "在打开之后已被改动（也许游戏又存了档）。为免覆盖，未写入修改；请查看重新读取的存档后再修改。";
     case FailureKind::CannotWrite: return "无法写入存档" + file + "：" + reason + "。存档保持原样。";
     case FailureKind::CannotBackUp: return "无法备份存档" + file + "，未写入任何修改：" + reason + "。";
+    case FailureKind::MarshalBroken:
+        return "数据结构有误（第 " + std::to_string(failure.position) + " 字节处），无法读取。";
+    case FailureKind::GameDataNotFound:
+        return "在文件夹" + file + "中找不到游戏数据（Data 文件夹中的数据库文件或 Game.rgss3a）。";
+    case FailureKind::GameDataUnreadable: return "无法读取游戏数据" + file + "：" + reason + "。";
+    case FailureKind::GameArchiveBroken:
+        return "游戏数据包" + file + "已损坏或不是本游戏的数据包（第 " + std::to_string(failure.position) +
+               " 字节处）。";
+    case FailureKind::GameDataBroken:
+        return "游戏数据“" + failure.entry + "”已损坏或不是本游戏的数据" +
+               (failure.position > 0 ? "（第 " + std::to_string(failure.position) + " 字节处）" : std::string()) + "。";
     }
     return "操作失败。";
 }

@@ -38,7 +38,7 @@ std::vector<json> expectedRows(const json& ruby)
 
 void expectRowsMatchRuby(const fs::path& path)
 {
-    const auto generals = readGenerals(load(path).image);
+    const auto generals = readGenerals(load(path).image, data::Catalog::builtIn()->searchNames());
     const auto rows = expectedRows(test::rubyRead(path));
     ASSERT_EQ(generals.size(), std::min(rows.size(), kMaxGeneralRows));
     for (std::size_t i = 0; i < generals.size(); ++i) {
@@ -101,7 +101,7 @@ TEST(GeneralFixtures, SavingWithoutChangesKeepsEveryByte)
         const fs::path path = test::fixture(fixture);
         const Bytes original = test::readBytes(path);
         const LoadedSave save = load(path);
-        const auto generals = readGenerals(save.image);
+        const auto generals = readGenerals(save.image, data::Catalog::builtIn()->searchNames());
         writeToFile(save, generals, valuesOf(generals));
         EXPECT_EQ(test::readBytes(path), original);
     }
@@ -126,7 +126,7 @@ TEST(GeneralWriter, WritesEditsAsRubyReadsThem)
     const fs::path path = test::fixture("typical");
     const fs::path before = test::copyFile(path, "before.sav");
     const LoadedSave save = load(path);
-    const auto generals = readGenerals(save.image);
+    const auto generals = readGenerals(save.image, data::Catalog::builtIn()->searchNames());
     ASSERT_EQ(generals.size(), 4u);  // 刘备 关羽 张飞 赵云
     auto edited = valuesOf(generals);
     // 刘备: every equipment form changes (14, 0, 205, 0, 300 before), skills replaced and appended.
@@ -158,7 +158,7 @@ TEST(GeneralWriter, LeavesAGeneralItCouldNotReadWholeAndNamesIt)
     const fs::path path = test::fixture("typical");
     const Bytes original = test::readBytes(path);
     const LoadedSave save = load(path);
-    auto generals = readGenerals(save.image);
+    auto generals = readGenerals(save.image, data::Catalog::builtIn()->searchNames());
     generals[2].layout.equipmentBody[3].reset();  // 张飞's armour link was not found
     auto edited = valuesOf(generals);
     edited[2].attributes[0] = 99;
@@ -168,7 +168,7 @@ TEST(GeneralWriter, LeavesAGeneralItCouldNotReadWholeAndNamesIt)
     const auto report = writeGenerals(image, generals, edited);
     ASSERT_TRUE(report);
     EXPECT_EQ(report->notWritten, std::vector<std::string>{"张飞"});
-    const auto after = readGenerals(image);
+    const auto after = readGenerals(image, data::Catalog::builtIn()->searchNames());
     EXPECT_EQ(after[2].values, generals[2].values);
     EXPECT_EQ(after[3].values.skills, edited[3].skills);
     EXPECT_EQ(save.image.bytes(), original);
@@ -177,7 +177,7 @@ TEST(GeneralWriter, LeavesAGeneralItCouldNotReadWholeAndNamesIt)
 TEST(GeneralWriter, RefusesChangesThatWouldOverlap)
 {
     const LoadedSave save = load(test::fixture("typical"));
-    auto generals = readGenerals(save.image);
+    auto generals = readGenerals(save.image, data::Catalog::builtIn()->searchNames());
     generals[1].layout = generals[0].layout;  // two rows claiming the same bytes
     auto edited = valuesOf(generals);
     edited[0].equipment[0] = 300;
@@ -209,7 +209,7 @@ TEST(GeneralWriter, WritesAllGeneralsAsTheStraightforwardWayDoes)
     for (const char* fixture : {"big", "two_records", "equip_forms"}) {
         SCOPED_TRACE(fixture);
         const LoadedSave save = load(test::fixture(fixture));
-        const auto generals = readGenerals(save.image);
+        const auto generals = readGenerals(save.image, data::Catalog::builtIn()->searchNames());
         auto edited = valuesOf(generals);
         for (std::size_t i = 0; i < edited.size(); ++i) {
             // Lengthen some bodies and shorten others, so every later record moves.

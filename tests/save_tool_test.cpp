@@ -37,6 +37,14 @@ TEST(SaveTool, SetChangesOnlyTheNamedValues)
     EXPECT_RUBY_SEES(before, path, (json{{"gold", 999999}, {"jm_size_max", 33}}));
 }
 
+// The version is the one project() sets in CMakeLists.txt.
+TEST(SaveTool, VersionIsTheProjects)
+{
+    const auto run = test::runSaveTool({"--version"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "korvanth-save " KORVANTH_PROJECT_VERSION "\n");
+}
+
 TEST(SaveTool, ErrorsAreOneLineAndLeaveTheFileUntouched)
 {
     const auto path = test::fixture("typical");
@@ -120,21 +128,21 @@ TEST(SaveTool, EditCommandsRefuseWhatTheWindowWouldRefuse)
     const auto original = test::readBytes(path);
     struct Case {
         std::vector<std::string> args;  // after the command's name and the file
-        const char* says;               // a part of the one line on stderr
+        const char* says;               // the one line on stderr, after "korvanth-save: "
     };
     const Case cases[] = {
-        {{"general", "--name", "关羽", "skills=4,10"}, "技能只能替换或增加，不能删除"},
-        {{"general", "--name", "关羽", "skills=5,10,11,12,13,14,15"}, "第 1 个技能（剧情条件1）不能替换"},
-        {{"general", "--name", "关羽", "skills=4,10,11,12,13,14,15,60"}, "技能 60 不在技能池中"},   // a fixed skill
+        {{"general", "--name", "关羽", "skills=4,10"}, "技能只能替换或增加，不能删除。"},
+        {{"general", "--name", "关羽", "skills=5,10,11,12,13,14,15"}, "第 1 个技能“剧情条件1”是剧情技能，不能替换。"},
+        {{"general", "--name", "关羽", "skills=4,10,11,12,13,14,15,60"}, "“柴火计〖策略〗”是剧情技能，不能选用。"},
         {{"general", "--name", "关羽", "skills=4,10,11,12,13,14,15,169,219"}, "不能加入相同技能"},  // one name twice
-        {{"general", "--name", "关羽", "weapon=12345"}, "装备 12345 不在这一栏的装备列表中"},
-        {{"general", "--name", "曹操", "wu=1"}, "存档中没有武将“曹操”"},
-        {{"general", "--row", "9", "wu=1"}, "没有第 9 行武将"},
-        {{"party", "7", "7"}, "不能加入相同人物：刘备"},
-        {{"party", "7", "8", "9", "10", "11", "12", "13", "14"}, "最多 7 名武将"},
-        {{"office", "6"}, "武将代码 6 不在武将池中"},
-        {{"weapons", "14=100"}, "武器数量必须在 1 到 99 之间"},
-        {{"weapons", "15=1"}, "武器 15 不在武器池中"},
+        {{"general", "--name", "关羽", "weapon=12345"}, "装备 12345 不在兵器的装备列表中。"},
+        {{"general", "--name", "曹操", "wu=1"}, "存档中没有武将“曹操”。"},
+        {{"general", "--row", "9", "wu=1"}, "没有第 9 行武将（共 4 行）。"},
+        {{"party", "7", "7"}, "不能加入相同人物"},
+        {{"party", "7", "8", "9", "10", "11", "12", "13", "14"}, "队伍最多 7 名武将，不能再增加。"},
+        {{"office", "6"}, "武将代码 6 不在武将池中。"},
+        {{"weapons", "14=100"}, "武器 14 的数量必须在 1 到 99 之间。"},
+        {{"weapons", "15=1"}, "武器 15 不在武器池中。"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args{c.args.front(), path.string()};
@@ -142,9 +150,7 @@ TEST(SaveTool, EditCommandsRefuseWhatTheWindowWouldRefuse)
         SCOPED_TRACE(args.back());
         const auto run = test::runSaveTool(args);
         EXPECT_NE(run.status, 0);
-        EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
-        EXPECT_EQ(run.out.rfind("korvanth-save: ", 0), 0u) << run.out;
-        EXPECT_NE(run.out.find(c.says), std::string::npos) << run.out;
+        EXPECT_EQ(run.out, "korvanth-save: " + std::string(c.says) + "\n");
     }
     EXPECT_EQ(test::readBytes(path), original);
 }

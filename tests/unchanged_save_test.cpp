@@ -7,7 +7,6 @@
 
 #include "core/marshal_walker.h"
 #include "data/name_tables.h"
-#include "load/rosters.h"
 #include "support/fixtures.h"
 #include "write/generals.h"
 #include "write/other_values.h"
@@ -81,7 +80,7 @@ json codesOf(const json& members)
         return nullptr;
     json codes = json::array();
     for (const auto& id : members)
-        codes.push_back(codeForGameId(id.get<std::int64_t>()));
+        codes.push_back(data::codeForGameId(id.get<std::int64_t>()));
     return codes;
 }
 

@@ -9,10 +9,12 @@
 #include <map>
 #include <string>
 
+#include "core/version.h"
 #include "data/name_tables.h"
 #include "load/load_save.h"
 #include "messages/failure_text.h"
-#include "write/edit_rules.h"
+#include "messages/refusal_text.h"
+#include "write/edit_operations.h"
 #include "write/generals.h"
 #include "write/limits.h"
 #include "write/other_values.h"
@@ -38,13 +40,14 @@ ordered_json orNull(const std::optional<T>& value)
     return value ? ordered_json(*value) : ordered_json(nullptr);
 }
 
-ordered_json membersJson(const std::optional<korvanth::IntegerArray>& roster)
+ordered_json membersJson(const korvanth::data::Catalog& catalog, const std::optional<korvanth::IntegerArray>& roster)
 {
-    if (!roster)
+    if (!roster) {
         return nullptr;
+    }
     ordered_json members = ordered_json::array();
     for (const auto id : roster->values) {
-        members.push_back({{"code", korvanth::codeForGameId(id)}, {"name", korvanth::memberName(id)}});
+        members.push_back({{"code", korvanth::data::codeForGameId(id)}, {"name", catalog.memberName(id)}});
     }
     return members;
 }
@@ -54,16 +57,15 @@ ordered_json locksJson(const std::optional<korvanth::IntegerArray>& locks)
     return locks ? ordered_json(locks->values) : ordered_json(nullptr);
 }
 
-ordered_json weaponsJson(const std::optional<korvanth::WeaponInventory>& inventory)
+ordered_json weaponsJson(const korvanth::data::Catalog& catalog,
+                         const std::optional<korvanth::WeaponInventory>& inventory)
 {
-    if (!inventory)
+    if (!inventory) {
         return nullptr;
+    }
     ordered_json weapons = ordered_json::array();
     for (const auto& w : inventory->weapons) {
-        const auto name = w.id >= 0 && w.id < korvanth::data::kWeaponIdBound
-                              ? korvanth::data::weaponNameForId(static_cast<int>(w.id))
-                              : std::string_view();
-        weapons.push_back({{"id", w.id}, {"name", name}, {"quantity", w.quantity}});
+        weapons.push_back({{"id", w.id}, {"name", catalog.weaponName(w.id)}, {"quantity", w.quantity}});
     }
     return weapons;
 }
@@ -103,11 +105,11 @@ ordered_json saveJson(const LoadedSave& save)
         {"training", orNull(s.training)},
         {"talentLimit", orNull(s.talentLimit)},
         {"markers", markers},
-        {"party", membersJson(r.party)},
-        {"office", membersJson(r.office)},
+        {"party", membersJson(*save.catalog, r.party)},
+        {"office", membersJson(*save.catalog, r.office)},
         {"joinLocks", locksJson(r.joinLocks)},
         {"removeLocks", locksJson(r.removeLocks)},
-        {"weapons", weaponsJson(r.weapons)},
+        {"weapons", weaponsJson(*save.catalog, r.weapons)},
         {"generals", generals},
     };
 }
@@ -130,10 +132,11 @@ LoadedSave commit(const LoadedSave& save, korvanth::Change what, const korvanth:
     return std::move(written).value();
 }
 
-void refuseIf(const korvanth::Refusal& refusal)
+void refuseIf(const std::optional<korvanth::Refusal>& refusal)
 {
-    if (refusal)
-        throw CommandError{*refusal};
+    if (refusal) {
+        throw CommandError{korvanth::refusalText(*refusal)};
+    }
 }
 
 std::int64_t parseInteger(const std::string& what, std::string_view text)
@@ -220,7 +223,7 @@ std::size_t findGeneralRow(const LoadedSave& save, int row, const std::string& n
     throw CommandError{"存档中没有武将“" + name + "”。"};
 }
 
-korvanth::GeneralValues editedGeneral(const korvanth::GeneralValues& old,
+korvanth::GeneralValues editedGeneral(const korvanth::data::Catalog& catalog, const korvanth::GeneralValues& old,
                                       const std::map<std::string, std::string>& args)
 {
     korvanth::GeneralValues edited = old;
@@ -231,13 +234,17 @@ korvanth::GeneralValues editedGeneral(const korvanth::GeneralValues& old,
     }
     for (std::size_t s = 0; s < korvanth::kEquipmentSlots; ++s) {
         if (const auto it = args.find(kSlotKeys[s]); it != args.end()) {
-            edited.equipment[s] = parseInteger(it->first, it->second);
-            refuseIf(korvanth::checkEquipment(s, old.equipment[s], edited.equipment[s]));
+            const auto chosen =
+                korvanth::chooseEquipment(catalog, s, old.equipment[s], parseInteger(it->first, it->second));
+            if (!chosen) {
+                refuseIf(chosen.failure());
+            }
+            edited.equipment[s] = *chosen;
         }
     }
     if (const auto it = args.find("skills"); it != args.end()) {
         edited.skills = parseList("skills", it->second);
-        refuseIf(korvanth::checkSkillList(old.skills, edited.skills));
+        refuseIf(korvanth::checkSkillList(catalog, old.skills, edited.skills));
     }
     return edited;
 }
@@ -253,7 +260,7 @@ void runGeneral(const std::string& file, int row, const std::string& name, const
     std::vector<korvanth::GeneralValues> edited;
     for (const auto& general : save.generals)
         edited.push_back(general.values);
-    edited[index] = editedGeneral(edited[index], assignments);
+    edited[index] = editedGeneral(*save.catalog, edited[index], assignments);
 
     const auto written = commit(save, korvanth::Change::Generals, [&](korvanth::SaveImage& image) -> korvanth::Status {
         auto result = korvanth::writeGenerals(image, save.generals, edited);
@@ -265,37 +272,31 @@ void runGeneral(const std::string& file, int row, const std::string& name, const
         }
         return korvanth::success();
     });
-    print(generalJson(index, written.generals.at(index)));
-}
-
-// Codes name members; a code of a member the roster already has means that member (the
-// codes of ids 118..122 and 123..127 coincide), any other the pool's general.
-std::vector<std::int64_t> parseMembers(const std::vector<std::string>& codes, const std::vector<std::int64_t>& current)
-{
-    std::vector<std::int64_t> members;
-    for (const auto& text : codes) {
-        const int code = static_cast<int>(parseInteger("武将代码", text));
-        const auto known = std::find_if(current.begin(), current.end(),
-                                        [&](std::int64_t id) { return korvanth::codeForGameId(id) == code; });
-        members.push_back(known != current.end() ? *known : korvanth::gameIdForCode(code));
+    // The general as read back: the same record, found at the same row.
+    if (index >= written.generals.size() || written.generals[index].name != save.generals[index].name) {
+        throw CommandError{"写入后读不回武将“" + save.generals[index].name + "”。"};
     }
-    return members;
+    print(generalJson(index, written.generals[index]));
 }
 
 void runRoster(const std::string& file, const std::vector<std::string>& codes, bool party)
 {
     const LoadedSave save = open(file);
     const auto& roster = party ? save.rosters.party : save.rosters.office;
-    const auto members = parseMembers(codes, roster ? roster->values : std::vector<std::int64_t>{});
+    std::vector<int> parsed;
+    for (const auto& code : codes) {
+        parsed.push_back(static_cast<int>(parseInteger("武将代码", code)));
+    }
+    const auto members = korvanth::membersForCodes(parsed, roster ? roster->values : korvanth::Members{});
     if (roster) {
-        refuseIf(
-            korvanth::checkRoster(roster->values, members, party ? korvanth::kPartyLimit : korvanth::kOfficeLimit));
+        const auto part = party ? korvanth::SavePart::Party : korvanth::SavePart::Office;
+        refuseIf(korvanth::checkRoster(*save.catalog, part, roster->values, members));
     }
     const auto what = party ? korvanth::Change::Party : korvanth::Change::Office;
     const auto written = commit(save, what, [&](korvanth::SaveImage& image) {
         return party ? writeParty(image, save.rosters, members) : writeOffice(image, save.rosters, members);
     });
-    print(membersJson(party ? written.rosters.party : written.rosters.office));
+    print(membersJson(*written.catalog, party ? written.rosters.party : written.rosters.office));
 }
 
 void runUnlock(const std::string& file)
@@ -321,12 +322,13 @@ void runWeapons(const std::string& file, const std::vector<std::string>& args)
         refuseIf(korvanth::checkWeapons(save.rosters.weapons->weapons, weapons));
     const auto written = commit(save, korvanth::Change::Weapons,
                                 [&](korvanth::SaveImage& image) { return writeWeapons(image, save.rosters, weapons); });
-    print(weaponsJson(written.rosters.weapons));
+    print(weaponsJson(*written.catalog, written.rosters.weapons));
 }
 
 int run(int argc, char** argv)
 {
     CLI::App app{"korvanth-save: show and change a Korvanth save (*.sav) without the window."};
+    app.set_version_flag("--version", "korvanth-save " + std::string(korvanth::kVersion));
     app.require_subcommand(1);
 
     std::string file;

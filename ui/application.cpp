@@ -1,5 +1,8 @@
 #include "ui/application.h"
 
+// project
+#include "core/version.h"
+
 // Qt
 #include <QMessageBox>
 
@@ -12,14 +15,20 @@ namespace {
 
 void showInternalError(const QString& what)
 {
-    QMessageBox::critical(nullptr, QStringLiteral("内部错误"),
-                          QStringLiteral("编辑器遇到了内部错误：%1\n当前操作没有完成；磁盘上的存档只会保持原样或是完整写好的新版本。")
-                              .arg(what));
+    QMessageBox::critical(
+        nullptr, QStringLiteral("内部错误"),
+        QStringLiteral("编辑器遇到了内部错误：%1\n当前操作没有完成；磁盘上的存档只会保持原样或是完整写好的新版本。")
+            .arg(what));
 }
 
 }  // namespace
 
-EditorApplication::EditorApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+EditorApplication::EditorApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    setApplicationVersion(QString::fromLatin1(kVersion));
+    // Lets the desktop match the window to its installed entry and icon.
+    setDesktopFileName(QString::fromLatin1(kDesktopId));
+}
 
 bool EditorApplication::notify(QObject* receiver, QEvent* event)
 {

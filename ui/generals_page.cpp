@@ -2,7 +2,8 @@
 
 // project
 #include "messages/failure_text.h"
-#include "write/edit_rules.h"
+#include "messages/refusal_text.h"
+#include "ui/value_box.h"
 #include "write/generals.h"
 #include "write/limits.h"
 
@@ -26,9 +27,17 @@ namespace {
 // back to 100 instead of losing its last key.
 constexpr int kTypedAttributeCeiling = 999;
 
+// The attributes as the player knows them, in the order of attributeBoxes().
+constexpr std::array<const char*, kAttributeCount> kAttributeNames{"武", "技", "智", "防", "速", "攻"};
+
 QString textOf(const std::string& utf8)
 {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+QVariant idData(std::int64_t id)
+{
+    return QVariant::fromValue<qlonglong>(id);
 }
 
 int toInt(std::int64_t value)
@@ -44,19 +53,6 @@ void showTruly(QSpinBox& box, std::int64_t value, std::int64_t low, std::int64_t
     const QSignalBlocker quiet(box);
     box.setRange(toInt(std::min(low, value)), toInt(std::max(high, value)));
     box.setValue(toInt(value));
-}
-
-// The index of the combo's item carrying the id; an id the catalog lacks gets an item of
-// its own, named by its number, which stays for every general that has it.
-int comboIndexFor(QComboBox& combo, std::int64_t id)
-{
-    for (int i = 0; i < combo.count(); ++i) {
-        if (combo.itemData(i).toLongLong() == id) {
-            return i;
-        }
-    }
-    combo.addItem(QString::number(id), QVariant::fromValue<qlonglong>(id));
-    return combo.count() - 1;
 }
 
 std::int64_t skillIdOf(const QListWidgetItem& item)
@@ -76,12 +72,14 @@ QListWidgetItem* selectedItem(const QListWidget& list)
 GeneralsPage::GeneralsPage(PageContext context) : context_(std::move(context))
 {
     Ui::MainWindow& ui = context_.ui;
+    showCatalog(*data::Catalog::builtIn());
     const std::array<QSpinBox*, kAttributeCount> boxes = attributeBoxes();
     for (std::size_t k = 0; k < kAttributeCount; ++k) {
         QSpinBox* box = boxes[k];
         box->setRange(static_cast<int>(kAttributeBounds.low), kTypedAttributeCeiling);
         // An emptied box counts as 0 once the player leaves it.
         box->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
+        box->setToolTip(rangeTip(kAttributeBounds));
         connect(box, &QSpinBox::valueChanged, this, [this, k](int value) { storeAttribute(k, value); });
     }
     ui.等级属性_编辑框->setRange(0, static_cast<int>(kLevelBounds.high));
@@ -128,8 +126,36 @@ GeneralValues* GeneralsPage::shownGeneral()
 
 // ---- Showing ------------------------------------------------------------------------
 
+const data::Catalog& GeneralsPage::catalog() const
+{
+    return context_.state.save ? *context_.state.save->catalog : *data::Catalog::builtIn();
+}
+
+void GeneralsPage::showCatalog(const data::Catalog& catalog)
+{
+    const std::array<QComboBox*, kEquipmentSlots> combos = equipmentCombos();
+    for (std::size_t slot = 0; slot < kEquipmentSlots; ++slot) {
+        const QSignalBlocker quiet(combos[slot]);
+        combos[slot]->clear();
+        for (const data::CatalogRow& row : catalog.column(equipmentColumn(slot))) {
+            combos[slot]->addItem(textOf(row.name), idData(row.id));
+        }
+        catalogItems_[slot] = combos[slot]->count();
+    }
+    QListWidget& pool = *context_.ui.技能池_列表框;
+    pool.clear();
+    for (const data::CatalogRow& row : catalog.column(data::CatalogColumn::Skill)) {
+        auto* item = new QListWidgetItem(textOf(row.name), &pool);
+        item->setData(Qt::UserRole, idData(row.id));
+    }
+}
+
 void GeneralsPage::show(const LoadedSave& save)
 {
+    if (save.catalog != catalog_) {
+        catalog_ = save.catalog;
+        showCatalog(*catalog_);
+    }
     generals_ = save.generals;
     edited_.clear();
     for (const GeneralRecord& general : generals_) {
@@ -174,12 +200,26 @@ void GeneralsPage::showGeneral(int row)
     }
     showTruly(*context_.ui.等级属性_编辑框, general.level, 0, kLevelBounds.high);
 
-    const std::array<QComboBox*, kEquipmentSlots> combos = equipmentCombos();
     for (std::size_t slot = 0; slot < kEquipmentSlots; ++slot) {
-        const QSignalBlocker quiet(combos[slot]);
-        combos[slot]->setCurrentIndex(comboIndexFor(*combos[slot], general.equipment[slot]));
+        showEquipment(slot, generals_[static_cast<std::size_t>(row)].values.equipment[slot], general.equipment[slot]);
     }
     showSkills(general.skills);
+}
+
+// A combo offers the slot's catalog items and, when the catalog lacks it, the general's own
+// id as loaded, named by its number: never ids of other generals or other saves.
+void GeneralsPage::showEquipment(std::size_t slot, std::int64_t loaded, std::int64_t edited)
+{
+    QComboBox& combo = *equipmentCombos()[slot];
+    const QSignalBlocker quiet(combo);
+    while (combo.count() > catalogItems_[slot]) {
+        combo.removeItem(combo.count() - 1);
+    }
+    const std::vector<data::CatalogRow> choices = equipmentChoices(catalog(), slot, loaded);
+    for (std::size_t i = static_cast<std::size_t>(catalogItems_[slot]); i < choices.size(); ++i) {
+        combo.addItem(textOf(choices[i].name), idData(choices[i].id));
+    }
+    combo.setCurrentIndex(combo.findData(idData(edited)));
 }
 
 void GeneralsPage::showSkills(const std::vector<std::int64_t>& skills)
@@ -187,8 +227,8 @@ void GeneralsPage::showSkills(const std::vector<std::int64_t>& skills)
     QListWidget& list = *context_.ui.武将技能_列表框;
     list.clear();
     for (const std::int64_t id : skills) {
-        auto* item = new QListWidgetItem(textOf(skillName(id)), &list);
-        item->setData(Qt::UserRole, QVariant::fromValue<qlonglong>(id));
+        auto* item = new QListWidgetItem(textOf(catalog().nameOf(data::CatalogColumn::Skill, id)), &list);
+        item->setData(Qt::UserRole, idData(id));
     }
     context_.ui.武将技能数量_编辑框->setText(QString::number(list.count()));
 }
@@ -236,6 +276,8 @@ void GeneralsPage::storeAttribute(std::size_t k, int typed)
         QSpinBox* box = attributeBoxes()[k];
         const QSignalBlocker quiet(box);
         box->setValue(value);
+        context_.status(clampNotice(QString::fromUtf8(kAttributeNames[k]), QString::number(typed),
+                                    QString::number(value), kAttributeBounds));
     }
     general->attributes[k] = value;
 }
@@ -246,84 +288,77 @@ void GeneralsPage::storeEquipment(std::size_t slot, int index)
     if (!general || index < 0) {
         return;
     }
-    general->equipment[slot] = equipmentCombos()[slot]->itemData(index).toLongLong();
+    const std::int64_t loaded = generals_[static_cast<std::size_t>(shown_)].values.equipment[slot];
+    const auto chosen = chooseEquipment(catalog(), slot, loaded, equipmentCombos()[slot]->itemData(index).toLongLong());
+    if (!chosen) {
+        context_.refuse(chosen.failure(), PageContext::Voice::Quiet);
+        showEquipment(slot, loaded, general->equipment[slot]);
+        return;
+    }
+    general->equipment[slot] = *chosen;
 }
 
-bool GeneralsPage::listsSkillNamed(const QString& name) const
+std::optional<std::int64_t> GeneralsPage::poolSkill() const
+{
+    const QListWidgetItem* picked = selectedItem(*context_.ui.技能池_列表框);
+    return picked ? std::optional(skillIdOf(*picked)) : std::nullopt;
+}
+
+std::optional<std::size_t> GeneralsPage::selectedSkill() const
 {
     const QListWidget& skills = *context_.ui.武将技能_列表框;
-    for (int i = 0; i < skills.count(); ++i) {
-        if (skills.item(i)->text() == name) {
-            return true;
-        }
-    }
-    return false;
+    const QListWidgetItem* skill = selectedItem(skills);
+    return skill ? std::optional(static_cast<std::size_t>(skills.row(skill))) : std::nullopt;
 }
 
-// 替: the selected skill becomes the selected pool skill. Skills below 65 stay where they
-// are, and none comes in from the pool.
+// Shows what an editing operation made of the skills, or why it refused; the selected
+// skill stays selected.
+void GeneralsPage::takeSkills(GeneralValues& general, const Edited<SkillList>& edited, PageContext::Voice voice)
+{
+    if (!edited) {
+        context_.refuse(edited.failure(), voice);
+        return;
+    }
+    const std::optional<std::size_t> selected = selectedSkill();
+    general.skills = *edited;
+    showSkills(general.skills);
+    QListWidget& list = *context_.ui.武将技能_列表框;
+    if (selected) {
+        list.setCurrentRow(static_cast<int>(*selected));
+    }
+    list.scrollToBottom();
+    if (list.currentItem()) {
+        list.scrollToItem(list.currentItem());
+    }
+}
+
+// 替: the selected skill becomes the selected pool skill.
 void GeneralsPage::replaceSkill()
 {
-    GeneralValues* general = shownGeneral();
-    const QListWidgetItem* picked = selectedItem(*context_.ui.技能池_列表框);
-    if (!general || !picked) {
-        return;
-    }
-    if (listsSkillNamed(picked->text())) {
-        context_.tell(QString::fromUtf8(kDuplicateSkillMessage));
-        return;
-    }
-    QListWidgetItem* skill = selectedItem(*context_.ui.武将技能_列表框);
-    if (skill && isMovableSkill(skillIdOf(*skill)) && isMovableSkill(skillIdOf(*picked))) {
-        putSkillInPlace(*general, *skill, *picked);
+    if (GeneralValues* general = shownGeneral()) {
+        takeSkills(*general, korvanth::replaceSkill(catalog(), general->skills, selectedSkill(), poolSkill()),
+                   PageContext::Voice::Aloud);
     }
 }
 
-// 增: the selected pool skill joins the list while it holds fewer than 50.
+// 增: the selected pool skill joins the list.
 void GeneralsPage::addSkill()
 {
-    GeneralValues* general = shownGeneral();
-    const QListWidgetItem* picked = selectedItem(*context_.ui.技能池_列表框);
-    if (!general || !picked || general->skills.size() >= static_cast<std::size_t>(kSkillListLimit)) {
-        return;
-    }
-    if (!listsSkillNamed(picked->text()) && isMovableSkill(skillIdOf(*picked))) {
-        appendSkill(*general, *picked);
+    if (GeneralValues* general = shownGeneral()) {
+        takeSkills(*general, appendSkill(catalog(), general->skills, poolSkill()), PageContext::Voice::Quiet);
     }
 }
 
 // A double-click in the pool replaces the selected skill when it may be replaced, and
-// otherwise adds the skill. A name already in the list is never taken, however long the
-// list is: a general does not get the same skill twice.
+// otherwise adds the skill.
 void GeneralsPage::pickSkillFromPool(QListWidgetItem* picked)
 {
     GeneralValues* general = shownGeneral();
-    if (!general || !picked || listsSkillNamed(picked->text()) || !isMovableSkill(skillIdOf(*picked))) {
-        return;
+    if (general && picked) {
+        takeSkills(*general,
+                   korvanth::pickSkillFromPool(catalog(), general->skills, selectedSkill(), skillIdOf(*picked)),
+                   PageContext::Voice::Quiet);
     }
-    QListWidgetItem* skill = selectedItem(*context_.ui.武将技能_列表框);
-    if (skill && isMovableSkill(skillIdOf(*skill))) {
-        putSkillInPlace(*general, *skill, *picked);
-    } else if (general->skills.size() < static_cast<std::size_t>(kSkillListLimit)) {
-        appendSkill(*general, *picked);
-    }
-}
-
-void GeneralsPage::putSkillInPlace(GeneralValues& general, QListWidgetItem& skill, const QListWidgetItem& picked)
-{
-    const int index = skill.listWidget()->row(&skill);
-    skill.setText(picked.text());
-    skill.setData(Qt::UserRole, picked.data(Qt::UserRole));
-    general.skills[static_cast<std::size_t>(index)] = skillIdOf(picked);
-}
-
-void GeneralsPage::appendSkill(GeneralValues& general, const QListWidgetItem& picked)
-{
-    QListWidget& skills = *context_.ui.武将技能_列表框;
-    auto* item = new QListWidgetItem(picked.text(), &skills);
-    item->setData(Qt::UserRole, picked.data(Qt::UserRole));
-    general.skills.push_back(skillIdOf(picked));
-    context_.ui.武将技能数量_编辑框->setText(QString::number(skills.count()));
 }
 
 // ---- Saving -------------------------------------------------------------------------

@@ -5,12 +5,15 @@
 // project
 #include "load/generals.h"
 #include "ui/page_context.h"
+#include "write/edit_operations.h"
 
 // Qt
 #include <QObject>
 
 // std
 #include <array>
+#include <memory>
+#include <optional>
 #include <vector>
 
 class QComboBox;
@@ -25,6 +28,9 @@ class GeneralsPage final : public QObject {
 
 public:
     explicit GeneralsPage(PageContext context);
+
+    // Fills the equipment combos and the skill pool with a catalog's names.
+    void showCatalog(const data::Catalog& catalog);
 
     // Shows a save just read, its first general selected; unsaved edits are dropped.
     void show(const LoadedSave& save);
@@ -44,24 +50,29 @@ private:
 
     // Showing: what the view holds comes from edited_; filling it stores nothing.
     void showGeneral(int row);
+    void showEquipment(std::size_t slot, std::int64_t loaded, std::int64_t edited);
     void showSkills(const std::vector<std::int64_t>& skills);
     void clearView();
 
-    // Editing the general on show. Every change goes straight into edited_, so switching
-    // generals keeps what was done to each.
+    // Editing the general on show: every change goes through the library's editing
+    // operations and straight into edited_, so switching generals keeps what was done to each.
     void selectGeneral(int row);
     void storeAttribute(std::size_t k, int typed);
     void storeEquipment(std::size_t slot, int index);
     void replaceSkill();
     void addSkill();
     void pickSkillFromPool(QListWidgetItem* picked);
-    void putSkillInPlace(GeneralValues& general, QListWidgetItem& skill, const QListWidgetItem& picked);
-    void appendSkill(GeneralValues& general, const QListWidgetItem& picked);
-    [[nodiscard]] bool listsSkillNamed(const QString& name) const;
+    void takeSkills(GeneralValues& general, const Edited<SkillList>& edited, PageContext::Voice voice);
+    [[nodiscard]] std::optional<std::int64_t> poolSkill() const;
+    [[nodiscard]] std::optional<std::size_t> selectedSkill() const;
+    [[nodiscard]] const data::Catalog& catalog() const;
 
     void saveGenerals();
 
     PageContext context_;
+    std::shared_ptr<const data::Catalog> catalog_;  // the names the combos and the pool show
+    std::array<int, kEquipmentSlots>
+        catalogItems_{};                   // items of each combo from the catalog; one more is the general's own
     std::vector<GeneralRecord> generals_;  // as read at the last load, one per row of the list
     std::vector<GeneralValues> edited_;    // the same generals as the player has changed them
     int shown_ = -1;                       // the row on show; -1 for none

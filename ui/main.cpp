@@ -4,12 +4,14 @@
 #include "ui/application.h"
 #include "ui/fonts.h"
 #include "ui/main_window.h"
+#include "ui/translations.h"
 #include "ui/user_dialogs.h"
 
 int main(int argc, char* argv[])
 {
     korvanth::EditorApplication app(argc, argv);
     korvanth::installChineseFonts();
+    korvanth::installQtTranslations(app);
     korvanth::WidgetDialogs dialogs;
     korvanth::MainWindow window(dialogs);
     window.show();

@@ -1,15 +1,15 @@
 #include "ui/main_window.h"
 
 // project
-#include "data/item_catalog.h"
-#include "data/name_tables.h"
-#include "data/weapon_pool.h"
+#include "core/version.h"
 #include "messages/failure_text.h"
+#include "messages/refusal_text.h"
 #include "ui/generals_page.h"
 #include "ui/paths.h"
 #include "ui/roster_pages.h"
 #include "ui/user_dialogs.h"
 #include "ui/value_box.h"
+#include "ui/window_placement.h"
 #include "write/limits.h"
 #include "write/other_values.h"
 
@@ -17,57 +17,106 @@
 #include "ui_main_window.h"
 
 // Qt
+#include <QKeySequence>
+#include <QScreen>
+#include <QScrollBar>
+#include <QShortcut>
 #include <QSignalBlocker>
+#include <QTimer>
 
 // std
 #include <array>
-#include <span>
 
 namespace korvanth {
-
-namespace {
-
-QString textOf(std::string_view utf8)
-{
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
-
-// Each item shows a name and carries the game's number for it as its data.
-void addNamedItems(QComboBox& combo, std::span<const data::NamedId> rows)
-{
-    for (const data::NamedId& row : rows) {
-        combo.addItem(textOf(row.name), row.id);
-    }
-}
-
-void addNamedItems(QListWidget& list, std::span<const data::NamedId> rows)
-{
-    for (const data::NamedId& row : rows) {
-        auto* item = new QListWidgetItem(textOf(row.name), &list);
-        item->setData(Qt::UserRole, row.id);
-    }
-}
-
-}  // namespace
 
 MainWindow::MainWindow(UserDialogs& dialogs, QWidget* parent)
     : QWidget(parent), ui_(std::make_unique<Ui::MainWindow>()), dialogs_(dialogs)
 {
     ui_->setupUi(this);
-    move(50, 50);
-    setFixedSize(size());
+    setWindowTitle(QStringLiteral("Korvanth-存档修改器") +
+                   QString::fromUtf8(kVersion.data(), static_cast<qsizetype>(kVersion.size())));
 
-    fillCatalogLists();
-    fillPools();
     generals_ = std::make_unique<GeneralsPage>(pageContext());
     rosters_ = std::make_unique<RosterPages>(pageContext());
+    widenSkillPool();
     setUpOtherPage();
+    setUpShortcuts();
 
     connect(ui_->打开存档_按钮, &QPushButton::clicked, this, &MainWindow::openSave);
     connect(ui_->选择夹1, &QTabWidget::currentChanged, this, &MainWindow::reloadSave);
+
+    const QScreen* screen = this->screen();
+    placeOnScreen(likelyFrame(screen ? screen->devicePixelRatio() : 1.0));
 }
 
 MainWindow::~MainWindow() = default;
+
+void MainWindow::showStatus(const QString& message)
+{
+    ui_->状态栏->showMessage(message);
+}
+
+// ---- Size and place -------------------------------------------------------------------
+
+void MainWindow::placeOnScreen(const QMargins& frame)
+{
+    const QScreen* screen = this->screen();
+    if (!screen) {
+        return;
+    }
+    const WindowPlacement placement = placeWindow(screen->availableGeometry(), frame);
+    setMinimumSize(placement.minimum);
+    resize(placement.size);
+    move(placement.framePosition);
+}
+
+// The window was placed for a frame the desktop had yet to draw; once it is drawn, a
+// window that does not fit is placed again for the real frame.
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!fittedOnScreen_) {
+        fittedOnScreen_ = true;
+        QTimer::singleShot(0, this, &MainWindow::fitFrameOnScreen);
+    }
+}
+
+void MainWindow::fitFrameOnScreen()
+{
+    const QScreen* screen = this->screen();
+    const QRect frame = frameGeometry();
+    if (!screen || screen->availableGeometry().contains(frame)) {
+        return;
+    }
+    const QRect inner = geometry();
+    placeOnScreen(QMargins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                           frame.bottom() - inner.bottom()));
+}
+
+// ---- Keys -------------------------------------------------------------------------------
+
+void MainWindow::setUpShortcuts()
+{
+    auto* open = new QShortcut(QKeySequence::Open, this);
+    connect(open, &QShortcut::activated, ui_->打开存档_按钮, &QPushButton::click);
+    auto* save = new QShortcut(QKeySequence::Save, this);
+    connect(save, &QShortcut::activated, this, &MainWindow::saveShownPage);
+}
+
+// Page 说明 has nothing to save.
+void MainWindow::saveShownPage()
+{
+    QPushButton* const saveButtons[] = {ui_->武将属性保存_按钮, ui_->队伍保存_按钮, ui_->编成所武将保存_按钮,
+                                        ui_->其他保存_按钮, nullptr};
+    const int page = ui_->选择夹1->currentIndex();
+    if (page < 0 || page >= static_cast<int>(std::size(saveButtons))) {
+        return;
+    }
+    QPushButton* button = saveButtons[page];
+    if (button && button->isEnabled()) {
+        button->click();
+    }
+}
 
 PageContext MainWindow::pageContext()
 {
@@ -77,27 +126,19 @@ PageContext MainWindow::pageContext()
         .window = *this,
         .commit = [this](const ImageChange& change, Change what) { return commitEdit(change, what); },
         .tell = [this](const QString& message) { dialogs_.showMessage(this, message); },
+        .refuse = [this](const Refusal& refusal, PageContext::Voice voice) { reportRefusal(refusal, voice); },
+        .status = [this](const QString& message) { showStatus(message); },
     };
 }
 
 // ---- Startup -------------------------------------------------------------------------
 
-void MainWindow::fillCatalogLists()
+// The pool shows its longest name whole ("麒麟★夏侯墩〖将技〗") at the window's first size.
+void MainWindow::widenSkillPool()
 {
-    using data::CatalogColumn;
-    addNamedItems(*ui_->兵器_组合框, data::catalogColumn(CatalogColumn::Weapon));
-    addNamedItems(*ui_->盾牌_组合框, data::catalogColumn(CatalogColumn::Shield));
-    addNamedItems(*ui_->头盔_组合框, data::catalogColumn(CatalogColumn::Helmet));
-    addNamedItems(*ui_->盔甲_组合框, data::catalogColumn(CatalogColumn::Armour));
-    addNamedItems(*ui_->饰品_组合框, data::catalogColumn(CatalogColumn::Accessory));
-    addNamedItems(*ui_->技能池_列表框, data::catalogColumn(CatalogColumn::Skill));
-}
-
-void MainWindow::fillPools()
-{
-    addNamedItems(*ui_->队伍武将池_列表框, data::generalPool());
-    addNamedItems(*ui_->编成所武将池_列表框, data::generalPool());
-    addNamedItems(*ui_->武器池_列表框, data::weaponPool());
+    QListWidget& pool = *ui_->技能池_列表框;
+    const int scrollBar = pool.verticalScrollBar()->sizeHint().width();
+    pool.setMinimumWidth(pool.sizeHintForColumn(0) + 2 * pool.frameWidth() + scrollBar);
 }
 
 // ---- Opening and reloading -----------------------------------------------------------
@@ -124,7 +165,7 @@ void MainWindow::reloadSave()
     if (!state_.save) {
         return;
     }
-    auto reloaded = loadSave(state_.save->path);
+    auto reloaded = loadSave(state_.save->path, state_.save->catalog);
     if (!reloaded) {
         reportFailure(reloaded.failure());
         return;
@@ -164,22 +205,40 @@ void MainWindow::reportFailure(const Failure& failure)
     dialogs_.showMessage(this, QString::fromStdString(failureText(failure)));
 }
 
+void MainWindow::reportRefusal(const Refusal& refusal, PageContext::Voice voice)
+{
+    const QString text = QString::fromStdString(refusalText(refusal));
+    showStatus(text);
+    const bool known = refusal.kind == RefusalKind::DuplicateSkill || refusal.kind == RefusalKind::DuplicateGeneral ||
+                       refusal.kind == RefusalKind::RosterMissing;
+    if (voice == PageContext::Voice::Aloud && known) {
+        dialogs_.showMessage(this, text);
+    }
+}
+
 // ---- Page 其他 -----------------------------------------------------------------------
 
 void MainWindow::setUpOtherPage()
 {
-    const std::array<std::pair<QLineEdit*, Bounds>, 3> boxes{{
-        {ui_->GOLD_编辑框, kGoldBounds},
-        {ui_->练兵值_编辑框, kTrainingBounds},
-        {ui_->天赋_编辑框, kTalentBounds},
+    struct ValueBox {
+        QLineEdit* box;
+        Bounds bounds;
+        const char* what;
+    };
+    const std::array<ValueBox, 3> boxes{{
+        {ui_->GOLD_编辑框, kGoldBounds, "金钱"},
+        {ui_->练兵值_编辑框, kTrainingBounds, "练兵值"},
+        {ui_->天赋_编辑框, kTalentBounds, "天赋数上限"},
     }};
-    for (const auto& [box, bounds] : boxes) {
-        acceptDigitsOnly(*box);
-        connect(box, &QLineEdit::textChanged, this, [box, bounds](const QString& text) {
-            const QString clamped = clampedText(text, bounds);
+    for (const ValueBox& value : boxes) {
+        acceptDigitsOnly(*value.box);
+        value.box->setToolTip(rangeTip(value.bounds));
+        connect(value.box, &QLineEdit::textChanged, this, [this, value](const QString& text) {
+            const QString clamped = clampedText(text, value.bounds);
             if (clamped != text) {
-                const QSignalBlocker quiet(box);
-                box->setText(clamped);
+                const QSignalBlocker quiet(value.box);
+                value.box->setText(clamped);
+                showStatus(clampNotice(QString::fromUtf8(value.what), text, clamped, value.bounds));
             }
         });
     }

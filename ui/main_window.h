@@ -8,6 +8,7 @@
 #include "write/save_edit.h"
 
 // Qt
+#include <QMargins>
 #include <QWidget>
 
 // std
@@ -34,10 +35,23 @@ public:
     MainWindow(const MainWindow&) = delete;
     MainWindow& operator=(const MainWindow&) = delete;
 
+    // Puts a message in the status line at the bottom of the window.
+    void showStatus(const QString& message);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
-    // Startup: the lists the form offers whatever save is open.
-    void fillCatalogLists();
-    void fillPools();
+    // Startup: the skill pool shows its longest name whole.
+    void widenSkillPool();
+
+    // Size and place on the screen; again once the frame the desktop gives is known.
+    void placeOnScreen(const QMargins& frame);
+    void fitFrameOnScreen();
+
+    // Keys: Ctrl+O opens a save, Ctrl+S clicks the save button of the page on show.
+    void setUpShortcuts();
+    void saveShownPage();
 
     // Opening, and reading the open save again.
     void openSave();
@@ -45,6 +59,7 @@ private:
     bool commitEdit(const ImageChange& change, Change what);
     void showSave(LoadedSave save);
     void reportFailure(const Failure& failure);
+    void reportRefusal(const Refusal& refusal, PageContext::Voice voice);
 
     [[nodiscard]] PageContext pageContext();
 
@@ -58,6 +73,7 @@ private:
     EditorState state_;
     std::unique_ptr<GeneralsPage> generals_;
     std::unique_ptr<RosterPages> rosters_;
+    bool fittedOnScreen_ = false;
 };
 
 }  // namespace korvanth

@@ -3,6 +3,7 @@
 
 // project
 #include "ui/editor_state.h"
+#include "write/edit_operations.h"
 #include "write/save_edit.h"
 
 // Qt
@@ -27,6 +28,13 @@ struct PageContext {
     // telling the player why, when nothing was written.
     std::function<bool(const ImageChange&, Change what)> commit;
     std::function<void(const QString& message)> tell;
+    // Says why an edit was refused: always in the status line, and for a button whose
+    // refusals the game's players know from a message box (Voice::Aloud), a duplicate or a
+    // missing part there too.
+    enum class Voice : std::uint8_t { Quiet, Aloud };
+    std::function<void(const Refusal& refusal, Voice voice)> refuse;
+    // Puts a short answer in the window's status line, in place of the last one.
+    std::function<void(const QString& message)> status;
 };
 
 }  // namespace korvanth

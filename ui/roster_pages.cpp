@@ -2,8 +2,8 @@
 
 // project
 #include "data/name_tables.h"
+#include "data/weapon_pool.h"
 #include "ui/value_box.h"
-#include "write/edit_rules.h"
 #include "write/limits.h"
 #include "write/rosters.h"
 
@@ -11,16 +11,15 @@
 #include "ui_main_window.h"
 
 // std
-#include <limits>
 #include <vector>
 
 namespace korvanth {
 
 namespace {
 
-// Roster items carry the general's code, as the pools do. A member read from the save
-// also keeps its game id: codes do not tell every id apart (ids 118..122 and 123..127
-// share codes), so a member the player did not touch is written back as it was read.
+// Roster and pool items carry the general's code, which the player knows them by, and
+// the game id the save holds: codes do not tell every id apart (ids 118..122 and
+// 123..127 share codes).
 constexpr int kCodeRole = Qt::UserRole;
 constexpr int kGameIdRole = Qt::UserRole + 1;
 
@@ -42,21 +41,21 @@ QListWidgetItem* selectedItem(const QListWidget& list)
 
 std::int64_t gameIdOf(const QListWidgetItem& item)
 {
-    const QVariant id = item.data(kGameIdRole);
-    return id.isValid() ? id.toLongLong() : gameIdForCode(item.data(kCodeRole).toInt());
+    return item.data(kGameIdRole).toLongLong();
 }
 
-bool listHoldsName(const QListWidget& list, const QString& name)
+QListWidgetItem* addGeneralItem(QListWidget& list, const std::string& name, std::int64_t gameId)
 {
-    return !list.findItems(name, Qt::MatchExactly).isEmpty();
+    auto* item = new QListWidgetItem(QString::fromStdString(name), &list);
+    item->setData(kCodeRole, data::codeForGameId(gameId));
+    item->setData(kGameIdRole, QVariant::fromValue<qlonglong>(gameId));
+    return item;
 }
 
-QString weaponName(std::int64_t id)
+std::optional<std::size_t> selectedRow(const QListWidget& list)
 {
-    if (id < 0 || id > std::numeric_limits<int>::max()) {
-        return {};
-    }
-    return textOf(data::weaponNameForId(static_cast<int>(id)));
+    const QListWidgetItem* item = selectedItem(list);
+    return item ? std::optional(static_cast<std::size_t>(list.row(item))) : std::nullopt;
 }
 
 std::int64_t quantityOf(const QTreeWidgetItem& row)
@@ -75,6 +74,11 @@ void setQuantity(QTreeWidgetItem& row, std::int64_t quantity)
 RosterPages::RosterPages(PageContext context) : context_(std::move(context))
 {
     Ui::MainWindow& ui = context_.ui;
+    showCatalog(*data::Catalog::builtIn());
+    for (const data::NamedId& weapon : data::weaponPool()) {
+        auto* item = new QListWidgetItem(textOf(weapon.name), ui.武器池_列表框);
+        item->setData(kWeaponRole, weapon.id);
+    }
     ui.武器栏_列表框->setColumnWidth(kNameColumn, 80);      // 名称
     ui.武器栏_列表框->setColumnWidth(kQuantityColumn, 40);  // 数量
 
@@ -90,10 +94,31 @@ RosterPages::RosterPages(PageContext context) : context_(std::move(context))
     connect(ui.武器保存_按钮, &QPushButton::clicked, this, &RosterPages::saveWeapons);
 }
 
+void RosterPages::showCatalog(const data::Catalog& catalog)
+{
+    for (const Roster roster : {Roster::Party, Roster::Office}) {
+        QListWidget& pool = *controls(roster).pool;
+        pool.clear();
+        for (const data::CatalogRow& general : catalog.column(data::CatalogColumn::General)) {
+            addGeneralItem(pool, general.name, general.id);
+        }
+    }
+}
+
 void RosterPages::show(const LoadedSave& save)
 {
-    showRoster(Roster::Party, save.rosters.party);
-    showRoster(Roster::Office, save.rosters.office);
+    if (save.catalog != catalog_) {
+        catalog_ = save.catalog;
+        showCatalog(*catalog_);
+    }
+    for (const Roster roster : {Roster::Party, Roster::Office}) {
+        const std::optional<IntegerArray>& members = loadedRoster(roster);
+        showMembers(roster, members ? members->values : Members{});
+        // A roster that cannot be listed shows no count either: there is nothing to edit.
+        if (!members) {
+            showValue(*controls(roster).count, std::nullopt);
+        }
+    }
     showWeapons(save.rosters.weapons);
 }
 
@@ -101,23 +126,11 @@ RosterPages::RosterControls RosterPages::controls(Roster roster) const
 {
     const Ui::MainWindow& ui = context_.ui;
     if (roster == Roster::Party) {
-        return {ui.队伍武将_列表框,
-                ui.队伍武将池_列表框,
-                ui.队伍武将数量_编辑框,
-                ui.队伍武将增加_按钮,
-                ui.队伍武将替换_按钮,
-                ui.队伍保存_按钮,
-                kPartyLimit,
-                "队伍"};
+        return {ui.队伍武将_列表框,   ui.队伍武将池_列表框, ui.队伍武将数量_编辑框, ui.队伍武将增加_按钮,
+                ui.队伍武将替换_按钮, ui.队伍保存_按钮,     SavePart::Party};
     }
-    return {ui.编成所武将_列表框,
-            ui.编成所武将池_列表框,
-            ui.编成所武将数量_编辑框,
-            ui.编成所武将增加_按钮,
-            ui.编成所武将替换_按钮,
-            ui.编成所武将保存_按钮,
-            kOfficeLimit,
-            "编成所"};
+    return {ui.编成所武将_列表框,   ui.编成所武将池_列表框, ui.编成所武将数量_编辑框, ui.编成所武将增加_按钮,
+            ui.编成所武将替换_按钮, ui.编成所武将保存_按钮, SavePart::Office};
 }
 
 const std::optional<IntegerArray>& RosterPages::loadedRoster(Roster roster) const
@@ -128,21 +141,25 @@ const std::optional<IntegerArray>& RosterPages::loadedRoster(Roster roster) cons
 
 // ---- Rosters -------------------------------------------------------------------------
 
-void RosterPages::showRoster(Roster roster, const std::optional<IntegerArray>& members)
+void RosterPages::showMembers(Roster roster, const Members& members)
 {
     const RosterControls c = controls(roster);
     c.list->clear();
-    // A roster that cannot be listed shows no count either: there is nothing to edit.
-    if (!members) {
-        showValue(*c.count, std::nullopt);
-        return;
-    }
-    for (const std::int64_t id : members->values) {
-        auto* item = new QListWidgetItem(QString::fromStdString(memberName(id)), c.list);
-        item->setData(kCodeRole, codeForGameId(id));
-        item->setData(kGameIdRole, QVariant::fromValue<qlonglong>(id));
+    const data::Catalog& catalog = *context_.state.save->catalog;
+    for (const std::int64_t id : members) {
+        addGeneralItem(*c.list, catalog.memberName(id), id);
     }
     showValue(*c.count, c.list->count());
+}
+
+Members RosterPages::listedMembers(Roster roster) const
+{
+    const QListWidget& list = *controls(roster).list;
+    Members members;
+    for (int row = 0; row < list.count(); ++row) {
+        members.push_back(gameIdOf(*list.item(row)));
+    }
+    return members;
 }
 
 bool RosterPages::canEdit(Roster roster)
@@ -150,13 +167,32 @@ bool RosterPages::canEdit(Roster roster)
     if (loadedRoster(roster)) {
         return true;
     }
-    context_.tell(
-        QStringLiteral("存档中找不到可识别的%1，无法增加或替换武将。").arg(QString::fromUtf8(controls(roster).name)));
+    context_.refuse(Refusal{.kind = RefusalKind::RosterMissing, .part = controls(roster).part},
+                    PageContext::Voice::Aloud);
     return false;
 }
 
-// Appends the pool's selected general while the roster is below its limit; a general
-// already listed is refused by name.
+// Shows what an editing operation made of the roster, or why it refused; the selected
+// member stays selected.
+void RosterPages::takeMembers(Roster roster, const Edited<Members>& edited)
+{
+    if (!edited) {
+        context_.refuse(edited.failure(), PageContext::Voice::Aloud);
+        return;
+    }
+    const RosterControls c = controls(roster);
+    const std::optional<std::size_t> selected = selectedRow(*c.list);
+    const bool grew = edited->size() > static_cast<std::size_t>(c.list->count());
+    showMembers(roster, *edited);
+    if (selected) {
+        c.list->setCurrentRow(static_cast<int>(*selected));
+    }
+    if (grew) {
+        c.list->scrollToBottom();
+    }
+}
+
+// Appends the pool's selected general.
 void RosterPages::addMember(Roster roster)
 {
     if (!context_.state.save || !canEdit(roster)) {
@@ -164,17 +200,8 @@ void RosterPages::addMember(Roster roster)
     }
     const RosterControls c = controls(roster);
     const QListWidgetItem* picked = selectedItem(*c.pool);
-    if (!picked || c.list->count() >= c.limit) {
-        return;
-    }
-    if (listHoldsName(*c.list, picked->text())) {
-        context_.tell(QString::fromUtf8(kDuplicateGeneralMessage));
-        return;
-    }
-    auto* added = new QListWidgetItem(picked->text(), c.list);
-    added->setData(kCodeRole, picked->data(kCodeRole));
-    c.list->scrollToItem(added);
-    showValue(*c.count, c.list->count());
+    takeMembers(roster, korvanth::addMember(*context_.state.save->catalog, c.part, listedMembers(roster),
+                                            picked ? std::optional(gameIdOf(*picked)) : std::nullopt));
 }
 
 // Puts the pool's selected general in place of the list's selected member.
@@ -185,17 +212,9 @@ void RosterPages::replaceMember(Roster roster)
     }
     const RosterControls c = controls(roster);
     const QListWidgetItem* picked = selectedItem(*c.pool);
-    QListWidgetItem* member = selectedItem(*c.list);
-    if (!picked || !member) {
-        return;
-    }
-    if (listHoldsName(*c.list, picked->text())) {
-        context_.tell(QString::fromUtf8(kDuplicateGeneralMessage));
-        return;
-    }
-    member->setText(picked->text());
-    member->setData(kCodeRole, picked->data(kCodeRole));
-    member->setData(kGameIdRole, QVariant());
+    takeMembers(roster, korvanth::replaceMember(*context_.state.save->catalog, c.part, listedMembers(roster),
+                                                selectedRow(*c.list),
+                                                picked ? std::optional(gameIdOf(*picked)) : std::nullopt));
 }
 
 // Writes the list as it stands; the party writer also keeps the battle members in step.
@@ -205,11 +224,7 @@ void RosterPages::saveRoster(Roster roster)
     if (!context_.state.save) {
         return;
     }
-    const RosterControls c = controls(roster);
-    std::vector<std::int64_t> members;
-    for (int row = 0; row < c.list->count(); ++row) {
-        members.push_back(gameIdOf(*c.list->item(row)));
-    }
+    const Members members = listedMembers(roster);
     const Rosters loaded = context_.state.save->rosters;
     const auto write = [roster, loaded, members](SaveImage& image) {
         return roster == Roster::Party ? writeParty(image, loaded, members) : writeOffice(image, loaded, members);
@@ -239,13 +254,23 @@ void RosterPages::showWeapons(const std::optional<WeaponInventory>& inventory)
         return;
     }
     for (const WeaponStock& stock : inventory->weapons) {
-        appendWeaponRow(weaponName(stock.id), stock.id, stock.quantity);
+        appendWeaponRow(QString::fromStdString(context_.state.save->catalog->weaponName(stock.id)), stock.id,
+                        stock.quantity);
     }
     showValue(*context_.ui.武器种类_编辑框, context_.ui.武器栏_列表框->topLevelItemCount());
 }
 
-// Rows are matched by id: the pool's names are its own, and two inventory ids can share a
-// name, so a name would find the wrong row or none and give an id twice.
+std::vector<WeaponStock> RosterPages::listedWeapons() const
+{
+    const QTreeWidget& rows = *context_.ui.武器栏_列表框;
+    std::vector<WeaponStock> weapons;
+    for (int row = 0; row < rows.topLevelItemCount(); ++row) {
+        const QTreeWidgetItem& item = *rows.topLevelItem(row);
+        weapons.push_back({item.data(kNameColumn, kWeaponRole).toLongLong(), quantityOf(item)});
+    }
+    return weapons;
+}
+
 QTreeWidgetItem* RosterPages::weaponRow(std::int64_t id) const
 {
     const QTreeWidget& rows = *context_.ui.武器栏_列表框;
@@ -266,33 +291,38 @@ void RosterPages::appendWeaponRow(const QString& name, std::int64_t id, std::int
     setQuantity(*row, quantity);
 }
 
-// One more of the pool's selected weapon, or as many as the panel gives; a stock already
-// at or above that is left as it is.
+// One more of the pool's selected weapon, or as many as the panel gives. A weapon new to
+// the inventory shows the pool's name for it.
 void RosterPages::stockSelectedWeapon(Stock stock)
 {
     if (!context_.state.save) {
         return;
     }
     if (!context_.state.save->rosters.weapons) {
-        context_.tell(QStringLiteral("存档中找不到可识别的武器栏，无法增加武器。"));
+        context_.refuse(Refusal{.kind = RefusalKind::RosterMissing, .part = SavePart::Weapons},
+                        PageContext::Voice::Aloud);
         return;
     }
     const QListWidgetItem* picked = selectedItem(*context_.ui.武器池_列表框);
-    if (!picked) {
+    const auto pickedId = picked ? std::optional(picked->data(kWeaponRole).toLongLong()) : std::nullopt;
+    const auto stocked = stockWeapon(listedWeapons(), pickedId, stock);
+    if (!stocked) {
+        context_.refuse(stocked.failure(), PageContext::Voice::Quiet);
         return;
+    }
+    if (!picked) {
+        return;  // stocking needs a pick: the operation refused above
     }
     const std::int64_t id = picked->data(kWeaponRole).toLongLong();
-    if (QTreeWidgetItem* row = weaponRow(id)) {
-        const std::int64_t held = quantityOf(*row);
-        if (held < kWeaponQuantityMax) {
-            setQuantity(*row, stock == Stock::OneMore ? held + 1 : kWeaponQuantityMax);
-        }
-        context_.ui.武器栏_列表框->scrollToItem(row);
-        return;
-    }
-    appendWeaponRow(picked->text(), id, stock == Stock::OneMore ? 1 : kWeaponQuantityMax);
     QTreeWidget& rows = *context_.ui.武器栏_列表框;
-    rows.scrollToItem(rows.topLevelItem(rows.topLevelItemCount() - 1));
+    for (const WeaponStock& weapon : *stocked) {
+        if (QTreeWidgetItem* row = weaponRow(weapon.id)) {
+            setQuantity(*row, weapon.quantity);
+        } else {
+            appendWeaponRow(picked->text(), weapon.id, weapon.quantity);
+        }
+    }
+    rows.scrollToItem(weaponRow(id));
     showValue(*context_.ui.武器种类_编辑框, rows.topLevelItemCount());
 }
 
@@ -302,12 +332,7 @@ void RosterPages::saveWeapons()
     if (!context_.state.save) {
         return;
     }
-    const QTreeWidget& rows = *context_.ui.武器栏_列表框;
-    std::vector<WeaponStock> weapons;
-    for (int row = 0; row < rows.topLevelItemCount(); ++row) {
-        const QTreeWidgetItem& item = *rows.topLevelItem(row);
-        weapons.push_back({item.data(kNameColumn, kWeaponRole).toLongLong(), quantityOf(item)});
-    }
+    const std::vector<WeaponStock> weapons = listedWeapons();
     const Rosters loaded = context_.state.save->rosters;
     const auto write = [loaded, weapons](SaveImage& image) { return writeWeapons(image, loaded, weapons); };
     context_.commit(write, Change::Weapons);

@@ -4,13 +4,16 @@
 
 // project
 #include "ui/page_context.h"
+#include "write/edit_operations.h"
 
 // Qt
 #include <QObject>
 
 // std
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <vector>
 
 class QLineEdit;
 class QListWidget;
@@ -24,6 +27,9 @@ class RosterPages final : public QObject {
 
 public:
     explicit RosterPages(PageContext context);
+
+    // Fills the general pools with a catalog's generals.
+    void showCatalog(const data::Catalog& catalog);
 
     // Shows a save just read; unsaved edits are dropped.
     void show(const LoadedSave& save);
@@ -39,18 +45,20 @@ private:
         QPushButton* add;
         QPushButton* replace;
         QPushButton* save;
-        int limit;         // members a roster can grow to by adding
-        const char* name;  // as the player knows it
+        SavePart part;
     };
     [[nodiscard]] RosterControls controls(Roster roster) const;
 
     // The open save's roster; empty when the save lacks it or it could not be read.
     [[nodiscard]] const std::optional<IntegerArray>& loadedRoster(Roster roster) const;
 
-    // Rosters: the lists change on the page only; the save buttons write them.
-    void showRoster(Roster roster, const std::optional<IntegerArray>& members);
+    // Rosters: the lists change on the page only, through the library's editing
+    // operations; the save buttons write them.
+    void showMembers(Roster roster, const Members& members);
+    [[nodiscard]] Members listedMembers(Roster roster) const;
     void addMember(Roster roster);
     void replaceMember(Roster roster);
+    void takeMembers(Roster roster, const Edited<Members>& edited);
     void saveRoster(Roster roster);
     // True when the open save has the roster to edit; otherwise tells the player why not.
     [[nodiscard]] bool canEdit(Roster roster);
@@ -59,14 +67,15 @@ private:
     void liftStoryLocks();
 
     // The weapon panel: rows of the inventory, stocked from the pool, written whole.
-    enum class Stock { OneMore, Most };
     void showWeapons(const std::optional<WeaponInventory>& inventory);
     void stockSelectedWeapon(Stock stock);
     void saveWeapons();
+    [[nodiscard]] std::vector<WeaponStock> listedWeapons() const;
     [[nodiscard]] QTreeWidgetItem* weaponRow(std::int64_t id) const;
     void appendWeaponRow(const QString& name, std::int64_t id, std::int64_t quantity);
 
     PageContext context_;
+    std::shared_ptr<const data::Catalog> catalog_;  // the names the pools show
 };
 
 }  // namespace korvanth

@@ -19,14 +19,32 @@ QString captionOf(QWidget* parent)
 
 }  // namespace
 
+void setUpSaveFileDialog(QFileDialog& dialog)
+{
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilter(QStringLiteral("存档文件 (*.sav)"));
+    // Qt's Chinese translations say the same; these hold where they are not installed.
+    dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("查找范围："));
+    dialog.setLabelText(QFileDialog::FileName, QStringLiteral("文件名(&N)："));
+    dialog.setLabelText(QFileDialog::FileType, QStringLiteral("文件类型："));
+    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("打开(&O)"));
+    dialog.setLabelText(QFileDialog::Reject, QStringLiteral("取消"));
+}
+
 std::optional<std::filesystem::path> WidgetDialogs::chooseSaveFile(QWidget* parent)
 {
-    const QString file =
-        QFileDialog::getOpenFileName(parent, captionOf(parent), QString(), QStringLiteral("存档文件（*.sav）(*.sav)"));
-    if (file.isEmpty()) {
+    QFileDialog dialog(parent, captionOf(parent));
+    setUpSaveFileDialog(dialog);
+    if (dialog.exec() != QDialog::Accepted) {
         return std::nullopt;
     }
-    return toPath(file);
+    const QStringList files = dialog.selectedFiles();
+    if (files.isEmpty() || files.first().isEmpty()) {
+        return std::nullopt;
+    }
+    return toPath(files.first());
 }
 
 void WidgetDialogs::showMessage(QWidget* parent, const QString& text)

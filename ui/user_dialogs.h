@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <optional>
 
+class QFileDialog;
 class QWidget;
 
 namespace korvanth {
@@ -25,7 +26,11 @@ public:
     virtual void showMessage(QWidget* parent, const QString& text) = 0;
 };
 
-// The desktop's own file dialog and a message box with one OK button.
+// Makes `dialog` ask for one existing save: Qt's own dialog rather than the desktop's,
+// so that it speaks Chinese as the window does, showing *.sav files.
+void setUpSaveFileDialog(QFileDialog& dialog);
+
+// Qt's file dialog and a message box with one OK button.
 class WidgetDialogs final : public UserDialogs {
 public:
     [[nodiscard]] std::optional<std::filesystem::path> chooseSaveFile(QWidget* parent) override;

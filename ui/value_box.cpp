@@ -47,4 +47,22 @@ std::optional<std::int64_t> boxValue(const QLineEdit& box)
     return isNumber ? std::optional<std::int64_t>(value) : std::nullopt;
 }
 
+QString rangeTip(Bounds bounds)
+{
+    return QStringLiteral("范围 %1 到 %2").arg(bounds.low).arg(bounds.high);
+}
+
+QString clampNotice(const QString& what, const QString& typed, const QString& kept, Bounds bounds)
+{
+    constexpr qsizetype kLongestShown = 16;
+    if (typed.isEmpty()) {
+        return QStringLiteral("%1不能为空，已改为 %2").arg(what, kept);
+    }
+    const QString shown = typed.size() > kLongestShown ? typed.left(kLongestShown) + QStringLiteral("…") : typed;
+    const bool high = kept == QString::number(bounds.high);
+    return QStringLiteral("%1%2为 %3：输入的 %4 已改为 %5")
+        .arg(what, high ? QStringLiteral("最多") : QStringLiteral("最少"),
+             QString::number(high ? bounds.high : bounds.low), shown, kept);
+}
+
 }  // namespace korvanth

@@ -31,4 +31,12 @@ void showValue(QLineEdit& box, std::optional<std::int64_t> value);
 // The number a box holds; nothing for an empty box.
 [[nodiscard]] std::optional<std::int64_t> boxValue(const QLineEdit& box);
 
+// A box's tooltip: the range it takes, "范围 0 到 999999".
+[[nodiscard]] QString rangeTip(Bounds bounds);
+
+// What the status line says when the value `what` (金钱, 武, …) typed as `typed` was
+// changed to `kept` to fit the bounds: what was typed, the bound it met and the value
+// kept. A very long typed text is cut short.
+[[nodiscard]] QString clampNotice(const QString& what, const QString& typed, const QString& kept, Bounds bounds);
+
 }  // namespace korvanth

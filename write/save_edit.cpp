@@ -37,7 +37,7 @@ Result<LoadedSave> applyEdit(const LoadedSave& save, const ImageChange& change, 
         return unchanged.failure();
     }
     if (edited == save.image) {
-        return loadSave(save.path);
+        return loadSave(save.path, save.catalog);
     }
     if (auto checked = checkMarshalStructure(edited.bytes()); !checked) {
         return refused(checked.failure());
@@ -48,7 +48,7 @@ Result<LoadedSave> applyEdit(const LoadedSave& save, const ImageChange& change, 
     if (auto committed = commitSaveImage(save.path, edited); !committed) {
         return committed.failure();
     }
-    return loadSave(save.path);
+    return loadSave(save.path, save.catalog);
 }
 
 }  // namespace korvanth

@@ -29,6 +29,11 @@ std::string shellQuote(const std::string& text)
     return quoted + "'";
 }
 
+std::string rubyScript(const char* name)
+{
+    return shellQuote(KORVANTH_RUBY) + " " + shellQuote(std::string(KORVANTH_FIXTURES_DIR) + "/" + name);
+}
+
 // A fault of the test's own making (a fixture the build did not make, a referee that
 // stopped): a failure of the running GoogleTest test, or a line on stderr in a Qt Test
 // program, whose next check then fails on what it did not get.
@@ -226,6 +231,32 @@ CommandOutput runSaveTool(const std::vector<std::string>& args)
         command += " " + shellQuote(arg);
     }
     return runCommand(command + " 2>&1");
+}
+
+fs::path makeGame(const std::vector<std::string>& options, fs::path folder)
+{
+    if (folder.empty()) {
+        folder = testFolder() / "game";
+    }
+    std::string command = rubyScript("make_game.rb") + " " + shellQuote(folder.string());
+    for (const auto& option : options) {
+        command += " " + shellQuote(option);
+    }
+    const auto built = runCommand(command + " 2>&1");
+    if (built.status != 0) {
+        ADD_FAILURE() << "make_game.rb failed: " << built.out;
+    }
+    return folder;
+}
+
+json expectedGame(bool big)
+{
+    const auto listed = runCommand(rubyScript("make_game.rb") + " unused --expect" + (big ? " --big" : ""));
+    if (listed.status != 0) {
+        ADD_FAILURE() << "make_game.rb --expect failed: " << listed.out;
+        return json();
+    }
+    return json::parse(listed.out);
 }
 
 json rubyRead(const fs::path& save)

@@ -32,6 +32,13 @@ std::string valuesFixture(std::int64_t gold, std::int64_t training, std::int64_t
 // saves made to mislead it (korvanth_save.rb's MISLEADING), nor the files that are no save.
 std::vector<std::string> everyFixture();
 
+// Writes a game folder with tests/fixtures/make_game.rb (options as that script takes
+// them: --loose, --packed, --big, --without NAME) into folder, a fresh one when empty.
+std::filesystem::path makeGame(const std::vector<std::string>& options = {}, std::filesystem::path folder = {});
+
+// What a reader must list for the game make_game.rb writes (with --big when big).
+json expectedGame(bool big = false);
+
 // What the game sees in a save, as Ruby's Marshal.load reads it (read_save.rb's JSON).
 json rubyRead(const std::filesystem::path& save);
 

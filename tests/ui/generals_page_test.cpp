@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -257,6 +258,7 @@ private slots:
     void keepsEveryGeneralsEditsUntilSaved();
     void picksEquipment_data();
     void picksEquipment();
+    void offersOnlyTheShownGeneralsOwnIds();
     void editsSkills_data();
     void editsSkills();
     void savingWithoutChangesKeepsEveryByte_data();
@@ -439,13 +441,14 @@ void GeneralsPageTest::clampsTypedAttributes_data()
 {
     QTest::addColumn<QString>("keys");  // empty: the box is cleared
     QTest::addColumn<int>("stored");
+    QTest::addColumn<QString>("said");  // in the status line; empty: nothing
 
-    QTest::newRow("150") << "150" << 100;
-    QTest::newRow("one above") << "101" << 100;
-    QTest::newRow("the bound") << "100" << 100;
-    QTest::newRow("zero") << "0" << 0;
-    QTest::newRow("within") << "7" << 7;
-    QTest::newRow("cleared") << "" << 0;
+    QTest::newRow("150") << "150" << 100 << QString::fromUtf8("攻最多为 100：输入的 150 已改为 100");
+    QTest::newRow("one above") << "101" << 100 << QString::fromUtf8("攻最多为 100：输入的 101 已改为 100");
+    QTest::newRow("the bound") << "100" << 100 << QString();
+    QTest::newRow("zero") << "0" << 0 << QString();
+    QTest::newRow("within") << "7" << 7 << QString();
+    QTest::newRow("cleared") << "" << 0 << QString();
 }
 
 // 关羽 (row 1) has 攻 45; a number typed into 攻属性_编辑框 is held to 0..100, survives a
@@ -454,14 +457,17 @@ void GeneralsPageTest::clampsTypedAttributes()
 {
     QFETCH(QString, keys);
     QFETCH(int, stored);
+    QFETCH(QString, said);
 
     const fs::path save = namedSave("typical");
     const fs::path before = test::copyFile(save, "before.sav");
     Editor editor;
     editor.open(save);
     editor.selectGeneral(1);
+    editor.get<QStatusBar>("状态栏")->clearMessage();
     editor.type("攻属性_编辑框", keys);
     QCOMPARE(editor.spinText("攻属性_编辑框"), QString::number(stored));
+    QCOMPARE(editor.status(), said);
 
     editor.selectGeneral(2);
     QCOMPARE(editor.spinText("攻属性_编辑框"), QString("40"));
@@ -523,8 +529,6 @@ void GeneralsPageTest::picksEquipment_data()
     QTest::newRow("catalog items") << "兵器=11 盾牌=241 头盔=208 盔甲=111 饰品=329" << 2
                                    << QVariantList{11, 241, 208, 111, 329};
     QTest::newRow("forbidden slots") << "g1 盾牌=5 头盔=6 盔甲=7" << 3 << QVariantList{284, 5, 6, 7, 0};
-    QTest::newRow("an id only another general has")
-        << "g1 饰品=300 头盔=205" << 3 << QVariantList{284, 120, 205, 77, 300};
     QTest::newRow("picked away and back") << "g1 盔甲=0 盔甲=77" << 3 << QVariantList{};
 }
 
@@ -551,6 +555,25 @@ void GeneralsPageTest::picksEquipment()
     }
     const auto verdict = test::rubyCheck(before, save, changes);
     QVERIFY2(verdict.same, verdict.report.c_str());
+}
+
+// A combo offers the slot's catalog items and the shown general's own id, never an id seen
+// on another general or in another save.
+void GeneralsPageTest::offersOnlyTheShownGeneralsOwnIds()
+{
+    Editor editor;
+    editor.open(namedSave("typical"));  // 刘备 wears 205 and 300, which the catalog lacks
+    auto* helmets = editor.get<QComboBox>("头盔_组合框");
+    auto* accessories = editor.get<QComboBox>("饰品_组合框");
+    QCOMPARE(helmets->currentData().toInt(), 205);
+    QCOMPARE(accessories->currentText(), QString("300"));
+    editor.selectGeneral(1);  // 关羽
+    QCOMPARE(helmets->findData(205), -1);
+    QCOMPARE(accessories->findData(300), -1);
+    editor.open(namedSave("equip_forms"));  // another save: its own ids only
+    QCOMPARE(helmets->findData(205), -1);
+    QCOMPARE(accessories->findData(300), -1);
+    QCOMPARE(editor.get<QComboBox>("盾牌_组合框")->currentText(), QString("7"));
 }
 
 void GeneralsPageTest::editsSkills_data()

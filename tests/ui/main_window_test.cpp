@@ -7,17 +7,27 @@
 #include "data/name_tables.h"
 #include "data/weapon_pool.h"
 #include "support/fixtures.h"
+#include "ui/translations.h"
+#include "ui/user_dialogs.h"
 #include "ui/window_driver.h"
+#include "ui/window_placement.h"
 
 // Qt
 #include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -25,6 +35,9 @@
 
 // std
 #include <deque>
+#include <limits>
+#include <map>
+#include <memory>
 
 namespace korvanth {
 namespace {
@@ -93,6 +106,20 @@ private slots:
     void form_data();
     void form();
     void windowAndPages();
+    void growsWithTheWindow_data();
+    void growsWithTheWindow();
+    void firstSizeIsTheSmallest();
+    void skillPoolShowsWholeNames();
+    void placement_data();
+    void placement();
+    void fitsTheScreen();
+    void tabOrderSkipsTheWeaponPanel();
+    void qtSpeaksChinese();
+    void fileDialogAsksForSaves();
+    void shortcuts_data();
+    void shortcuts();
+    void numberBoxesShowTheirRange_data();
+    void numberBoxesShowTheirRange();
     void lists_data();
     void lists();
     void nothingHappensBeforeASaveIsOpen();
@@ -114,61 +141,59 @@ private slots:
 void MainWindowTest::form_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::addColumn<QRect>("geometry");  // in the parent; a null rect is not checked
     QTest::addColumn<QString>("caption");
     QTest::addColumn<bool>("enabled");
     QTest::addColumn<bool>("red");
 
-    const auto row = [](const char* name, const char* kind, QRect geometry, const char* text, bool enabled,
-                        bool red = false) {
-        QTest::newRow(name) << kind << geometry << QString::fromUtf8(text) << enabled << red;
+    const auto row = [](const char* name, const char* kind, const char* text, bool enabled, bool red = false) {
+        QTest::newRow(name) << kind << QString::fromUtf8(text) << enabled << red;
     };
     // clang-format off
-    row("选择夹1",              "QTabWidget",  {0, 0, 632, 376},     "",                 true);
-    row("分组框5",              "QGroupBox",   {},                   "",                 true);
-    row("标签9",                "QLabel",      {115, 13, 211, 32},   "（增幅超过100消失<包括饰品属性>）", true, true);
-    row("武将属性_列表框",      "QListWidget", {9, 46, 88, 241},     "",                 true);
-    row("属性武将数量_编辑框",  "QLineEdit",   {68, 302, 28, 24},    "",                 false);
-    row("标签23",               "QLabel",      {118, 51, 20, 16},    "LV",               true);
-    row("等级属性_编辑框",      "QSpinBox",    {137, 50, 48, 20},    "",                 false);
-    row("武属性_编辑框",        "QSpinBox",    {137, 146, 48, 20},   "",                 false);
-    row("速属性_编辑框",        "QSpinBox",    {137, 242, 48, 20},   "",                 false);
-    row("饰品_组合框",          "QComboBox",   {219, 178, 85, 24},   "",                 true);
-    row("武将属性保存_按钮",    "QPushButton", {176, 280, 90, 34},   "保  存",           true);
-    row("武将技能替换_按钮",    "QPushButton", {451, 102, 35, 34},   "替",               true);
-    row("技能池_列表框",        "QListWidget", {493, 46, 110, 241},  "",                 true);
-    row("标签13",               "QLabel",      {9, 12, 167, 32},     "队伍武将",         true);
-    row("标签20",               "QLabel",      {136, 13, 158, 32},   "(编成所内的武将才有效)", true, true);
-    row("队伍武将替换_按钮",    "QPushButton", {160, 71, 90, 34},    "《 替  换   ",     true);
-    row("队伍武将增加_按钮",    "QPushButton", {160, 134, 90, 34},   "《 增  加   ",     true);
-    row("队伍武将池_列表框",    "QListWidget", {310, 46, 120, 241},  "",                 true);
-    row("标签21",               "QLabel",      {120, 13, 168, 32},   "(部分武将需随剧情发展才有效)", true, true);
-    row("编成所武将保存_按钮",  "QPushButton", {160, 200, 90, 34},   "保  存",           true);
-    row("编成所武将数量_编辑框", "QLineEdit",  {68, 302, 28, 24},    "",                 false);
-    row("解除武将锁定_按钮",    "QPushButton", {22, 22, 122, 24},    "解锁剧情限定武将", true);
-    row("GOLD_编辑框",          "QLineEdit",   {24, 65, 90, 24},     "",                 true);
-    row("透明标签4",            "QLabel",      {128, 140, 64, 24},   "天赋数上限",       true);
-    row("其他保存_按钮",        "QPushButton", {32, 248, 90, 34},    "保  存",           true);
-    row("透明标签1",            "QLabel",      {},                   "部分武将，武器，技能修改后\n不显示，是因为存档中没有对\n"
-                                                                     "应的数据，等剧情发展到有数\n据就可以显示出来了！！！", true);
-    row("分组框2",              "QGroupBox",   {0, 375, 640, 48},    "",                 true);
-    row("标签1",                "QLabel",      {8, 11, 48, 28},      "存档路径",         true);
-    row("存档路径编辑框",       "QLineEdit",   {63, 15, 457, 22},    "",                 false);
-    row("打开存档_按钮",        "QPushButton", {526, 13, 90, 24},    "打开存档",         true);
-    row("分组框4",              "QGroupBox",   {8, 552, 612, 343},   "",                 true);
-    row("标签22",               "QLabel",      {},                   "(武器等道具修改消失，不再制作)", true, true);
-    row("武器栏_列表框",        "QTreeWidget", {},                   "",                 true);
-    row("武器增加_按钮",        "QPushButton", {},                   "《 增  加   ",     false);
-    row("武器数量最大_按钮",    "QPushButton", {},                   "《 最  大   ",     false);
-    row("武器保存_按钮",        "QPushButton", {},                   "保  存",           false);
-    row("武器种类_编辑框",      "QLineEdit",   {},                   "",                 false);
+    row("选择夹1",              "QTabWidget",  "",                 true);
+    row("分组框5",              "QGroupBox",   "",                 true);
+    row("标签9",                "QLabel",      "（增幅超过100消失<包括饰品属性>）", true, true);
+    row("武将属性_列表框",      "QListWidget", "",                 true);
+    row("属性武将数量_编辑框",  "QLineEdit",   "",                 false);
+    row("标签23",               "QLabel",      "LV",               true);
+    row("等级属性_编辑框",      "QSpinBox",    "",                 false);
+    row("武属性_编辑框",        "QSpinBox",    "",                 false);
+    row("速属性_编辑框",        "QSpinBox",    "",                 false);
+    row("饰品_组合框",          "QComboBox",   "",                 true);
+    row("武将属性保存_按钮",    "QPushButton", "保  存",           true);
+    row("武将技能替换_按钮",    "QPushButton", "替",               true);
+    row("技能池_列表框",        "QListWidget", "",                 true);
+    row("标签13",               "QLabel",      "队伍武将",         true);
+    row("标签20",               "QLabel",      "(编成所内的武将才有效)", true, true);
+    row("队伍武将替换_按钮",    "QPushButton", "《 替  换   ",     true);
+    row("队伍武将增加_按钮",    "QPushButton", "《 增  加   ",     true);
+    row("队伍武将池_列表框",    "QListWidget", "",                 true);
+    row("标签21",               "QLabel",      "(部分武将需随剧情发展才有效)", true, true);
+    row("编成所武将保存_按钮",  "QPushButton", "保  存",           true);
+    row("编成所武将数量_编辑框", "QLineEdit",  "",                 false);
+    row("解除武将锁定_按钮",    "QPushButton", "解锁剧情限定武将", true);
+    row("GOLD_编辑框",          "QLineEdit",   "",                 true);
+    row("透明标签4",            "QLabel",      "天赋数上限",       true);
+    row("其他保存_按钮",        "QPushButton", "保  存",           true);
+    row("透明标签1",            "QLabel",      "部分武将，武器，技能修改后\n不显示，是因为存档中没有对\n"
+                                               "应的数据，等剧情发展到有数\n据就可以显示出来了！！！", true);
+    row("分组框2",              "QGroupBox",   "",                 true);
+    row("标签1",                "QLabel",      "存档路径",         true);
+    row("存档路径编辑框",       "QLineEdit",   "",                 false);
+    row("打开存档_按钮",        "QPushButton", "打开存档",         true);
+    row("状态栏",               "QStatusBar",  "",                 true);
+    row("分组框4",              "QGroupBox",   "",                 true);
+    row("标签22",               "QLabel",      "(武器等道具修改消失，不再制作)", true, true);
+    row("武器栏_列表框",        "QTreeWidget", "",                 true);
+    row("武器增加_按钮",        "QPushButton", "《 增  加   ",     false);
+    row("武器数量最大_按钮",    "QPushButton", "《 最  大   ",     false);
+    row("武器保存_按钮",        "QPushButton", "保  存",           false);
+    row("武器种类_编辑框",      "QLineEdit",   "",                 false);
     // clang-format on
 }
 
 void MainWindowTest::form()
 {
     QFETCH(QString, kind);
-    QFETCH(QRect, geometry);
     QFETCH(QString, caption);
     QFETCH(bool, enabled);
     QFETCH(bool, red);
@@ -178,21 +203,18 @@ void MainWindowTest::form()
     QWidget* control = editor.get(QTest::currentDataTag());
     QVERIFY(control);
     QCOMPARE(QString(control->metaObject()->className()), kind);
-    if (!geometry.isNull()) {
-        QCOMPARE(control->geometry(), geometry);
-    }
     QCOMPARE(captionOf(control), caption);
     QCOMPARE(control->isEnabled(), enabled);
     QCOMPARE(control->palette().color(QPalette::WindowText) == QColor(Qt::red), red);
 }
 
-// Qt puts a page's contents below the tab bar, so the pages' group boxes are placed to be
-// seen whole; the weapon panel lies below the window on purpose.
+// Every control of every page lies whole inside the page on show, at the first size and
+// at a larger one; the weapon panel is never shown.
 void MainWindowTest::windowAndPages()
 {
     Editor editor;
     QVERIFY(editor.exposed);
-    QCOMPARE(editor.window.windowTitle(), QString::fromUtf8("Korvanth-存档修改器3.3"));
+    QCOMPARE(editor.window.windowTitle(), QString::fromUtf8("Korvanth-存档修改器" KORVANTH_PROJECT_VERSION));
     QCOMPARE(editor.window.pos(), QPoint(50, 50));
     QCOMPARE(editor.window.size(), QSize(631, 446));
 
@@ -200,25 +222,32 @@ void MainWindowTest::windowAndPages()
     QStringList titles;
     for (int page = 0; page < tabs->count(); ++page) {
         titles << tabs->tabText(page);
-        tabs->setCurrentIndex(page);
-        QApplication::processEvents();
-        QWidget* shown = tabs->currentWidget();
-        const QRect visible = QRect(shown->mapTo(&editor.window, QPoint()), shown->size()) & editor.window.rect();
-        QWidgetList controls = shown->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
-        for (QWidget* group : shown->findChildren<QGroupBox*>(QString(), Qt::FindDirectChildrenOnly)) {
-            controls << group->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
-        }
-        QVERIFY(!controls.isEmpty());
-        for (QWidget* control : std::as_const(controls)) {
-            const QRect placed(control->mapTo(&editor.window, QPoint()), control->size());
-            QVERIFY2(visible.contains(placed), qPrintable(control->objectName()));
-        }
     }
     QCOMPARE(titles, QString::fromUtf8("武将 队伍 编成所 其他 说明").split(' '));
 
+    for (const QSize size : {QSize(631, 446), QSize(1000, 700)}) {
+        editor.window.resize(size);
+        for (int page = 0; page < tabs->count(); ++page) {
+            tabs->setCurrentIndex(page);
+            QApplication::processEvents();
+            QCOMPARE(editor.window.size(), size);
+            QWidget* shown = tabs->currentWidget();
+            const QRect visible = QRect(shown->mapTo(&editor.window, QPoint()), shown->size()) & editor.window.rect();
+            QWidgetList controls = shown->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+            for (QWidget* group : shown->findChildren<QGroupBox*>(QString(), Qt::FindDirectChildrenOnly)) {
+                controls << group->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+            }
+            QVERIFY(!controls.isEmpty());
+            for (QWidget* control : std::as_const(controls)) {
+                const QRect placed(control->mapTo(&editor.window, QPoint()), control->size());
+                QVERIFY2(visible.contains(placed), qPrintable(control->objectName()));
+            }
+        }
+    }
+
     auto* panel = editor.get("分组框4");
     QCOMPARE(panel->parentWidget(), &editor.window);
-    QVERIFY(!editor.window.rect().intersects(panel->geometry()));
+    QVERIFY(!panel->isVisible());
 
     auto* weapons = editor.get<QTreeWidget>("武器栏_列表框");
     QCOMPARE(weapons->headerItem()->text(0), QString::fromUtf8("名称"));
@@ -228,6 +257,201 @@ void MainWindowTest::windowAndPages()
 
     for (const char* box : {"GOLD_编辑框", "练兵值_编辑框", "天赋_编辑框"}) {
         QCOMPARE(editor.get(box)->font().family(), QString::fromUtf8("新宋体"));
+    }
+}
+
+// Each page keeps its arrangement at any size: the controls of a row stand left to right
+// in this order; the lists and pools named with a * take the width the window gains.
+void MainWindowTest::growsWithTheWindow_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QStringList>("leftToRight");
+
+    const auto row = [](const char* name, Page page, const char* controls) {
+        QTest::newRow(name) << static_cast<int>(page) << QString::fromUtf8(controls).split(' ');
+    };
+    row("武将, lists and boxes", test::GeneralsPage,
+        "武将属性_列表框* 攻属性_编辑框 盾牌_组合框 武将技能_列表框* 武将技能替换_按钮 技能池_列表框*");
+    row("武将, titles", test::GeneralsPage, "标签10 标签9 标签31");
+    row("武将, counts", test::GeneralsPage, "属性武将数量_编辑框 武将属性保存_按钮 武将技能数量_编辑框");
+    row("队伍", PartyPage, "队伍武将_列表框* 队伍武将增加_按钮 队伍武将池_列表框*");
+    row("编成所", OfficePage, "编成所武将_列表框* 编成所武将保存_按钮 编成所武将池_列表框*");
+    row("其他", OtherPage, "GOLD_编辑框 透明标签2");
+    row("bottom bar", OtherPage, "标签1 存档路径编辑框* 打开存档_按钮");
+}
+
+void MainWindowTest::growsWithTheWindow()
+{
+    QFETCH(int, page);
+    QFETCH(QStringList, leftToRight);
+
+    Editor editor;
+    editor.get<QTabWidget>("选择夹1")->setCurrentIndex(page);
+    std::map<QString, int> firstWidths;
+    for (const QSize size : {QSize(631, 446), QSize(1000, 700)}) {
+        editor.window.resize(size);
+        QApplication::processEvents();
+        int rightEdge = std::numeric_limits<int>::min();
+        for (QString name : leftToRight) {
+            const bool grows = name.endsWith('*');
+            name.remove('*');
+            QWidget* control = editor.get(name.toUtf8().constData());
+            QVERIFY(control);
+            const QRect placed(control->mapTo(&editor.window, QPoint()), control->size());
+            QVERIFY2(placed.left() > rightEdge, qPrintable(name));
+            rightEdge = placed.right();
+            if (grows && !firstWidths.contains(name)) {
+                firstWidths[name] = placed.width();
+            } else if (grows) {
+                QVERIFY2(placed.width() >= firstWidths[name] + 50, qPrintable(name));
+            }
+        }
+    }
+    // The tabs and the bar below them span the window.
+    for (const char* spanning : {"选择夹1", "分组框2", "状态栏"}) {
+        QVERIFY2(editor.get(spanning)->width() >= 1000 - 8, spanning);
+    }
+    QVERIFY(editor.get("分组框2")->y() >= editor.get("选择夹1")->geometry().bottom());
+    QVERIFY(editor.get("状态栏")->y() >= editor.get("分组框2")->geometry().bottom());
+}
+
+// The first size is the smallest, and everything has room in it: no control is squeezed
+// below its own smallest size.
+void MainWindowTest::firstSizeIsTheSmallest()
+{
+    Editor editor;
+    QCOMPARE(editor.window.minimumSize(), QSize(631, 446));
+    const QSize needed = editor.window.minimumSizeHint();
+    QVERIFY2(needed.width() <= 631 && needed.height() <= 446,
+             qPrintable(QString("%1 x %2").arg(needed.width()).arg(needed.height())));
+    editor.window.resize(400, 300);
+    QCOMPARE(editor.window.size(), QSize(631, 446));
+}
+
+// "麒麟★夏侯墩〖将技〗" and every other skill name shows whole at the first size.
+void MainWindowTest::skillPoolShowsWholeNames()
+{
+    Editor editor;
+    auto* pool = editor.get<QListWidget>("技能池_列表框");
+    const QFontMetrics metrics(pool->font());
+    QString widest;
+    for (int row = 0; row < pool->count(); ++row) {
+        if (metrics.horizontalAdvance(pool->item(row)->text()) > metrics.horizontalAdvance(widest))
+            widest = pool->item(row)->text();
+    }
+    QCOMPARE(widest, QString::fromUtf8("麒麟★夏侯墩〖将技〗"));
+    QVERIFY2(pool->viewport()->width() >= metrics.horizontalAdvance(widest) + 4,
+             qPrintable(QString("%1 < %2").arg(pool->viewport()->width()).arg(metrics.horizontalAdvance(widest))));
+    QCOMPARE(pool->horizontalScrollBar()->maximum(), 0);
+}
+
+// The window fits the screen's available area whatever the scale: at QT_SCALE_FACTOR=2
+// a 1280 x 900 screen is 640 x 450, less a panel, in the window's units.
+void MainWindowTest::placement_data()
+{
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QMargins>("frame");
+    QTest::addColumn<QPoint>("framePosition");
+    QTest::addColumn<QSize>("size");
+
+    const QMargins frame(4, 30, 4, 4);
+    QTest::newRow("a roomy screen") << QRect(0, 0, 1920, 1040) << frame << QPoint(50, 50) << QSize(631, 446);
+    QTest::newRow("a panel along the top") << QRect(0, 32, 1280, 868) << frame << QPoint(50, 82) << QSize(631, 446);
+    QTest::newRow("a second screen") << QRect(1920, 0, 1280, 1024) << frame << QPoint(1970, 50) << QSize(631, 446);
+    QTest::newRow("a frame that just fits") << QRect(0, 0, 639, 480) << frame << QPoint(0, 0) << QSize(631, 446);
+    QTest::newRow("1280 x 900 at scale 2")
+        << QRect(0, 0, 640, 438) << QMargins(2, 16, 2, 2) << QPoint(5, 0) << QSize(631, 420);
+    QTest::newRow("a screen smaller than the window")
+        << QRect(0, 0, 320, 240) << frame << QPoint(0, 0) << QSize(312, 206);
+    QTest::newRow("no room at all") << QRect(10, 10, 4, 4) << frame << QPoint(10, 10) << QSize(1, 1);
+}
+
+void MainWindowTest::placement()
+{
+    QFETCH(QRect, available);
+    QFETCH(QMargins, frame);
+    QFETCH(QPoint, framePosition);
+    QFETCH(QSize, size);
+
+    const WindowPlacement placed = placeWindow(available, frame);
+    QCOMPARE(placed.framePosition, framePosition);
+    QCOMPARE(placed.size, size);
+    QCOMPARE(placed.minimum, size);
+    const QRect outer(placed.framePosition, placed.size.grownBy(frame));
+    if (available.width() > frame.left() + frame.right() && available.height() > frame.top() + frame.bottom()) {
+        QVERIFY(available.contains(outer));
+    }
+}
+
+// The window as placed on the screen the test runs on; tests/CMakeLists.txt runs this
+// again on a 1280 x 900 screen at QT_SCALE_FACTOR=2.
+void MainWindowTest::fitsTheScreen()
+{
+    Editor editor;
+    QVERIFY(editor.exposed);
+    const QRect available = editor.window.screen()->availableGeometry();
+    QVERIFY2(available.contains(editor.window.frameGeometry()),
+             qPrintable(QString("(%1, %2, %3 x %4)")
+                            .arg(editor.window.frameGeometry().x())
+                            .arg(editor.window.frameGeometry().y())
+                            .arg(editor.window.frameGeometry().width())
+                            .arg(editor.window.frameGeometry().height())));
+    QVERIFY(editor.window.minimumSize().width() <= editor.window.width());
+    QVERIFY(editor.window.minimumSize().height() <= editor.window.height());
+}
+
+// Tab goes round the controls on show in reading order; the hidden weapon panel takes no
+// stop.
+void MainWindowTest::tabOrderSkipsTheWeaponPanel()
+{
+    Editor editor;
+    editor.open(copyOfSample());
+    QVERIFY(editor.activate());
+    auto* first = editor.get("武将属性_列表框");
+    first->setFocus();
+    QCOMPARE(QApplication::focusWidget(), first);
+    QStringList stops;
+    for (int presses = 0; presses < 100; ++presses) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* focused = QApplication::focusWidget();
+        QVERIFY(focused);
+        if (focused == first)
+            break;
+        QVERIFY2(!editor.get("分组框4")->isAncestorOf(focused), qPrintable(focused->objectName()));
+        stops << focused->objectName();
+    }
+    // Down the attributes, down the equipment, then on to the right.
+    const QString expected = QString::fromUtf8(
+        "攻属性_编辑框 防属性_编辑框 武属性_编辑框 技属性_编辑框 智属性_编辑框 速属性_编辑框 "
+        "兵器_组合框 盾牌_组合框 头盔_组合框 盔甲_组合框 饰品_组合框 武将属性保存_按钮 "
+        "武将技能_列表框 武将技能替换_按钮 武将技能增加_按钮 技能池_列表框 打开存档_按钮 qt_tabwidget_tabbar");
+    QCOMPARE(stops.join(' '), expected);
+}
+
+// ---- Qt's own texts --------------------------------------------------------------------
+
+void MainWindowTest::qtSpeaksChinese()
+{
+    QVERIFY(installQtTranslations(*QCoreApplication::instance()));
+    QMessageBox box(QMessageBox::Warning, QString(), QString(), QMessageBox::Ok);
+    QCOMPARE(box.button(QMessageBox::Ok)->text(), QString::fromUtf8("确定"));
+    QFileDialog plain;
+    QCOMPARE(plain.labelText(QFileDialog::Reject), QString::fromUtf8("取消"));
+}
+
+// Qt's own file dialog, whatever the desktop's would say, asks for one save file.
+void MainWindowTest::fileDialogAsksForSaves()
+{
+    QFileDialog dialog;
+    setUpSaveFileDialog(dialog);
+    QCOMPARE(dialog.nameFilters(), QStringList{QString::fromUtf8("存档文件 (*.sav)")});
+    QVERIFY(dialog.testOption(QFileDialog::DontUseNativeDialog));
+    QCOMPARE(dialog.fileMode(), QFileDialog::ExistingFile);
+    QCOMPARE(dialog.acceptMode(), QFileDialog::AcceptOpen);
+    for (const auto label : {QFileDialog::LookIn, QFileDialog::FileName, QFileDialog::FileType, QFileDialog::Accept,
+                             QFileDialog::Reject}) {
+        const QString text = dialog.labelText(label);
+        QVERIFY2(text.contains(QRegularExpression(QStringLiteral("[\\x{4e00}-\\x{9fff}]"))), qPrintable(text));
     }
 }
 
@@ -388,21 +612,27 @@ void MainWindowTest::clampsTypedValues_data()
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("keys");  // empty: the box is cleared
     QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("said");  // in the status line; empty: nothing
 
-    const auto row = [](const char* name, const char* box, const char* keys, const char* shown) {
-        QTest::newRow(name) << QString::fromUtf8(box) << QString(keys) << QString(shown);
+    const auto row = [](const char* name, const char* box, const char* keys, const char* shown, const char* said) {
+        QTest::newRow(name) << QString::fromUtf8(box) << QString(keys) << QString(shown) << QString::fromUtf8(said);
     };
-    row("gold one above", "GOLD_编辑框", "1000000", "999999");
-    row("gold at the bound", "GOLD_编辑框", "999999", "999999");
-    row("gold far above", "GOLD_编辑框", "99999999999999999999999", "999999");
-    row("gold cleared", "GOLD_编辑框", "", "0");
-    row("gold, letters refused", "GOLD_编辑框", "12ab-3", "123");
-    row("training one above", "练兵值_编辑框", "16777216", "16777215");
-    row("training cleared", "练兵值_编辑框", "", "0");
-    row("talent one above", "天赋_编辑框", "91", "90");
-    row("talent typed past the bound", "天赋_编辑框", "100", "90");
-    row("talent zero", "天赋_编辑框", "0", "0");
-    row("talent cleared", "天赋_编辑框", "", "0");
+    // clang-format off
+    row("gold one above", "GOLD_编辑框", "1000000", "999999", "金钱最多为 999999：输入的 1000000 已改为 999999");
+    row("gold at the bound", "GOLD_编辑框", "999999", "999999", "");
+    // Each key past the bound brings the box back: what was typed is the bound and one key.
+    row("gold far above", "GOLD_编辑框", "99999999999999999999999", "999999",
+        "金钱最多为 999999：输入的 9999999 已改为 999999");
+    row("gold cleared", "GOLD_编辑框", "", "0", "金钱不能为空，已改为 0");
+    row("gold, letters refused", "GOLD_编辑框", "12ab-3", "123", "");
+    row("training one above", "练兵值_编辑框", "16777216", "16777215",
+        "练兵值最多为 16777215：输入的 16777216 已改为 16777215");
+    row("training cleared", "练兵值_编辑框", "", "0", "练兵值不能为空，已改为 0");
+    row("talent one above", "天赋_编辑框", "91", "90", "天赋数上限最多为 90：输入的 91 已改为 90");
+    row("talent typed past the bound", "天赋_编辑框", "100", "90", "天赋数上限最多为 90：输入的 100 已改为 90");
+    row("talent zero", "天赋_编辑框", "0", "0", "");
+    row("talent cleared", "天赋_编辑框", "", "0", "天赋数上限不能为空，已改为 0");
+    // clang-format on
 }
 
 void MainWindowTest::clampsTypedValues()
@@ -410,12 +640,73 @@ void MainWindowTest::clampsTypedValues()
     QFETCH(QString, box);
     QFETCH(QString, keys);
     QFETCH(QString, shown);
+    QFETCH(QString, said);
 
     Editor editor;
     editor.open(copyOfSample());
     editor.showPage(OtherPage);
+    editor.get<QStatusBar>("状态栏")->clearMessage();
     editor.type(box.toUtf8().constData(), keys);
     QCOMPARE(editor.text(box.toUtf8().constData()), shown);
+    QCOMPARE(editor.status(), said);
+}
+
+void MainWindowTest::numberBoxesShowTheirRange_data()
+{
+    QTest::addColumn<QString>("tip");
+    for (const char* box :
+         {"武属性_编辑框", "技属性_编辑框", "智属性_编辑框", "防属性_编辑框", "速属性_编辑框", "攻属性_编辑框"}) {
+        QTest::newRow(box) << QString::fromUtf8("范围 0 到 100");
+    }
+    QTest::newRow("GOLD_编辑框") << QString::fromUtf8("范围 0 到 999999");
+    QTest::newRow("练兵值_编辑框") << QString::fromUtf8("范围 0 到 16777215");
+    QTest::newRow("天赋_编辑框") << QString::fromUtf8("范围 0 到 90");
+}
+
+void MainWindowTest::numberBoxesShowTheirRange()
+{
+    QFETCH(QString, tip);
+    Editor editor;
+    QCOMPARE(editor.get(QTest::currentDataTag())->toolTip(), tip);
+}
+
+// Ctrl+O opens a save; Ctrl+S clicks the save button of the page on show, and no other.
+void MainWindowTest::shortcuts_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("button");  // empty: the page has nothing to save
+
+    QTest::newRow("武将") << static_cast<int>(test::GeneralsPage) << QString::fromUtf8("武将属性保存_按钮");
+    QTest::newRow("队伍") << static_cast<int>(PartyPage) << QString::fromUtf8("队伍保存_按钮");
+    QTest::newRow("编成所") << static_cast<int>(OfficePage) << QString::fromUtf8("编成所武将保存_按钮");
+    QTest::newRow("其他") << static_cast<int>(OtherPage) << QString::fromUtf8("其他保存_按钮");
+    QTest::newRow("说明") << static_cast<int>(NotesPage) << QString();
+}
+
+void MainWindowTest::shortcuts()
+{
+    QFETCH(int, page);
+    QFETCH(QString, button);
+
+    Editor editor;
+    QVERIFY(editor.activate());
+    const fs::path save = copyOfSample();
+    editor.dialogs.answers.push_back(save);
+    QTest::keyClick(&editor.window, Qt::Key_O, Qt::ControlModifier);
+    QVERIFY(editor.dialogs.answers.empty());
+    QCOMPARE(editor.text("存档路径编辑框"), QString::fromStdString(save.string()));
+
+    editor.showPage(static_cast<Page>(page));
+    std::map<QString, std::unique_ptr<QSignalSpy>> clicks;
+    for (const char* name : {"武将属性保存_按钮", "队伍保存_按钮", "编成所武将保存_按钮", "其他保存_按钮"}) {
+        clicks[QString::fromUtf8(name)] =
+            std::make_unique<QSignalSpy>(editor.get<QPushButton>(name), &QPushButton::clicked);
+    }
+    QTest::keyClick(&editor.window, Qt::Key_S, Qt::ControlModifier);
+    for (const auto& [name, spy] : clicks) {
+        QVERIFY2(spy->count() == (name == button ? 1 : 0), qPrintable(name));
+    }
+    QVERIFY2(editor.dialogs.messages.isEmpty(), qPrintable(editor.dialogs.messages.join('\n')));
 }
 
 void MainWindowTest::pageChangeRereadsTheFile()

@@ -3,12 +3,13 @@
 // built by Ruby, and Ruby's Marshal.load judges every write.
 
 // project
+#include "data/name_tables.h"
 #include "load/rosters.h"
+#include "messages/refusal_text.h"
 #include "support/fixtures.h"
 #include "support/unlock_cases.h"
 #include "ui/main_window.h"
 #include "ui/window_driver.h"
-#include "write/edit_rules.h"
 
 // Qt
 #include <QLineEdit>
@@ -233,7 +234,7 @@ void RosterPagesTest::showsRostersAsRubyReadsThem()
         const json& members = ruby[key];
         QCOMPARE(shown.size(), static_cast<qsizetype>(members.size()));
         for (qsizetype i = 0; i < shown.size(); ++i) {
-            const auto code = codeForGameId(members[static_cast<std::size_t>(i)].get<std::int64_t>());
+            const auto code = data::codeForGameId(members[static_cast<std::size_t>(i)].get<std::int64_t>());
             QCOMPARE(shown[i].section('=', 1).toInt(), code);
         }
         QCOMPARE(editor.text(c.count), QString::number(members.size()));

@@ -1,18 +1,24 @@
-// Saves a picture of the window with a save open on page 武将, for the documentation:
-//   window_screenshot SAVE PICTURE.png
-// Run it with QT_QPA_PLATFORM=offscreen where there is no display.
+// Saves pictures of the window with a save open, for the documentation: every page at the
+// window's first size and at a wider one.
+//   window_screenshot SAVE FOLDER
+// writes FOLDER/generals.png, party.png, office.png, other.png, notes.png and the same
+// names ending in -wide. Run it with QT_QPA_PLATFORM=offscreen where there is no display.
 
 // project
 #include "ui/fonts.h"
 #include "ui/main_window.h"
 #include "ui/paths.h"
+#include "ui/translations.h"
 #include "ui/user_dialogs.h"
 
 // Qt
 #include <QApplication>
+#include <QDir>
 #include <QPushButton>
+#include <QTabWidget>
 
 // std
+#include <array>
 #include <iostream>
 
 namespace {
@@ -36,16 +42,38 @@ private:
     std::filesystem::path file_;
 };
 
+// The pages in the order of their tabs.
+constexpr std::array<const char*, 5> kPageFiles{"generals", "party", "office", "other", "notes"};
+
+// A size with room to spare on a common screen.
+constexpr QSize kWideSize{960, 600};
+
+bool savePages(korvanth::MainWindow& window, const QDir& folder, const QString& suffix)
+{
+    auto* tabs = window.findChild<QTabWidget*>(QStringLiteral("选择夹1"));
+    for (int page = 0; page < static_cast<int>(kPageFiles.size()); ++page) {
+        tabs->setCurrentIndex(page);
+        QApplication::processEvents();
+        const QString file = folder.filePath(QString::fromLatin1(kPageFiles[static_cast<std::size_t>(page)]) + suffix);
+        if (!window.grab().save(file)) {
+            std::cerr << "cannot write " << file.toStdString() << '\n';
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     if (argc != 3) {
-        std::cerr << "usage: window_screenshot SAVE PICTURE.png\n";
+        std::cerr << "usage: window_screenshot SAVE FOLDER\n";
         return 2;
     }
     korvanth::installChineseFonts();
+    korvanth::installQtTranslations(app);
     OpenNamedFile dialogs(korvanth::toPath(QString::fromLocal8Bit(argv[1])));
     korvanth::MainWindow window(dialogs);
     window.show();
@@ -54,9 +82,15 @@ int main(int argc, char* argv[])
     if (dialogs.failed) {
         return 1;
     }
-    if (!window.grab().save(QString::fromLocal8Bit(argv[2]))) {
-        std::cerr << "cannot write " << argv[2] << '\n';
+    const QDir folder(QString::fromLocal8Bit(argv[2]));
+    if (!folder.exists() && !QDir().mkpath(folder.path())) {
+        std::cerr << "cannot make " << argv[2] << '\n';
         return 1;
     }
-    return 0;
+    if (!savePages(window, folder, QStringLiteral(".png"))) {
+        return 1;
+    }
+    window.resize(kWideSize);
+    QApplication::processEvents();
+    return savePages(window, folder, QStringLiteral("-wide.png")) ? 0 : 1;
 }

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -63,6 +64,16 @@ public:
 
     QString text(const char* box) { return get<QLineEdit>(box)->text(); }
 
+    // What the status line says now.
+    QString status() { return get<QStatusBar>("状态栏")->currentMessage(); }
+
+    // Keys go to the window the player is using: shortcuts need it active.
+    bool activate()
+    {
+        window.activateWindow();
+        return QTest::qWaitForWindowActive(&window);
+    }
+
     void open(const std::optional<std::filesystem::path>& file)
     {
         dialogs.answers.push_back(file);
@@ -77,8 +88,8 @@ public:
 
     void click(const char* button) { QTest::mouseClick(get<QPushButton>(button), Qt::LeftButton); }
 
-    // The weapon panel lies below the window with its buttons disabled: the test enables
-    // a button and clicks it from code.
+    // The weapon panel is hidden with its buttons disabled: the test enables a button and
+    // clicks it from code.
     void clickHidden(const char* button)
     {
         auto* pushed = get<QPushButton>(button);

@@ -1,0 +1,105 @@
+#include "data/catalog.h"
+
+// project
+#include "data/name_tables.h"
+
+// std
+#include <algorithm>
+
+namespace korvanth::data {
+namespace {
+
+std::vector<CatalogRow> rowsOf(std::span<const NamedId> table)
+{
+    std::vector<CatalogRow> rows;
+    rows.reserve(table.size());
+    for (const NamedId& entry : table) {
+        rows.push_back({std::string(entry.name), entry.id});
+    }
+    return rows;
+}
+
+Catalog::Columns builtInColumns()
+{
+    Catalog::Columns columns;
+    for (std::size_t c = 0; c < kItemColumnCount; ++c) {
+        columns[c] = rowsOf(catalogColumn(static_cast<CatalogColumn>(c)));
+    }
+    auto& generals = columns[static_cast<std::size_t>(CatalogColumn::General)];
+    for (const NamedId& general : generalPool()) {
+        generals.push_back({std::string(general.name), static_cast<int>(gameIdForCode(general.id))});
+    }
+    std::ranges::sort(generals, {}, &CatalogRow::id);
+    return columns;
+}
+
+std::vector<std::string> builtInSearchNames()
+{
+    std::vector<std::string> names;
+    for (const std::string_view name : generalSearchNames()) {
+        names.emplace_back(name);
+    }
+    return names;
+}
+
+}  // namespace
+
+Catalog::Catalog(Source source, Columns columns, std::vector<std::string> searchNames, std::filesystem::path folder)
+    : source_(source), columns_(std::move(columns)), searchNames_(std::move(searchNames)), folder_(std::move(folder))
+{
+}
+
+std::shared_ptr<const Catalog> Catalog::builtIn()
+{
+    static const std::shared_ptr<const Catalog> catalog(
+        new Catalog(Source::BuiltIn, builtInColumns(), builtInSearchNames(), {}));
+    return catalog;
+}
+
+std::shared_ptr<const Catalog> Catalog::fromGame(Columns columns, std::vector<std::string> searchNames,
+                                                 std::filesystem::path folder)
+{
+    return std::shared_ptr<const Catalog>(
+        new Catalog(Source::Game, std::move(columns), std::move(searchNames), std::move(folder)));
+}
+
+std::span<const CatalogRow> Catalog::column(CatalogColumn column) const noexcept
+{
+    return columns_[static_cast<std::size_t>(column)];
+}
+
+const CatalogRow* Catalog::find(CatalogColumn column, std::int64_t id) const noexcept
+{
+    const auto rows = this->column(column);
+    const auto found = std::ranges::find(rows, id, [](const CatalogRow& row) { return std::int64_t{row.id}; });
+    return found == rows.end() ? nullptr : &*found;
+}
+
+std::string Catalog::nameOf(CatalogColumn column, std::int64_t id) const
+{
+    const CatalogRow* row = find(column, id);
+    return row ? row->name : std::to_string(id);
+}
+
+std::string Catalog::memberName(std::int64_t gameId) const
+{
+    if (const CatalogRow* row = find(CatalogColumn::General, gameId)) {
+        return row->name;
+    }
+    // The built-in table names the codes without a general 未知1 … 未知38.
+    if (source_ == Source::BuiltIn) {
+        return std::string(generalNameForCode(codeForGameId(gameId)));
+    }
+    return "未知";
+}
+
+std::string Catalog::weaponName(std::int64_t id) const
+{
+    if (source_ == Source::BuiltIn) {
+        return id >= 0 && id < kWeaponIdBound ? std::string(weaponNameForId(static_cast<int>(id))) : std::string();
+    }
+    const CatalogRow* row = find(CatalogColumn::Weapon, id);
+    return row ? row->name : std::string();
+}
+
+}  // namespace korvanth::data

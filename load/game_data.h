@@ -1,0 +1,98 @@
+// The game's own database: the names of its actors, skills, weapons and armours, read
+// from the files the game itself loads.
+//
+// A game folder holds them as loose files, Data/Actors.rvdata2, Data/Skills.rvdata2,
+// Data/Weapons.rvdata2 and Data/Armors.rvdata2, or packed in Game.rgss3a. Each file is
+// one Marshal dump of an Array whose element i is the entry with id i (element 0 is nil),
+// an object of class RPG::Actor, RPG::Skill, RPG::Weapon or RPG::Armor.
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/bytes.h"
+#include "core/result.h"
+
+namespace korvanth {
+
+// A database file larger than this is not the game's (a real one is well under 1 MB).
+inline constexpr std::uint64_t kMaxGameDataFileSize = 16u << 20;
+
+// How many folders above the save's own are searched for the game.
+inline constexpr int kGameFolderLevelsAbove = 2;
+
+struct GameEntry {
+    int id = 0;
+    std::string name;  // UTF-8, never empty
+
+    friend bool operator==(const GameEntry&, const GameEntry&) = default;
+};
+
+// The named entries of the database, each list in ascending id.
+struct GameData {
+    std::filesystem::path folder;  // the game folder the names came from
+    bool packed = false;           // read from Game.rgss3a rather than loose files
+    std::vector<GameEntry> weapons;
+    std::vector<GameEntry> shields;      // armours of equipment type 1
+    std::vector<GameEntry> helmets;      // 2
+    std::vector<GameEntry> armours;      // 3
+    std::vector<GameEntry> accessories;  // 4
+    std::vector<GameEntry> skills;
+    std::vector<GameEntry> actors;
+};
+
+// The four database files, by the name the archive gives them.
+enum class GameDataFile : std::uint8_t { Actors, Skills, Weapons, Armors };
+inline constexpr std::array<GameDataFile, 4> kGameDataFiles{GameDataFile::Actors, GameDataFile::Skills,
+                                                            GameDataFile::Weapons, GameDataFile::Armors};
+// "Data\Skills.rvdata2", as an archive names it.
+[[nodiscard]] std::string_view archiveNameOf(GameDataFile file) noexcept;
+// "Skills.rvdata2", the loose file in the Data folder.
+[[nodiscard]] std::string_view fileNameOf(GameDataFile file) noexcept;
+// "RPG::Skill", the class of its entries.
+[[nodiscard]] std::string_view entryClassOf(GameDataFile file) noexcept;
+
+// Where a game's database lies.
+struct GameDataLocation {
+    std::filesystem::path folder;  // the game folder
+    bool packed = false;           // Game.rgss3a; otherwise the Data folder's loose files
+
+    friend bool operator==(const GameDataLocation&, const GameDataLocation&) = default;
+};
+
+// The database in one folder: its Data folder when it holds all four files, otherwise
+// its Game.rgss3a; nullopt when it has neither.
+[[nodiscard]] std::optional<GameDataLocation> gameDataIn(const std::filesystem::path& folder);
+
+// The database nearest a save: in the save's own folder or up to kGameFolderLevelsAbove
+// folders above it, the nearest first.
+[[nodiscard]] std::optional<GameDataLocation> findGameData(const std::filesystem::path& saveFile);
+
+// One database file's entries: every named one, in ascending id. Fails with kind
+// GameDataBroken (entry: the file as the archive names it, position in the file, detail) when the bytes are
+// not a dump of an Array of the file's entry class with UTF-8 names.
+struct DatabaseEntry {
+    int id = 0;
+    std::string name;
+    std::int64_t equipmentType = 0;  // @etype_id; 0 where the entry has none
+};
+[[nodiscard]] Result<std::vector<DatabaseEntry>> readDatabaseFile(ByteView bytes, GameDataFile file);
+
+// The database from the four files' bytes (in kGameDataFiles order).
+[[nodiscard]] Result<GameData> readGameData(const std::array<ByteView, 4>& files);
+
+// Reads the database at a location. Fails with kind GameDataUnreadable (a file or the
+// archive cannot be read), GameArchiveBroken or GameDataBroken; path names the file.
+[[nodiscard]] Result<GameData> loadGameData(const GameDataLocation& location);
+
+// The database for a save: from gameFolder alone when one is given, otherwise the one
+// findGameData finds. Fails with kind GameDataNotFound (path: the folder given, or the
+// save's folder) when there is none, or as loadGameData does.
+[[nodiscard]] Result<GameData> loadGameDataFor(const std::filesystem::path& saveFile,
+                                               const std::optional<std::filesystem::path>& gameFolder = {});
+
+}  // namespace korvanth

@@ -1,0 +1,362 @@
+#include "write/edit_operations.h"
+
+#include <algorithm>
+
+#include "data/name_tables.h"
+#include "data/weapon_pool.h"
+#include "write/limits.h"
+
+namespace korvanth {
+
+using data::CatalogColumn;
+
+namespace {
+
+Refusal refusal(RefusalKind kind)
+{
+    return Refusal{.kind = kind};
+}
+
+// ---- Skills: the checks both the buttons and whole lists go through -----------------
+
+std::string skillName(const data::Catalog& catalog, std::int64_t id)
+{
+    return catalog.nameOf(CatalogColumn::Skill, id);
+}
+
+// A skill the pool gives: one of the catalog's, and not a story skill.
+std::optional<Refusal> refusePoolSkill(const data::Catalog& catalog, std::int64_t id)
+{
+    if (!catalog.holds(CatalogColumn::Skill, id)) {
+        return Refusal{.kind = RefusalKind::SkillNotInPool, .id = id};
+    }
+    if (!isMovableSkill(id)) {
+        return Refusal{.kind = RefusalKind::ProtectedPoolSkill, .name = skillName(catalog, id), .id = id};
+    }
+    return std::nullopt;
+}
+
+// The skill at index may be replaced: it is not a story skill.
+std::optional<Refusal> refuseReplacing(const data::Catalog& catalog, const SkillList& skills, std::size_t index)
+{
+    if (!isMovableSkill(skills[index])) {
+        return Refusal{.kind = RefusalKind::ProtectedSkill,
+                       .name = skillName(catalog, skills[index]),
+                       .id = skills[index],
+                       .index = index};
+    }
+    return std::nullopt;
+}
+
+std::optional<Refusal> refuseAppending(std::size_t size)
+{
+    if (size >= static_cast<std::size_t>(kSkillListLimit)) {
+        return Refusal{.kind = RefusalKind::SkillListFull, .limit = kSkillListLimit};
+    }
+    return std::nullopt;
+}
+
+// A skill whose name is already in the list, at any place but `except`, is not given twice.
+std::optional<Refusal> refuseDuplicateSkill(const data::Catalog& catalog, const SkillList& skills, std::int64_t id,
+                                            std::optional<std::size_t> except = std::nullopt)
+{
+    const std::string name = skillName(catalog, id);
+    for (std::size_t i = 0; i < skills.size(); ++i) {
+        if (i != except && skillName(catalog, skills[i]) == name) {
+            return Refusal{.kind = RefusalKind::DuplicateSkill, .name = name, .id = id};
+        }
+    }
+    return std::nullopt;
+}
+
+template <class... Checks>
+std::optional<Refusal> firstOf(Checks&&... checks)
+{
+    std::optional<Refusal> found;
+    ((found = found ? found : checks()), ...);
+    return found;
+}
+
+SkillList replaced(SkillList skills, std::size_t index, std::int64_t id)
+{
+    skills[index] = id;
+    return skills;
+}
+
+SkillList appended(SkillList skills, std::int64_t id)
+{
+    skills.push_back(id);
+    return skills;
+}
+
+// ---- Rosters -------------------------------------------------------------------------
+
+std::optional<Refusal> refusePoolGeneral(const data::Catalog& catalog, std::int64_t gameId)
+{
+    if (!catalog.holds(CatalogColumn::General, gameId)) {
+        return Refusal{.kind = RefusalKind::GeneralNotInPool, .id = data::codeForGameId(gameId)};
+    }
+    return std::nullopt;
+}
+
+std::optional<Refusal> refuseDuplicateGeneral(const data::Catalog& catalog, const Members& members, std::int64_t gameId,
+                                              std::optional<std::size_t> except = std::nullopt)
+{
+    const std::string name = catalog.memberName(gameId);
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        if (i != except && catalog.memberName(members[i]) == name) {
+            return Refusal{.kind = RefusalKind::DuplicateGeneral, .name = name, .id = data::codeForGameId(gameId)};
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<Refusal> refuseGrowing(SavePart roster, std::size_t size)
+{
+    const int limit = rosterLimit(roster);
+    if (size >= static_cast<std::size_t>(limit)) {
+        return Refusal{.kind = RefusalKind::RosterFull, .limit = limit, .part = roster};
+    }
+    return std::nullopt;
+}
+
+bool inWeaponPool(std::int64_t id)
+{
+    const auto pool = data::weaponPool();
+    return std::any_of(pool.begin(), pool.end(), [id](const data::NamedId& weapon) { return weapon.id == id; });
+}
+
+}  // namespace
+
+// ---- Skills ----------------------------------------------------------------------------
+
+Edited<SkillList> replaceSkill(const data::Catalog& catalog, const SkillList& skills,
+                               std::optional<std::size_t> selected, std::optional<std::int64_t> picked)
+{
+    if (!picked) {
+        return refusal(RefusalKind::NoPoolSkill);
+    }
+    const auto refused = firstOf(
+        [&] { return refuseDuplicateSkill(catalog, skills, *picked); },
+        [&] {
+            return selected && *selected < skills.size() ? std::nullopt
+                                                         : std::optional(refusal(RefusalKind::NoSkillSelected));
+        },
+        [&] { return refuseReplacing(catalog, skills, *selected); }, [&] { return refusePoolSkill(catalog, *picked); });
+    if (refused) {
+        return *refused;
+    }
+    return replaced(skills, *selected, *picked);
+}
+
+Edited<SkillList> appendSkill(const data::Catalog& catalog, const SkillList& skills, std::optional<std::int64_t> picked)
+{
+    if (!picked) {
+        return refusal(RefusalKind::NoPoolSkill);
+    }
+    const auto refused = firstOf([&] { return refuseAppending(skills.size()); },
+                                 [&] { return refuseDuplicateSkill(catalog, skills, *picked); },
+                                 [&] { return refusePoolSkill(catalog, *picked); });
+    if (refused) {
+        return *refused;
+    }
+    return appended(skills, *picked);
+}
+
+Edited<SkillList> pickSkillFromPool(const data::Catalog& catalog, const SkillList& skills,
+                                    std::optional<std::size_t> selected, std::int64_t picked)
+{
+    const auto refused = firstOf([&] { return refuseDuplicateSkill(catalog, skills, picked); },
+                                 [&] { return refusePoolSkill(catalog, picked); });
+    if (refused) {
+        return *refused;
+    }
+    if (selected && *selected < skills.size() && !refuseReplacing(catalog, skills, *selected)) {
+        return replaced(skills, *selected, picked);
+    }
+    if (const auto full = refuseAppending(skills.size())) {
+        return *full;
+    }
+    return appended(skills, picked);
+}
+
+std::optional<Refusal> checkSkillList(const data::Catalog& catalog, const SkillList& old, const SkillList& proposed)
+{
+    if (proposed.size() < old.size()) {
+        return refusal(RefusalKind::SkillRemoved);
+    }
+    for (std::size_t i = 0; i < proposed.size(); ++i) {
+        const bool replacing = i < old.size();
+        if (replacing && proposed[i] == old[i]) {
+            continue;
+        }
+        // The same checks, in the same order, as the button that makes this change.
+        const auto duplicate = [&] { return refuseDuplicateSkill(catalog, proposed, proposed[i], i); };
+        const auto pool = [&] { return refusePoolSkill(catalog, proposed[i]); };
+        const auto refused = replacing ? firstOf(
+                                             duplicate, [&] { return refuseReplacing(catalog, old, i); }, pool)
+                                       : firstOf([&] { return refuseAppending(i); }, duplicate, pool);
+        if (refused) {
+            return refused;
+        }
+    }
+    return std::nullopt;
+}
+
+// ---- Equipment -------------------------------------------------------------------------
+
+data::CatalogColumn equipmentColumn(std::size_t slot) noexcept
+{
+    static constexpr CatalogColumn kColumns[] = {CatalogColumn::Weapon, CatalogColumn::Shield, CatalogColumn::Helmet,
+                                                 CatalogColumn::Armour, CatalogColumn::Accessory};
+    return kColumns[slot];
+}
+
+std::vector<data::CatalogRow> equipmentChoices(const data::Catalog& catalog, std::size_t slot, std::int64_t loaded)
+{
+    const auto rows = catalog.column(equipmentColumn(slot));
+    std::vector<data::CatalogRow> choices(rows.begin(), rows.end());
+    if (!catalog.holds(equipmentColumn(slot), loaded)) {
+        choices.push_back({std::to_string(loaded), static_cast<int>(loaded)});
+    }
+    return choices;
+}
+
+Edited<std::int64_t> chooseEquipment(const data::Catalog& catalog, std::size_t slot, std::int64_t loaded,
+                                     std::int64_t picked)
+{
+    if (picked != loaded && !catalog.holds(equipmentColumn(slot), picked)) {
+        return Refusal{.kind = RefusalKind::EquipmentNotInSlot, .id = picked, .slot = slot};
+    }
+    return picked;
+}
+
+// ---- Rosters ---------------------------------------------------------------------------
+
+int rosterLimit(SavePart roster) noexcept
+{
+    return roster == SavePart::Party ? kPartyLimit : kOfficeLimit;
+}
+
+Edited<Members> addMember(const data::Catalog& catalog, SavePart roster, const Members& members,
+                          std::optional<std::int64_t> picked)
+{
+    if (!picked) {
+        return refusal(RefusalKind::NoPoolGeneral);
+    }
+    const auto refused = firstOf([&] { return refusePoolGeneral(catalog, *picked); },
+                                 [&] { return refuseGrowing(roster, members.size()); },
+                                 [&] { return refuseDuplicateGeneral(catalog, members, *picked); });
+    if (refused) {
+        return *refused;
+    }
+    Members grown = members;
+    grown.push_back(*picked);
+    return grown;
+}
+
+Edited<Members> replaceMember(const data::Catalog& catalog, SavePart /*roster*/, const Members& members,
+                              std::optional<std::size_t> selected, std::optional<std::int64_t> picked)
+{
+    if (!picked) {
+        return refusal(RefusalKind::NoPoolGeneral);
+    }
+    const auto refused = firstOf([&] { return refusePoolGeneral(catalog, *picked); },
+                                 [&] { return refuseDuplicateGeneral(catalog, members, *picked); });
+    if (refused) {
+        return *refused;
+    }
+    if (!selected || *selected >= members.size()) {
+        return refusal(RefusalKind::NoMemberSelected);
+    }
+    Members changed = members;
+    changed[*selected] = *picked;
+    return changed;
+}
+
+std::optional<Refusal> checkRoster(const data::Catalog& catalog, SavePart roster, const Members& old,
+                                   const Members& proposed)
+{
+    const auto isNew = [&](std::size_t i) { return i >= old.size() || proposed[i] != old[i]; };
+    for (std::size_t i = 0; i < proposed.size(); ++i) {
+        const bool hadIt = std::find(old.begin(), old.end(), proposed[i]) != old.end();
+        if (isNew(i) && !hadIt) {
+            if (auto refused = refusePoolGeneral(catalog, proposed[i])) {
+                return refused;
+            }
+        }
+    }
+    if (proposed.size() > old.size()) {
+        // The last member added joined a roster one shorter.
+        if (auto refused = refuseGrowing(roster, proposed.size() - 1)) {
+            return refused;
+        }
+    }
+    for (std::size_t i = 0; i < proposed.size(); ++i) {
+        if (isNew(i)) {
+            if (auto refused = refuseDuplicateGeneral(catalog, proposed, proposed[i], i)) {
+                return refused;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+Members membersForCodes(const std::vector<int>& codes, const Members& current)
+{
+    Members members;
+    members.reserve(codes.size());
+    for (const int code : codes) {
+        const auto known = std::find_if(current.begin(), current.end(),
+                                        [code](std::int64_t id) { return data::codeForGameId(id) == code; });
+        members.push_back(known != current.end() ? *known : data::gameIdForCode(code));
+    }
+    return members;
+}
+
+// ---- Weapons ---------------------------------------------------------------------------
+
+Edited<std::vector<WeaponStock>> stockWeapon(const std::vector<WeaponStock>& weapons,
+                                             std::optional<std::int64_t> picked, Stock stock)
+{
+    if (!picked) {
+        return refusal(RefusalKind::NoPoolWeapon);
+    }
+    if (!inWeaponPool(*picked)) {
+        return Refusal{.kind = RefusalKind::WeaponNotInPool, .id = *picked};
+    }
+    std::vector<WeaponStock> stocked = weapons;
+    // Matched by id: two inventory ids can share a name, and the pool's names are its own.
+    const auto row =
+        std::find_if(stocked.begin(), stocked.end(), [&](const WeaponStock& w) { return w.id == *picked; });
+    if (row == stocked.end()) {
+        stocked.push_back({*picked, stock == Stock::OneMore ? 1 : kWeaponQuantityMax});
+        return stocked;
+    }
+    if (row->quantity >= kWeaponQuantityMax) {
+        return Refusal{.kind = RefusalKind::WeaponAtMost, .id = *picked, .limit = kWeaponQuantityMax};
+    }
+    row->quantity = stock == Stock::OneMore ? row->quantity + 1 : kWeaponQuantityMax;
+    return stocked;
+}
+
+std::optional<Refusal> checkWeapons(const std::vector<WeaponStock>& old, const std::vector<WeaponStock>& proposed)
+{
+    for (std::size_t i = 0; i < proposed.size(); ++i) {
+        const WeaponStock& weapon = proposed[i];
+        const bool hadIt = std::any_of(old.begin(), old.end(), [&](const WeaponStock& w) { return w.id == weapon.id; });
+        if (!hadIt && !inWeaponPool(weapon.id)) {
+            return Refusal{.kind = RefusalKind::WeaponNotInPool, .id = weapon.id};
+        }
+        if (weapon.quantity < 1 || weapon.quantity > kWeaponQuantityMax) {
+            return Refusal{.kind = RefusalKind::WeaponQuantity, .id = weapon.id, .limit = kWeaponQuantityMax};
+        }
+        const auto sameId = [&](const WeaponStock& w) { return w.id == weapon.id; };
+        if (std::count_if(proposed.begin(), proposed.end(), sameId) > 1) {
+            return Refusal{.kind = RefusalKind::DuplicateWeapon, .id = weapon.id};
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace korvanth

@@ -1,0 +1,133 @@
+// What a player may change, as operations on plain values: each takes the current values
+// and what the player picked, and gives the new values or a refusal with its reason. The
+// window's buttons call them one click at a time; the headless command, given whole new
+// lists, checks them against the same rules. A refusal is data; the front ends say it
+// (messages/refusal_text.h).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/result.h"
+#include "data/catalog.h"
+#include "load/generals.h"
+#include "load/rosters.h"
+
+namespace korvanth {
+
+enum class RefusalKind : std::uint8_t {
+    NoPoolSkill,         // nothing picked in the skill pool
+    NoSkillSelected,     // nothing selected in the general's skill list (to replace)
+    DuplicateSkill,      // name: a skill of that name is already in the list
+    ProtectedSkill,      // index, id, name: that skill of the list is a story skill, never replaced
+    ProtectedPoolSkill,  // id, name: a story skill of the pool, never given
+    SkillNotInPool,      // id: no skill of the pool has that id
+    SkillListFull,       // limit: no more skills are added from this many on
+    SkillRemoved,        // a new list shorter than the old one
+    EquipmentNotInSlot,  // id, slot: not an item of the slot, nor the general's own
+    NoPoolGeneral,       // nothing picked in the general pool
+    NoMemberSelected,    // nothing selected in the roster (to replace)
+    DuplicateGeneral,    // name: a general of that name is already in the roster
+    GeneralNotInPool,    // id (a code): no general of the pool has it
+    RosterFull,          // part, limit: no more members are added from this many on
+    RosterMissing,       // part: the save lacks that roster, or it could not be read
+    NoPoolWeapon,        // nothing picked in the weapon pool
+    WeaponNotInPool,     // id
+    WeaponQuantity,      // id, limit: a quantity outside 1..limit
+    DuplicateWeapon,     // id: the inventory would list it twice
+    WeaponAtMost,        // id, limit: the stock is already at the most the panel gives
+};
+
+struct Refusal {
+    RefusalKind kind = RefusalKind::NoPoolSkill;
+    std::string name;        // the skill's or general's name
+    std::int64_t id = 0;     // a skill, item, weapon id or a roster code
+    std::size_t index = 0;   // a 0-based place in a list
+    std::int64_t limit = 0;  // the bound that was reached
+    std::size_t slot = 0;    // an equipment slot, 0 兵器 … 4 饰品
+    SavePart part = SavePart::None;
+
+    friend bool operator==(const Refusal&, const Refusal&) = default;
+};
+
+template <class T>
+using Edited = Result<T, Refusal>;
+
+using SkillList = std::vector<std::int64_t>;
+using Members = std::vector<std::int64_t>;  // game ids
+
+// Skills below this id are story conditions and fixed skills: never replaced, never picked.
+[[nodiscard]] constexpr bool isMovableSkill(std::int64_t id) noexcept
+{
+    return id >= 65;
+}
+
+// ---- Skills --------------------------------------------------------------------------
+
+// 替: the skill at `selected` becomes `picked`.
+[[nodiscard]] Edited<SkillList> replaceSkill(const data::Catalog& catalog, const SkillList& skills,
+                                             std::optional<std::size_t> selected, std::optional<std::int64_t> picked);
+
+// 增: `picked` joins the end of the list.
+[[nodiscard]] Edited<SkillList> appendSkill(const data::Catalog& catalog, const SkillList& skills,
+                                            std::optional<std::int64_t> picked);
+
+// A double-click in the pool: replaces the selected skill when it may be replaced, and
+// appends otherwise.
+[[nodiscard]] Edited<SkillList> pickSkillFromPool(const data::Catalog& catalog, const SkillList& skills,
+                                                  std::optional<std::size_t> selected, std::int64_t picked);
+
+// Whether a whole new list can be reached from the old one by the operations above.
+[[nodiscard]] std::optional<Refusal> checkSkillList(const data::Catalog& catalog, const SkillList& old,
+                                                    const SkillList& proposed);
+
+// ---- Equipment -----------------------------------------------------------------------
+
+// The ids a slot offers a general: the slot's catalog rows, and the general's own id as
+// loaded when the catalog lacks it. Nothing gathered from other generals or saves.
+[[nodiscard]] std::vector<data::CatalogRow> equipmentChoices(const data::Catalog& catalog, std::size_t slot,
+                                                             std::int64_t loaded);
+
+// Choosing `picked` for the slot whose id was `loaded`.
+[[nodiscard]] Edited<std::int64_t> chooseEquipment(const data::Catalog& catalog, std::size_t slot, std::int64_t loaded,
+                                                   std::int64_t picked);
+
+[[nodiscard]] data::CatalogColumn equipmentColumn(std::size_t slot) noexcept;
+
+// ---- Rosters -------------------------------------------------------------------------
+
+// The most members a roster can reach by adding.
+[[nodiscard]] int rosterLimit(SavePart roster) noexcept;
+
+// 增  加: `picked` (a game id from the pool) joins the end of the roster.
+[[nodiscard]] Edited<Members> addMember(const data::Catalog& catalog, SavePart roster, const Members& members,
+                                        std::optional<std::int64_t> picked);
+
+// 替  换: the member at `selected` becomes `picked`.
+[[nodiscard]] Edited<Members> replaceMember(const data::Catalog& catalog, SavePart roster, const Members& members,
+                                            std::optional<std::size_t> selected, std::optional<std::int64_t> picked);
+
+// Whether a whole new roster can be reached from the old one by the operations above.
+[[nodiscard]] std::optional<Refusal> checkRoster(const data::Catalog& catalog, SavePart roster, const Members& old,
+                                                 const Members& proposed);
+
+// The members that roster codes name: a code of a member the roster already has means that
+// member (the codes of game ids 118..122 and 123..127 coincide), any other the pool's general.
+[[nodiscard]] Members membersForCodes(const std::vector<int>& codes, const Members& current);
+
+// ---- Weapons -------------------------------------------------------------------------
+
+enum class Stock : std::uint8_t { OneMore, Most };
+
+// One more of `picked` (a weapon id of the pool), or as many as the panel gives.
+[[nodiscard]] Edited<std::vector<WeaponStock>> stockWeapon(const std::vector<WeaponStock>& weapons,
+                                                           std::optional<std::int64_t> picked, Stock stock);
+
+// Whether a whole new inventory can be written: pool weapons or weapons it already had,
+// each id once, with quantities from 1 to 99.
+[[nodiscard]] std::optional<Refusal> checkWeapons(const std::vector<WeaponStock>& old,
+                                                  const std::vector<WeaponStock>& proposed);
+
+}  // namespace korvanth
