@@ -583,7 +583,7 @@ void GeneralsPageTest::editsSkills_data()
     QTest::addColumn<QVariantList>("skills");  // as listed afterwards; empty: as loaded
     QTest::addColumn<int>("messages");         // "不能加入相同技能" shown this often
 
-    const auto row = [](const char* name, const char* fixture, const char* moves, QVariantList skills,
+    const auto row = [](const char* name, const char* fixture, const char* moves, const QVariantList& skills,
                         int messages = 0) {
         QTest::newRow(name) << QString(fixture) << QString::fromUtf8(moves) << skills << messages;
     };
