@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -83,6 +84,9 @@ public:
         const std::string line = request.dump() + "\n";
         for (std::size_t sent = 0; sent < line.size();) {
             const auto n = ::send(socket_, line.data() + sent, line.size() - sent, MSG_NOSIGNAL);
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
             if (n <= 0) {
                 stop();
                 return {{"error", "the Ruby referee stopped before the question was sent"}};
@@ -93,6 +97,9 @@ public:
         while ((end = received_.find('\n')) == std::string::npos) {
             char buffer[65536];
             const auto n = ::recv(socket_, buffer, sizeof buffer, 0);
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
             if (n <= 0) {
                 stop();
                 return {{"error", "the Ruby referee stopped without an answer"}};
