@@ -100,7 +100,7 @@ TEST(GameCatalog, EditingRulesHoldWithTheGamesNames)
 
 TEST(GameCatalog, ReadsEveryGeneralTheGameKnowsAndNamesTheMembers)
 {
-    const fs::path save = test::makeSave(test::gameSaveScenario());
+    const fs::path save = test::fixture("game_names");
     const auto loaded = loadSave(save, gameCatalog());
     ASSERT_TRUE(loaded.ok());
     std::vector<std::string> names;

@@ -44,7 +44,7 @@ json labelOf(const json& catalog, const char* column, const json& id)
 
 fs::path saveWithGame(const std::vector<std::string>& form)
 {
-    const fs::path save = test::makeSave(test::gameSaveScenario());
+    const fs::path save = test::fixture("game_names");
     test::makeGame(form, save.parent_path());
     return save;
 }
@@ -119,7 +119,7 @@ TEST(GameNames, AGeneralOnlyTheGameKnowsIsEditedAsAnyOther)
     for (const bool named : {false, true}) {
         SCOPED_TRACE(named ? "--game" : "beside the save");
         const fs::path game = test::makeGame({"--loose"});
-        const fs::path save = test::makeSave(test::gameSaveScenario());
+        const fs::path save = test::fixture("game_names");
         const fs::path before = test::copyFile(save, "before.sav");
         std::vector<std::string> args{"general", save.string(), "--name",     "诸葛瞻",
                                       "wu=90",   "shield=7",    "helmet=200", "skills=4,65,123,256,434"};
@@ -161,7 +161,7 @@ TEST(GameNames, TheGamesListsBoundWhatCanBeGiven)
 
 TEST(GameNames, BrokenOrMissingDataGivesTheBuiltInNamesAndSaysWhy)
 {
-    const fs::path save = test::makeSave(test::gameSaveScenario());
+    const fs::path save = test::fixture("game_names");
     const fs::path data = test::makeGame({"--loose"}, save.parent_path()) / "Data";
     test::writeBytes(data / "Skills.rvdata2", bytesOf("not a database"));
     const fs::path empty = test::testFolder();
@@ -182,7 +182,7 @@ TEST(GameNames, BrokenOrMissingDataGivesTheBuiltInNamesAndSaysWhy)
         EXPECT_EQ(shown.errors, std::string("korvanth-save: ") + c.says);
     }
     // No data anywhere near the save is the usual case and goes unremarked.
-    const Output quiet = run({"show", test::makeSave({}).string()});
+    const Output quiet = run({"show", test::fixture("typical").string()});
     EXPECT_EQ(quiet.errors, "");
 }
 

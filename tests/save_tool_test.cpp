@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "support/fixtures.h"
+#include "support/unlock_cases.h"
 
 namespace korvanth {
 namespace {
@@ -10,13 +11,8 @@ using test::json;
 
 TEST(SaveTool, ShowPrintsWhatTheWindowShows)
 {
-    const auto path = test::makeSave({{"gold", 120},
-                                      {"expbook", 70000},
-                                      {"jm_size_max", 12},
-                                      {"party", {2, 3}},
-                                      {"office", {2, 3, 4, 5, 214}},
-                                      {"battle_members", 2},
-                                      {"omit", {"weapons"}}});
+    // Gold 120, training 70000, talent limit 12, a party of two, an office of five, no weapons.
+    const auto path = test::fixture("headless_show");
     const auto shown = test::runSaveTool({"show", path.string()});
     ASSERT_EQ(shown.status, 0) << shown.out;
     const json out = json::parse(shown.out);
@@ -33,7 +29,7 @@ TEST(SaveTool, ShowPrintsWhatTheWindowShows)
 
 TEST(SaveTool, SetChangesOnlyTheNamedValues)
 {
-    const auto path = test::makeSave({{"gold", 5000}, {"expbook", 300}, {"jm_size_max", 10}});
+    const auto path = test::fixture("typical");  // gold 5000, training 300, talent limit 10
     const auto before = test::copyFile(path, "before.sav");
     const auto set = test::runSaveTool({"set", path.string(), "gold=1234567", "talent=33"});
     ASSERT_EQ(set.status, 0) << set.out;
@@ -51,7 +47,7 @@ TEST(SaveTool, VersionIsTheProjects)
 
 TEST(SaveTool, ErrorsAreOneLineAndLeaveTheFileUntouched)
 {
-    const auto path = test::makeSave({});
+    const auto path = test::fixture("typical");
     const auto original = test::readBytes(path);
     const std::vector<std::string> cases[] = {
         {"set", path.string(), "gold=12x"},         {"set", path.string(), "silver=5"},
@@ -75,8 +71,8 @@ namespace {
 
 TEST(SaveTool, ShowListsGeneralsRostersLocksAndWeapons)
 {
-    const auto path = test::makeSave(
-        {{"party", {214, 2}}, {"office", {3}}, {"cant_join", {5, 214}}, {"weapons", {{14, 9}, {259, 99}}}});
+    // Party 邓艾 刘备, office 关羽, join locks on 5 and 214, weapons 14 and 259.
+    const auto path = test::fixture("headless_show_rosters");
     const auto shown = test::runSaveTool({"show", path.string()});
     ASSERT_EQ(shown.status, 0) << shown.out;
     const json out = json::parse(shown.out);
@@ -123,7 +119,7 @@ TEST(SaveTool, EditCommandsWriteWhatRubyThenReads)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.front() + " " + c.args.back());
-        const auto path = test::makeSave({{"cant_join", {5, 214}}});
+        const auto path = test::fixture("locked_5_214");
         const auto before = test::copyFile(path, "before.sav");
         std::vector<std::string> args{c.args.front(), path.string()};
         args.insert(args.end(), c.args.begin() + 1, c.args.end());
@@ -135,26 +131,33 @@ TEST(SaveTool, EditCommandsWriteWhatRubyThenReads)
 
 TEST(SaveTool, EditCommandsRefuseWhatTheWindowWouldRefuse)
 {
-    const auto path = test::makeSave({});
+    const auto path = test::fixture("typical");
     const auto original = test::readBytes(path);
-    const std::vector<std::string> cases[] = {
-        {"general", path.string(), "--name", "关羽", "skills=4,10"},                         // removes skills
-        {"general", path.string(), "--name", "关羽", "skills=5,10,11,12,13,14,15"},          // replaces a story skill
-        {"general", path.string(), "--name", "关羽", "skills=4,10,11,12,13,14,15,60"},       // picks a fixed skill
-        {"general", path.string(), "--name", "关羽", "skills=4,10,11,12,13,14,15,169,219"},  // the same name twice
-        {"general", path.string(), "--name", "关羽", "weapon=12345"},                        // not an item
-        {"general", path.string(), "--name", "曹操", "wu=1"},                                // not in the save
-        {"general", path.string(), "--row", "9", "wu=1"},
-        {"party", path.string(), "7", "7"},
-        {"party", path.string(), "7", "8", "9", "10", "11", "12", "13", "14"},  // more than 7
-        {"office", path.string(), "6"},                                         // not in the pool
-        {"weapons", path.string(), "14=100"},
-        {"weapons", path.string(), "15=1"},
+    struct Case {
+        std::vector<std::string> args;  // after the command's name and the file
+        const char* says;               // the one line on stderr, after "korvanth-save: "
     };
-    for (const auto& args : cases) {
+    const Case cases[] = {
+        {{"general", "--name", "关羽", "skills=4,10"}, "技能只能替换或增加，不能删除。"},
+        {{"general", "--name", "关羽", "skills=5,10,11,12,13,14,15"}, "第 1 个技能“剧情条件1”是剧情技能，不能替换。"},
+        {{"general", "--name", "关羽", "skills=4,10,11,12,13,14,15,60"}, "“柴火计〖策略〗”是剧情技能，不能选用。"},
+        {{"general", "--name", "关羽", "skills=4,10,11,12,13,14,15,169,219"}, "不能加入相同技能"},  // one name twice
+        {{"general", "--name", "关羽", "weapon=12345"}, "装备 12345 不在兵器的装备列表中。"},
+        {{"general", "--name", "曹操", "wu=1"}, "存档中没有武将“曹操”。"},
+        {{"general", "--row", "9", "wu=1"}, "没有第 9 行武将（共 4 行）。"},
+        {{"party", "7", "7"}, "不能加入相同人物"},
+        {{"party", "7", "8", "9", "10", "11", "12", "13", "14"}, "队伍最多 7 名武将，不能再增加。"},
+        {{"office", "6"}, "武将代码 6 不在武将池中。"},
+        {{"weapons", "14=100"}, "武器 14 的数量必须在 1 到 99 之间。"},
+        {{"weapons", "15=1"}, "武器 15 不在武器池中。"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{c.args.front(), path.string()};
+        args.insert(args.end(), c.args.begin() + 1, c.args.end());
+        SCOPED_TRACE(args.back());
         const auto run = test::runSaveTool(args);
-        EXPECT_NE(run.status, 0) << args.back();
-        EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
+        EXPECT_NE(run.status, 0);
+        EXPECT_EQ(run.out, "korvanth-save: " + std::string(c.says) + "\n");
     }
     EXPECT_EQ(test::readBytes(path), original);
 }
@@ -162,11 +165,32 @@ TEST(SaveTool, EditCommandsRefuseWhatTheWindowWouldRefuse)
 TEST(SaveTool, ACodeOfAMemberAlreadyThereKeepsThatMember)
 {
     // Game id 118 shows the code 123, which for a new member would mean game id 123.
-    const auto path = test::makeSave({{"office", {118, 2}}});
+    const auto path = test::fixture("office_118_2");
     const auto before = test::copyFile(path, "before.sav");
     const auto run = test::runSaveTool({"office", path.string(), "7", "123", "8"});
     ASSERT_EQ(run.status, 0) << run.out;
     EXPECT_RUBY_SEES(before, path, (json{{"office", {2, 118, 3}}}));
+}
+
+TEST(SaveTool, UnlockLiftsEveryStoryLock)
+{
+    for (const auto& c : test::kUnlockCases) {
+        SCOPED_TRACE(c.what);
+        const auto path = test::fixture(c.fixture);
+        const auto before = test::copyFile(path, "before.sav");
+        const auto run = test::runSaveTool({"unlock", path.string()});
+        if (*c.refused != '\0') {
+            EXPECT_NE(run.status, 0);
+            EXPECT_NE(run.out.find(c.refused), std::string::npos) << run.out;
+        } else {
+            EXPECT_EQ(run.status, 0) << run.out;
+        }
+        if (*c.changes == '\0') {
+            EXPECT_EQ(test::readBytes(path), test::readBytes(before));
+        } else {
+            EXPECT_RUBY_SEES(before, path, json::parse(c.changes));
+        }
+    }
 }
 
 }  // namespace

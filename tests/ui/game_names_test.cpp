@@ -101,7 +101,7 @@ public:
 
 fs::path saveWithGame(const char* form)
 {
-    const fs::path save = test::makeWindowSave(test::gameSaveScenario());
+    const fs::path save = test::windowFixture("game_names");
     test::makeGame({form}, save.parent_path());
     return save;
 }
@@ -127,7 +127,7 @@ void GameNamesTest::theButtonWaitsForASave()
     auto* button = editor.get<QPushButton>("选择游戏文件夹_按钮");
     QCOMPARE(button->text(), QString::fromUtf8("选择游戏文件夹…"));
     QVERIFY(!button->isEnabled());
-    editor.open(test::makeWindowSave({}));
+    editor.open(test::windowFixture("typical"));
     QVERIFY(button->isEnabled());
 }
 
@@ -144,8 +144,9 @@ void GameNamesTest::showsTheGamesNames()
 {
     QFETCH(QString, form);
     const json catalog = test::expectedGameCatalog();
-    const json scenario = test::gameSaveScenario();
     const fs::path save = saveWithGame(form.toUtf8().constData());
+    const json worn = test::rubyRead(save)["generals"];  // what each general wears and knows
+    QVERIFY(worn.is_array() && worn.size() == kGeneralRows);
     Editor editor;
     editor.open(save);
     QVERIFY(editor.dialogs.messages.isEmpty());
@@ -156,7 +157,7 @@ void GameNamesTest::showsTheGamesNames()
     auto* skills = editor.get<QListWidget>("武将技能_列表框");
     for (int row = 0; row < kGeneralRows; ++row) {
         generals->setCurrentRow(row);
-        const json& general = scenario["generals"][static_cast<std::size_t>(row)];
+        const json& general = worn[static_cast<std::size_t>(row)];
         for (std::size_t slot = 0; slot < std::size(kEquipmentCombos); ++slot) {
             const auto id = general["equips"][slot].get<std::int64_t>();
             QCOMPARE(editor.get<QComboBox>(kEquipmentCombos[slot])->currentText(),
@@ -237,7 +238,7 @@ void GameNamesTest::fallsBackToTheBuiltInNames_data()
 void GameNamesTest::fallsBackToTheBuiltInNames()
 {
     QFETCH(QString, spoil);
-    const fs::path save = test::makeWindowSave(test::gameSaveScenario());
+    const fs::path save = test::windowFixture("game_names");
     QString status = QString::fromUtf8("未找到游戏数据：使用内置名称表");
     if (!spoil.isEmpty()) {
         const fs::path data = test::makeGame({"--loose"}, save.parent_path()) / "Data";
@@ -260,7 +261,7 @@ void GameNamesTest::fallsBackToTheBuiltInNames()
 void GameNamesTest::remembersTheChosenFolder()
 {
     const fs::path game = test::makeGame({"--packed"});
-    const fs::path save = test::makeWindowSave(test::gameSaveScenario());
+    const fs::path save = test::windowFixture("game_names");
     {
         Editor editor;
         editor.open(save);
