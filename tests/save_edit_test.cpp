@@ -5,7 +5,7 @@
 
 #include "core/fixnum.h"
 #include "support/fixtures.h"
-#include "write/commit.h"
+#include "write/backups.h"
 #include "write/other_values.h"
 
 namespace korvanth {
@@ -44,7 +44,7 @@ TEST(SaveEdit, RefusesAChangeThatWouldBreakTheSave)
     EXPECT_EQ(broken.failure().change, Change::Party);
     EXPECT_NE(failureText(broken.failure()).find("队伍"), std::string::npos) << failureText(broken.failure());
     EXPECT_EQ(test::readBytes(path), original);
-    EXPECT_FALSE(fs::exists(backupPath(path)));
+    EXPECT_FALSE(fs::exists(backupFolderFor(path)));
 }
 
 TEST(SaveEdit, NeverOverwritesASaveChangedOnDiskSinceItWasLoaded)
@@ -61,23 +61,6 @@ TEST(SaveEdit, NeverOverwritesASaveChangedOnDiskSinceItWasLoaded)
     EXPECT_EQ(test::readBytes(path), onDisk);
 }
 
-TEST(SaveEdit, BacksUpTheSaveAsItWasBeforeTheFirstWriteOfARun)
-{
-    const auto path = test::makeSave({{"gold", 100}});
-    const Bytes original = test::readBytes(path);
-    auto first = applyEdit(load(path), setGold(1));
-    ASSERT_TRUE(first) << failureText(first.failure());
-    auto second = applyEdit(*first, setGold(2));
-    ASSERT_TRUE(second) << failureText(second.failure());
-    EXPECT_EQ(second->summary.gold, 2);
-    EXPECT_EQ(test::readBytes(backupPath(path)), original);
-
-    // Each run of the headless command is a run of its own.
-    const Bytes beforeThird = test::readBytes(path);
-    ASSERT_EQ(test::runSaveTool({"set", path.string(), "gold=3"}).status, 0);
-    EXPECT_EQ(test::readBytes(backupPath(path)), beforeThird);
-}
-
 TEST(SaveEdit, FailuresLeaveTheDiskAsItWas)
 {
     struct Case {
@@ -86,7 +69,8 @@ TEST(SaveEdit, FailuresLeaveTheDiskAsItWas)
     };
     const Case cases[] = {
         {"the save was deleted", [](const fs::path& save) { fs::remove(save); }},
-        {"the backup cannot be written", [](const fs::path& save) { fs::create_directory(backupPath(save)); }},
+        {"the backup cannot be written",
+         [](const fs::path& save) { test::writeBytes(backupFolderFor(save), bytesOf("a file, not a folder")); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

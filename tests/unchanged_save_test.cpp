@@ -1,9 +1,10 @@
 // Saving without changing anything, with every save button's writer, on every fixture:
-// the game must read every value exactly as before.
+// nothing is written, not a byte changes.
 #include <gtest/gtest.h>
 
 #include "core/marshal_walker.h"
 #include "support/fixtures.h"
+#include "write/backups.h"
 #include "write/generals.h"
 #include "write/other_values.h"
 #include "write/rosters.h"
@@ -13,7 +14,6 @@ namespace korvanth {
 namespace {
 
 namespace fs = std::filesystem;
-using test::json;
 
 struct Writer {
     const char* name;
@@ -59,7 +59,10 @@ TEST_P(UnchangedSave, EverySaveButtonKeepsEveryValue)
         ASSERT_TRUE(save) << failureText(save.failure());
         const auto written = applyEdit(*save, [&](SaveImage& image) { return writer.writeUnchanged(*save, image); });
         ASSERT_TRUE(written) << failureText(written.failure());
-        EXPECT_RUBY_SEES(before, path, json::object());
+        // Nothing changed, so nothing is written: every byte stays, and there is no backup.
+        EXPECT_FALSE(written->written);
+        EXPECT_EQ(test::readBytes(path), test::readBytes(before));
+        EXPECT_FALSE(fs::exists(backupFolderFor(path)));
     }
 }
 
@@ -67,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, UnchangedSave,
                          ::testing::Values("typical", "no_header", "no_generals", "empty_rosters", "no_battle_members",
                                            "long_ids", "locked", "small_gold", "skill_100", "skill_54", "equip_54",
                                            "four_skills", "poisoned", "skills_118_122", "name_in_string", "two_records",
-                                           "long_skills", "equip_forms", "big"));
+                                           "long_skills", "equip_forms", "big", "header_copy"));
 
 }  // namespace
 }  // namespace korvanth

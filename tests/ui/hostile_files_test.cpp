@@ -6,7 +6,7 @@
 #include "core/marker_index.h"
 #include "load/load_save.h"
 #include "ui/window_driver.h"
-#include "write/commit.h"
+#include "write/backups.h"
 
 // Qt
 #include <QTest>
@@ -17,6 +17,7 @@
 #include <random>
 
 #include <sys/mount.h>
+#include <sys/stat.h>
 
 namespace korvanth {
 namespace {
@@ -91,6 +92,8 @@ void HostileFilesTest::opening_data()
                                                 << "无法读取";
     QTest::newRow("a file that is not there") << "missing"
                                               << "无法读取";
+    QTest::newRow("a pipe, which must not make the window wait") << "pipe"
+                                                                 << "不是普通文件";
 }
 
 // The previous save stays on show after a file that cannot be opened.
@@ -117,8 +120,10 @@ void HostileFilesTest::opening()
                  0);
     } else if (kind == "unreadable") {
         path = "/proc/self/mem";  // a file whose reading fails (EIO), whoever runs the test
+    } else if (kind == "pipe") {
+        QCOMPARE(::mkfifo(path.c_str(), 0644), 0);
     }
-    const Bytes before = kind == "unreadable" ? Bytes{} : contentOf(path);
+    const Bytes before = kind == "unreadable" || kind == "pipe" ? Bytes{} : contentOf(path);
 
     test::WindowDriver editor;
     const fs::path good = test::makeWindowSave({{"gold", 4242}});
@@ -130,7 +135,7 @@ void HostileFilesTest::opening()
     QVERIFY2(message.contains(says), qPrintable(message));
     QCOMPARE(editor.text("GOLD_编辑框"), QString("4242"));
     QCOMPARE(editor.text("存档路径编辑框"), QString::fromStdString(good.string()));
-    if (kind != "unreadable")
+    if (kind != "unreadable" && kind != "pipe")
         QVERIFY(contentOf(path) == before);
 }
 
@@ -153,6 +158,12 @@ void HostileFilesTest::saving_data()
                                                      << "只读";
     QTest::newRow("markers and a general's name in a text near the start") << "stray"
                                                                            << "";
+    QTest::newRow("a symbolic link to the save") << "symlink"
+                                                 << "";
+    QTest::newRow("a save with a second name") << "hardlink"
+                                               << "硬链接";
+    QTest::newRow("a save without a write permission bit") << "no-write-bit"
+                                                           << "只读";
 }
 
 void HostileFilesTest::saving()
@@ -168,6 +179,15 @@ void HostileFilesTest::saving()
         fs::copy_file(path, disk.folder() / "slot.sav");
         path = disk.folder() / "slot.sav";
     }
+    if (kind == "symlink") {
+        const fs::path link = test::testFolder() / "link.sav";
+        fs::create_symlink(path, link);
+        path = link;
+    }
+    if (kind == "hardlink")
+        fs::create_hard_link(path, path.parent_path() / "twin.sav");
+    if (kind == "no-write-bit")
+        ::chmod(path.c_str(), 0444);
     if (kind.startsWith("cut:")) {
         const auto whole = loadSave(path);
         const auto& entry = kMarkers[static_cast<std::size_t>(kind.mid(4).toInt())];
@@ -199,6 +219,8 @@ void HostileFilesTest::saving()
     if (says.isEmpty() && editor.dialogs.messages.isEmpty()) {
         const auto verdict = test::rubyCheck(before, path, {{"jm_size_max", 33}});
         QVERIFY2(verdict.same, verdict.report.c_str());
+        if (kind == "symlink")
+            QVERIFY(fs::is_symlink(path));  // the link stays a link; the file it leads to was written
         return;
     }
     // A cut save may hold nothing the page can write: then nothing is written, silently.
@@ -208,7 +230,7 @@ void HostileFilesTest::saving()
         QVERIFY2(editor.dialogs.messages.first().contains(says), qPrintable(editor.dialogs.messages.first()));
     }
     QVERIFY(contentOf(path) == onDisk);
-    QVERIFY(!fs::exists(backupPath(path)));
+    QVERIFY(!fs::exists(backupFolderFor(path)));
 }
 
 }  // namespace
