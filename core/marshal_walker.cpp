@@ -413,7 +413,7 @@ private:
 
     void pop()
     {
-        Frame done = std::move(stack_.back());
+        Frame done = stack_.back();
         stack_.pop_back();
         if (done.frameKind == FrameKind::NameIvars) {
             --muted_;

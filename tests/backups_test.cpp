@@ -58,7 +58,7 @@ json backupsJson(const fs::path& save)
 
 TEST(Backups, EachRunBacksUpBeforeItsFirstWriteAndNoRunOverwritesAnother)
 {
-    const fs::path path = test::makeSave({{"gold", 100}});
+    const fs::path path = test::fixture(test::valuesFixture(100, 300, 10), "save.sav");
     const Bytes original = test::readBytes(path);
     ASSERT_EQ(test::runSaveTool({"set", path.string(), "gold=1"}).status, 0);
     const Bytes afterFirst = test::readBytes(path);
@@ -90,7 +90,7 @@ TEST(Backups, EachRunBacksUpBeforeItsFirstWriteAndNoRunOverwritesAnother)
 
 TEST(Backups, KeepsTheNewestTwentyAndTheOldest)
 {
-    const fs::path path = test::makeSave({{"gold", 100}});
+    const fs::path path = test::fixture(test::valuesFixture(100, 300, 10), "save.sav");
     const Bytes original = test::readBytes(path);
     const fs::path stray = backupFolderFor(path) / "notes.txt";
     for (int gold = 1; gold <= 25; ++gold) {
@@ -116,7 +116,7 @@ TEST(Backups, KeepsTheNewestTwentyAndTheOldest)
 
 TEST(Backups, RestorePutsTheNewestBackAfterBackingUpTheCurrentState)
 {
-    const fs::path path = test::makeSave({{"gold", 100}});
+    const fs::path path = test::fixture(test::valuesFixture(100, 300, 10), "save.sav");
     const fs::path original = test::copyFile(path, "original.sav");
     ASSERT_EQ(test::runSaveTool({"set", path.string(), "gold=1"}).status, 0);
     const Bytes one = test::readBytes(path);
@@ -140,7 +140,7 @@ TEST(Backups, RestorePutsTheNewestBackAfterBackingUpTheCurrentState)
 // Only one of the save's own backups is put back, whatever path the command is given.
 TEST(Backups, RestoreRefusesAnythingButOneOfTheSavesOwnBackups)
 {
-    const fs::path path = test::makeSave({{"gold", 100}});
+    const fs::path path = test::fixture(test::valuesFixture(100, 300, 10), "save.sav");
     const auto refusedWith = [&](const std::string& says, const std::vector<std::string>& args) {
         SCOPED_TRACE(args.back());
         const Bytes before = test::readBytes(path);
@@ -153,7 +153,7 @@ TEST(Backups, RestoreRefusesAnythingButOneOfTheSavesOwnBackups)
 
     ASSERT_EQ(test::runSaveTool({"set", path.string(), "gold=1"}).status, 0);
     const fs::path backups = backupFolderFor(path);
-    const fs::path other = test::makeSave({{"gold", 7}}, "other.sav");
+    const fs::path other = test::fixture(test::valuesFixture(200, 300, 10), "other.sav");
     ASSERT_EQ(test::runSaveTool({"set", other.string(), "gold=8"}).status, 0);
     fs::copy_file(other, backups / "save-20200101-000000x.sav");
     fs::copy_file(other, backups / "notes.sav");
@@ -205,7 +205,7 @@ TEST(Backups, RestoreGoesThroughTheChecksOfAnyWrite)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const fs::path path = test::makeSave({{"gold", 100}});
+        const fs::path path = test::fixture(test::valuesFixture(100, 300, 10), "save.sav");
         ASSERT_EQ(test::runSaveTool({"set", path.string(), "gold=1"}).status, 0);
         c.spoil(path, (*listBackups(path))[0].path);
         const Bytes before = test::readBytes(path);
@@ -219,7 +219,7 @@ TEST(Backups, RestoreGoesThroughTheChecksOfAnyWrite)
 // A link or a file where the backup folder should be is not followed: no write then.
 TEST(Backups, AWriteDoesNotFollowALinkInPlaceOfTheBackupFolder)
 {
-    const fs::path path = test::makeSave({});
+    const fs::path path = test::fixture("typical", "save.sav");
     const Bytes before = test::readBytes(path);
     const fs::path elsewhere = test::testFolder();
     fs::create_directory_symlink(elsewhere, backupFolderFor(path));

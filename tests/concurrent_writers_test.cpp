@@ -84,7 +84,7 @@ TEST(ConcurrentWriters, AWriterThatWasOvertakenGivesWayAndSaysSo)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const fs::path path = test::makeSave({{"gold", 5000}});
+        const fs::path path = test::fixture("typical", "save.sav");
         const LoadedSave save = load(path);
         test::ScriptedFileSystem files;
         files.before(c.before, c.n, [&] { writeElsewhere(path, c.other); });
@@ -100,7 +100,7 @@ TEST(ConcurrentWriters, AWriterThatWasOvertakenGivesWayAndSaysSo)
 
 TEST(ConcurrentWriters, ASaveLockedLongerThanTheWaitIsLeftAlone)
 {
-    const fs::path path = test::makeSave({});
+    const fs::path path = test::fixture("typical", "save.sav");
     const Bytes before = test::readBytes(path);
     const LoadedSave save = load(path);
     const int held = ::open(path.c_str(), O_RDONLY);
@@ -125,7 +125,7 @@ TEST(ConcurrentWriters, ASaveLockedLongerThanTheWaitIsLeftAlone)
 TEST(ConcurrentWriters, TwoCommandsRacingOnOneSaveLoseNoEdit)
 {
     constexpr int kRounds = 100;
-    const fs::path source = test::makeSave({{"gold", 5000}, {"expbook", 300}, {"pad", 200000}});
+    const fs::path source = test::fixture("padded_200k", "save.sav");
     int lost = 0;
     int refused = 0;
     for (int round = 0; round < kRounds; ++round) {

@@ -3,17 +3,14 @@
 // was unless a write succeeded whole.
 #include <gtest/gtest.h>
 
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <random>
-
 #include "core/marker_index.h"
 #include "load/load_save.h"
 #include "support/fixtures.h"
+#include "support/hostile_files.h"
 #include "write/backups.h"
 
 namespace korvanth {
@@ -65,40 +62,19 @@ void expectRefused(const test::CommandOutput& run, const std::string& says)
 
 TEST(HostileFiles, ForeignAndBrokenFilesAreRefusedByName)
 {
-    const fs::path folder = test::testFolder();
-    Bytes noise(3000);
-    std::mt19937 rng(11);
-    for (auto& b : noise)
-        b = static_cast<Byte>(rng());
-    test::writeBytes(folder / "random.sav", noise);
-    test::writeBytes(folder / "empty.sav", {});
-    fs::create_directory(folder / "folder.sav");
-    ASSERT_EQ(
-        test::runCommand(std::string(KORVANTH_RUBY) + " -e 'File.binwrite(ARGV[0], Marshal.dump([1, {a: \"b\"}]))' '" +
-                         (folder / "other.sav").string() + "'")
-            .status,
-        0);
-    const struct {
-        const char* file;
-        const char* says;
-    } cases[] = {
-        {"empty.sav", "空"},         {"random.sav", "不是本游戏的存档"},
-        {"folder.sav", "文件夹"},    {"other.sav", "不是本游戏的存档"},
-        {"missing.sav", "无法读取"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.file);
-        const fs::path path = folder / c.file;
-        const Bytes before = fs::is_regular_file(path) ? test::readBytes(path) : Bytes{};
-        expectRefused(test::runSaveTool({"show", path.string()}), c.file);
-        expectRefused(test::runSaveTool({"set", path.string(), "gold=1"}), c.says);
-        EXPECT_EQ(fs::is_regular_file(path) ? test::readBytes(path) : Bytes{}, before);
+    for (const auto& kind : test::kNotASaves) {
+        SCOPED_TRACE(kind.what);
+        const fs::path path = test::makeNotASave(kind);
+        const Bytes before = test::contentOf(path);
+        expectRefused(test::runSaveTool({"show", path.string()}), path.filename().string());
+        expectRefused(test::runSaveTool({"set", path.string(), "gold=1"}), kind.says);
+        EXPECT_EQ(test::contentOf(path), before);
     }
 }
 
 TEST(HostileFiles, ASaveCutAtAnyMarkerOpensButIsNeverWritten)
 {
-    const fs::path whole = test::makeSave({});
+    const fs::path whole = test::fixture("typical");
     const Bytes bytes = test::readBytes(whole);
     const auto save = loadSave(whole);
     ASSERT_TRUE(save);
@@ -118,27 +94,30 @@ TEST(HostileFiles, ASaveCutAtAnyMarkerOpensButIsNeverWritten)
 TEST(HostileFiles, StrayMarkersAndNamesDoNotLeadToAWrongWrite)
 {
     // A text holding "@goldi" before the real one, and a general's name near the file's start.
-    const fs::path path = test::makeSave({{"strings", {"@goldi\x01\x02 刘备"}}, {"header", false}});
-    const Bytes before = test::readBytes(path);
+    const fs::path path = test::fixture("stray_markers");
+    const fs::path before = test::copyFile(path, "before.sav");
     const auto shown = test::runSaveTool({"show", path.string()});
     ASSERT_EQ(shown.status, 0) << shown.out;
     EXPECT_EQ(json::parse(shown.out)["generals"].size(), test::rubyRead(path)["generals"].size());
     const auto set = test::runSaveTool({"set", path.string(), "gold=9"});
     if (set.status == 0) {
-        EXPECT_RUBY_SEES(test::copyFile(path, "unused.sav"), path, json::object());
+        EXPECT_RUBY_SEES(before, path, (json{{"gold", 9}}));
     } else {
         expectRefused(set, "拒绝写入");
-        EXPECT_EQ(test::readBytes(path), before);
+        EXPECT_EQ(test::readBytes(path), test::readBytes(before));
     }
 }
 
 TEST(HostileFiles, PermissionsThatBiteLeaveTheSaveAlone)
 {
+    if (const auto reason = test::withoutRoot("running the command as another user")) {
+        GTEST_SKIP() << *reason;
+    }
     const fs::path folder = test::testFolder();
     // Root's folders, open to look into: nobody can read there but not create files.
     for (fs::path p = folder; p != fs::temp_directory_path(); p = p.parent_path())
         ::chmod(p.c_str(), 0755);
-    const fs::path save = test::copyFile(test::makeSave({}), "slot.sav");
+    const fs::path save = test::copyFile(test::fixture("typical"), "slot.sav");
     const Bytes before = test::readBytes(save);
 
     ::chmod(save.c_str(), 0666);
@@ -207,7 +186,7 @@ TEST(HostileFiles, SavesOfEveryShapeAreWrittenRightOrRefusedByName)
          },
          "不是普通文件"},
     };
-    const fs::path source = test::makeSave({{"gold", 5000}});
+    const fs::path source = test::fixture("typical", "save.sav");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const fs::path folder = test::testFolder();
@@ -253,7 +232,7 @@ TEST(HostileFiles, ASaveKeepsItsOwnerModeAndAttributes)
     if (::geteuid() != 0) {
         GTEST_SKIP() << "giving a file another owner needs root";
     }
-    const fs::path save = test::copyFile(test::makeSave({}), "slot.sav");
+    const fs::path save = test::copyFile(test::fixture("typical", "save.sav"), "slot.sav");
     ASSERT_EQ(::chown(save.c_str(), 65534, 65534), 0);
     ASSERT_EQ(::chmod(save.c_str(), 0640), 0);
     const std::string note = "the player's note";
@@ -298,7 +277,7 @@ TEST(HostileFiles, AUserWhoMayNotKeepTheSaveAsItWasWritesNothing)
             ::chmod(p.c_str(), 0755);
         ::chmod(folder.c_str(), 0777);  // anyone may make files here
         const fs::path save = folder / "slot.sav";
-        fs::copy_file(test::makeSave({}), save);
+        fs::copy_file(test::fixture("typical", "save.sav"), save);
         ::chmod(save.c_str(), c.mode);
         const Bytes before = test::readBytes(save);
 
@@ -318,7 +297,7 @@ TEST(HostileFiles, TheNextWriteRemovesStaleTemporaryFilesOfItsOwnPatternOnly)
 {
     const fs::path folder = test::testFolder();
     const fs::path save = folder / "slot.sav";
-    fs::copy_file(test::makeSave({}), save);
+    fs::copy_file(test::fixture("typical", "save.sav"), save);
     const std::vector<std::string> stale = {".slot.sav.Ab3dE9", ".slot.sav.000000"};
     const std::vector<std::string> kept = {
         ".slot.sav.Ab3dE", ".slot.sav.Ab3dE9x", ".slot.sav.Ab-dE9", ".other.sav.Ab3dE9", "slot.sav.Ab3dE9",
@@ -356,24 +335,17 @@ TEST(HostileFiles, AnEditThatWouldMakeTheSaveTooLargeToOpenIsRefused)
 // A small file system of its own, filled up: the write fails for want of space.
 TEST(HostileFiles, AFullDiskLeavesTheSaveAlone)
 {
-    const fs::path mount = test::testFolder() / "disk";
-    fs::create_directory(mount);
-    if (::mount("tmpfs", mount.c_str(), "tmpfs", 0, "size=64k") != 0) {
-        GTEST_SKIP() << "cannot mount a small file system here";
+    const test::SmallDisk disk;
+    if (disk.missing()) {
+        GTEST_SKIP() << *disk.missing();
     }
-    const fs::path save = mount / "slot.sav";
-    fs::copy_file(test::makeSave({{"pad", 20000}}), save);
+    const fs::path save = disk.folder() / "slot.sav";
+    fs::copy_file(test::fixture("padded"), save);  // 20 kB
     const Bytes before = test::readBytes(save);
-    {
-        std::ofstream filler(mount / "filler", std::ios::binary);
-        const std::string block(4096, 'x');
-        while (filler.write(block.data(), block.size())) {
-        }
-    }
+    disk.fill();
     const auto run = test::runSaveTool({"set", save.string(), "gold=1"});
     expectRefused(run, "磁盘空间不足");
     EXPECT_EQ(test::readBytes(save), before);
-    ::umount(mount.c_str());
 }
 
 }  // namespace

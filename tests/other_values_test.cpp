@@ -48,7 +48,7 @@ TEST(OtherValuesWriter, WritesTheThreeByteFormOverEveryOldForm)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.oldValue);
-        const auto path = test::makeSave({{"gold", c.oldValue}, {"expbook", c.oldValue}, {"jm_size_max", 7}});
+        const auto path = test::fixture(test::valuesFixture(c.oldValue, c.oldValue, 7));
         const auto before = test::copyFile(path, "before.sav");
         const auto written = write(load(path), {c.newValue, c.newValue, 90});
         EXPECT_EQ(hexAt(written, Marker::Gold, 4), c.bytes);
@@ -60,7 +60,7 @@ TEST(OtherValuesWriter, WritesTheThreeByteFormOverEveryOldForm)
 
 TEST(OtherValuesWriter, ClampsToTheBoxBounds)
 {
-    const auto path = test::makeSave({});
+    const auto path = test::fixture("typical");
     const auto before = test::copyFile(path, "before.sav");
     write(load(path), {1000000, 16777216, 91});
     EXPECT_RUBY_SEES(before, path, (json{{"gold", 999999}, {"expbook", 16777215}, {"jm_size_max", 90}}));
@@ -72,7 +72,7 @@ TEST(OtherValuesWriter, LeavesUnwritableValuesThatWereNotChangedAsTheyAre)
 {
     // A negative gold or a training value beyond the three-byte form cannot be written
     // back; saving without changing them keeps them exactly.
-    const auto path = test::makeSave({{"gold", -70000}, {"expbook", 1073741823}, {"jm_size_max", 200}});
+    const auto path = test::fixture(test::valuesFixture(-70000, 1073741823, 200));
     const auto before = test::copyFile(path, "before.sav");
     const auto save = load(path);
     write(save, {save.summary.gold, save.summary.training, save.summary.talentLimit});
@@ -82,7 +82,7 @@ TEST(OtherValuesWriter, LeavesUnwritableValuesThatWereNotChangedAsTheyAre)
 // Only a value that changes is written; the others keep their bytes, whatever their form.
 TEST(OtherValuesWriter, WritesOnlyTheValuesThatChange)
 {
-    const auto path = test::makeSave({{"gold", 300}, {"expbook", 70000}, {"jm_size_max", 10}});
+    const auto path = test::fixture(test::valuesFixture(300, 70000, 10), "save.sav");
     const auto before = test::copyFile(path, "before.sav");
     const auto written = write(load(path), {300, 5, 10});
     EXPECT_EQ(hexAt(written, Marker::Gold, 3), "022C01");  // as Ruby wrote it
@@ -101,7 +101,7 @@ TEST(OtherValuesWriter, WritesOnlyTheValuesThatChange)
 // asked for is simply not written.
 TEST(OtherValuesWriter, RefusesAValueTheSaveHoldsNoIntegerFor)
 {
-    const auto path = test::makeSave({{"omit", {"gold"}}});
+    const auto path = test::fixture("no_gold");
     const auto before = test::copyFile(path, "before.sav");
     SaveImage image = load(path).image;
     const SaveImage original = image;

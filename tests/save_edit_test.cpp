@@ -5,6 +5,7 @@
 
 #include "core/fixnum.h"
 #include "support/fixtures.h"
+#include "support/hostile_files.h"
 #include "write/backups.h"
 #include "write/other_values.h"
 
@@ -28,7 +29,7 @@ ImageChange setGold(std::int64_t gold)
 
 TEST(SaveEdit, RefusesAChangeThatWouldBreakTheSave)
 {
-    const auto path = test::makeSave({});
+    const auto path = test::fixture("typical");
     const Bytes original = test::readBytes(path);
     const auto save = load(path);
     // A splice one byte off: the first member's type byte doubled, Ruby could not load it.
@@ -49,9 +50,9 @@ TEST(SaveEdit, RefusesAChangeThatWouldBreakTheSave)
 
 TEST(SaveEdit, NeverOverwritesASaveChangedOnDiskSinceItWasLoaded)
 {
-    const auto path = test::makeSave({{"gold", 100}});
+    const auto path = test::fixture(test::valuesFixture(100, 300, 10));
     const auto save = load(path);
-    const auto newer = test::makeSave({{"gold", 200}}, "newer.sav");
+    const auto newer = test::fixture(test::valuesFixture(200, 300, 10));
     fs::copy_file(newer, path, fs::copy_options::overwrite_existing);  // the game saved into the slot
     const Bytes onDisk = test::readBytes(path);
 
@@ -61,35 +62,32 @@ TEST(SaveEdit, NeverOverwritesASaveChangedOnDiskSinceItWasLoaded)
     EXPECT_EQ(test::readBytes(path), onDisk);
 }
 
+std::vector<fs::path> entries(const fs::path& folder)
+{
+    std::vector<fs::path> names;
+    for (const auto& e : fs::directory_iterator(folder))
+        names.push_back(e.path());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 TEST(SaveEdit, FailuresLeaveTheDiskAsItWas)
 {
-    struct Case {
-        const char* what;
-        std::function<void(const fs::path&)> meanwhile;
-    };
-    const Case cases[] = {
-        {"the save was deleted", [](const fs::path& save) { fs::remove(save); }},
-        {"the backup cannot be written",
-         [](const fs::path& save) { test::writeBytes(backupFolderFor(save), bytesOf("a file, not a folder")); }},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        const auto path = test::makeSave({});
+    for (const auto& meanwhile : test::kMeanwhiles) {
+        SCOPED_TRACE(meanwhile.what);
+        const auto path = test::fixture("typical", "slot.sav");
         const auto save = load(path);
-        c.meanwhile(path);
-        std::vector<fs::path> entries;
-        for (const auto& e : fs::directory_iterator(path.parent_path()))
-            entries.push_back(e.path());
-        const Bytes bytes = fs::exists(path) ? test::readBytes(path) : Bytes{};
+        meanwhile.happen(path);
+        const auto before = entries(path.parent_path());
+        const Bytes bytes = test::contentOf(path);
 
-        EXPECT_FALSE(applyEdit(save, setGold(7)));
-        std::vector<fs::path> after;
-        for (const auto& e : fs::directory_iterator(path.parent_path()))
-            after.push_back(e.path());
-        std::sort(entries.begin(), entries.end());
-        std::sort(after.begin(), after.end());
-        EXPECT_EQ(after, entries);
-        EXPECT_EQ(fs::exists(path) ? test::readBytes(path) : Bytes{}, bytes);
+        const auto written = applyEdit(save, setGold(7), Change::OtherValues);
+        ASSERT_FALSE(written);
+        EXPECT_NE(failureText(written.failure()).find(meanwhile.says), std::string::npos)
+            << failureText(written.failure());
+        EXPECT_NE(failureText(written.failure()).find("slot.sav"), std::string::npos) << failureText(written.failure());
+        EXPECT_EQ(entries(path.parent_path()), before);
+        EXPECT_EQ(test::contentOf(path), bytes);
     }
 }
 

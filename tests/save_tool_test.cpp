@@ -5,6 +5,7 @@
 
 #include "load/load_save.h"
 #include "support/fixtures.h"
+#include "support/unlock_cases.h"
 #include "write/backups.h"
 
 namespace korvanth {
@@ -14,13 +15,8 @@ using test::json;
 
 TEST(SaveTool, ShowPrintsWhatTheWindowShows)
 {
-    const auto path = test::makeSave({{"gold", 120},
-                                      {"expbook", 70000},
-                                      {"jm_size_max", 12},
-                                      {"party", {2, 3}},
-                                      {"office", {2, 3, 4, 5, 214}},
-                                      {"battle_members", 2},
-                                      {"omit", {"weapons"}}});
+    // Gold 120, training 70000, talent limit 12, a party of two, an office of five, no weapons.
+    const auto path = test::fixture("headless_show");
     const auto shown = test::runSaveTool({"show", path.string()});
     ASSERT_EQ(shown.status, 0) << shown.out;
     const json out = json::parse(shown.out);
@@ -37,7 +33,7 @@ TEST(SaveTool, ShowPrintsWhatTheWindowShows)
 
 TEST(SaveTool, SetChangesOnlyTheNamedValues)
 {
-    const auto path = test::makeSave({{"gold", 5000}, {"expbook", 300}, {"jm_size_max", 10}});
+    const auto path = test::fixture("typical");  // gold 5000, training 300, talent limit 10
     const auto before = test::copyFile(path, "before.sav");
     const auto set = test::runSaveTool({"set", path.string(), "gold=1234567", "talent=33"});
     ASSERT_EQ(set.status, 0) << set.out;
@@ -55,7 +51,7 @@ TEST(SaveTool, VersionIsTheProjects)
 
 TEST(SaveTool, ErrorsAreOneLineAndLeaveTheFileUntouched)
 {
-    const auto path = test::makeSave({});
+    const auto path = test::fixture("typical");
     const auto original = test::readBytes(path);
     const std::vector<std::string> cases[] = {
         {"set", path.string(), "gold=12x"},         {"set", path.string(), "silver=5"},
@@ -79,8 +75,8 @@ namespace {
 
 TEST(SaveTool, ShowListsGeneralsRostersLocksAndWeapons)
 {
-    const auto path = test::makeSave(
-        {{"party", {214, 2}}, {"office", {3}}, {"cant_join", {5, 214}}, {"weapons", {{14, 9}, {259, 99}}}});
+    // Party 邓艾 刘备, office 关羽, join locks on 5 and 214, weapons 14 and 259.
+    const auto path = test::fixture("headless_show_rosters");
     const auto shown = test::runSaveTool({"show", path.string()});
     ASSERT_EQ(shown.status, 0) << shown.out;
     const json out = json::parse(shown.out);
@@ -98,26 +94,12 @@ TEST(SaveTool, ShowListsGeneralsRostersLocksAndWeapons)
     EXPECT_EQ(first["equipment"]["weapon"], ruby["generals"][0]["equips"][0]);
 }
 
-// A header dump that holds a copy of the party and the generals, every value other than
-// the state's: the game loads the last dump, and so the editor reads and writes only that.
-const json kHeaderCopy = {
-    {"gold", 111},
-    {"expbook", 222},
-    {"jm_size_max", 3},
-    {"party", {5}},
-    {"office", {5, 6}},
-    {"cant_join", {9}},
-    {"weapons", {{1, 1}}},
-    {"generals",
-     {{{"name", "刘备"}, {"param_plus", {1, 1, 1, 1, 1, 1, 1, 1}}, {"skills", {4, 9}}},
-      {{"name", "关羽"}, {"param_plus", {1, 1, 1, 1, 1, 1, 1, 1}}, {"skills", {4, 9}}},
-      {{"name", "张飞"}, {"param_plus", {1, 1, 1, 1, 1, 1, 1, 1}}, {"skills", {4, 9}}},
-      {{"name", "赵云"}, {"param_plus", {1, 1, 1, 1, 1, 1, 1, 1}}, {"skills", {4, 9}}}}},
-};
-
+// header_copy: a header dump that holds a copy of the party and the generals, every value
+// other than the state's. The game loads the last dump, and so the editor reads and writes
+// only that.
 TEST(SaveTool, ShowReadsTheStateTheGameLoadsNotTheHeadersCopy)
 {
-    const auto path = test::makeSave({{"cant_join", {5}}, {"header_copy", kHeaderCopy}});
+    const auto path = test::fixture("header_copy", "save.sav");
     const auto shown = test::runSaveTool({"show", path.string()});
     ASSERT_EQ(shown.status, 0) << shown.out;
     const json out = json::parse(shown.out);
@@ -157,10 +139,10 @@ TEST(SaveTool, EditCommandsWriteWhatRubyThenReads)
         {{"set", "gold=1234", "training=70000"}, {{"gold", 1234}, {"expbook", 70000}}},
     };
     // Each edit on a save of one dump and on one whose header holds a copy of the party.
-    for (const json& header : {json(nullptr), kHeaderCopy}) {
+    for (const std::string fixture : {"locked_5_214", "locked_5_214_header_copy"}) {
         for (const auto& c : cases) {
-            SCOPED_TRACE(c.args.front() + " " + c.args.back() + (header.is_null() ? "" : ", under a header copy"));
-            const auto path = test::makeSave({{"cant_join", {5, 214}}, {"header_copy", header}});
+            SCOPED_TRACE(c.args.front() + " " + c.args.back() + " on " + fixture);
+            const auto path = test::fixture(fixture);
             const auto before = test::copyFile(path, "before.sav");
             std::vector<std::string> args{c.args.front(), path.string()};
             args.insert(args.end(), c.args.begin() + 1, c.args.end());
@@ -178,26 +160,33 @@ TEST(SaveTool, EditCommandsWriteWhatRubyThenReads)
 
 TEST(SaveTool, EditCommandsRefuseWhatTheWindowWouldRefuse)
 {
-    const auto path = test::makeSave({});
+    const auto path = test::fixture("typical");
     const auto original = test::readBytes(path);
-    const std::vector<std::string> cases[] = {
-        {"general", path.string(), "--name", "关羽", "skills=4,10"},                         // removes skills
-        {"general", path.string(), "--name", "关羽", "skills=5,10,11,12,13,14,15"},          // replaces a story skill
-        {"general", path.string(), "--name", "关羽", "skills=4,10,11,12,13,14,15,60"},       // picks a fixed skill
-        {"general", path.string(), "--name", "关羽", "skills=4,10,11,12,13,14,15,169,219"},  // the same name twice
-        {"general", path.string(), "--name", "关羽", "weapon=12345"},                        // not an item
-        {"general", path.string(), "--name", "曹操", "wu=1"},                                // not in the save
-        {"general", path.string(), "--row", "9", "wu=1"},
-        {"party", path.string(), "7", "7"},
-        {"party", path.string(), "7", "8", "9", "10", "11", "12", "13", "14"},  // more than 7
-        {"office", path.string(), "6"},                                         // not in the pool
-        {"weapons", path.string(), "14=100"},
-        {"weapons", path.string(), "15=1"},
+    struct Case {
+        std::vector<std::string> args;  // after the command's name and the file
+        const char* says;               // the one line on stderr, after "korvanth-save: "
     };
-    for (const auto& args : cases) {
+    const Case cases[] = {
+        {{"general", "--name", "关羽", "skills=4,10"}, "技能只能替换或增加，不能删除。"},
+        {{"general", "--name", "关羽", "skills=5,10,11,12,13,14,15"}, "第 1 个技能“剧情条件1”是剧情技能，不能替换。"},
+        {{"general", "--name", "关羽", "skills=4,10,11,12,13,14,15,60"}, "“柴火计〖策略〗”是剧情技能，不能选用。"},
+        {{"general", "--name", "关羽", "skills=4,10,11,12,13,14,15,169,219"}, "不能加入相同技能"},  // one name twice
+        {{"general", "--name", "关羽", "weapon=12345"}, "装备 12345 不在兵器的装备列表中。"},
+        {{"general", "--name", "曹操", "wu=1"}, "存档中没有武将“曹操”。"},
+        {{"general", "--row", "9", "wu=1"}, "没有第 9 行武将（共 4 行）。"},
+        {{"party", "7", "7"}, "不能加入相同人物"},
+        {{"party", "7", "8", "9", "10", "11", "12", "13", "14"}, "队伍最多 7 名武将，不能再增加。"},
+        {{"office", "6"}, "武将代码 6 不在武将池中。"},
+        {{"weapons", "14=100"}, "武器 14 的数量必须在 1 到 99 之间。"},
+        {{"weapons", "15=1"}, "武器 15 不在武器池中。"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{c.args.front(), path.string()};
+        args.insert(args.end(), c.args.begin() + 1, c.args.end());
+        SCOPED_TRACE(args.back());
         const auto run = test::runSaveTool(args);
-        EXPECT_NE(run.status, 0) << args.back();
-        EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
+        EXPECT_NE(run.status, 0);
+        EXPECT_EQ(run.out, "korvanth-save: " + std::string(c.says) + "\n");
     }
     EXPECT_EQ(test::readBytes(path), original);
 }
@@ -205,7 +194,7 @@ TEST(SaveTool, EditCommandsRefuseWhatTheWindowWouldRefuse)
 TEST(SaveTool, ACodeOfAMemberAlreadyThereKeepsThatMember)
 {
     // Game id 118 shows the code 123, which for a new member would mean game id 123.
-    const auto path = test::makeSave({{"office", {118, 2}}});
+    const auto path = test::fixture("office_118_2");
     const auto before = test::copyFile(path, "before.sav");
     const auto run = test::runSaveTool({"office", path.string(), "7", "123", "8"});
     ASSERT_EQ(run.status, 0) << run.out;
@@ -227,7 +216,7 @@ TEST(SaveTool, OutputThatCannotBeWrittenIsAnError)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.front());
-        const auto path = test::makeSave({{"gold", 5000}});
+        const auto path = test::fixture("typical", "save.sav");
         std::string command =
             std::string("'") + KORVANTH_SAVE_TOOL + "' " + c.args.front() + " '" + path.string() + "'";
         for (std::size_t i = 1; i < c.args.size(); ++i)
@@ -242,14 +231,10 @@ TEST(SaveTool, OutputThatCannotBeWrittenIsAnError)
 // A value asked for that the save holds no integer for: an error naming it, nothing written.
 TEST(SaveTool, AValueTheSaveCannotHoldIsAnErrorNamingIt)
 {
-    const json scenarios[] = {
-        {{"omit", {"gold"}}},
-        {{"gold", 2.5}},                 // a Float, as other games of this engine keep
-        {{"gold", {{"amount", 5000}}}},  // a Hash
-    };
-    for (const json& scenario : scenarios) {
-        SCOPED_TRACE(scenario.dump());
-        const auto path = test::makeSave(scenario);
+    // No gold at all; a Float and a Hash, as other games of this engine keep it.
+    for (const char* scenario : {"no_gold", "gold_float", "gold_hash"}) {
+        SCOPED_TRACE(scenario);
+        const auto path = test::fixture(scenario);
         const auto before = test::copyFile(path, "before.sav");
         EXPECT_TRUE(json::parse(test::runSaveTool({"show", path.string()}).out)["gold"].is_null());
         const auto run = test::runSaveTool({"set", path.string(), "gold=1"});
@@ -277,7 +262,7 @@ TEST(SaveTool, NothingChangedWritesNothing)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.front() + " " + c.back());
-        const auto path = test::makeSave({{"cant_join", {1}}});
+        const auto path = test::fixture("locked_1", "save.sav");
         const Bytes before = test::readBytes(path);
         struct stat was {};
         ::stat(path.c_str(), &was);
@@ -297,7 +282,7 @@ TEST(SaveTool, NothingChangedWritesNothing)
 // A change writes its own value's bytes; the values beside it keep theirs.
 TEST(SaveTool, AChangeRewritesOnlyItsOwnBytes)
 {
-    const auto path = test::makeSave({{"gold", 5000}, {"expbook", 300}});
+    const auto path = test::fixture("typical", "save.sav");
     const auto before = test::copyFile(path, "before.sav");
     ASSERT_EQ(test::runSaveTool({"set", path.string(), "training=7", "gold=5000"}).status, 0);
     const auto save = loadSave(path);
@@ -310,6 +295,27 @@ TEST(SaveTool, AChangeRewritesOnlyItsOwnBytes)
     ASSERT_EQ(test::runSaveTool({"weapons", path.string(), "14=10", "200=1", "259=99"}).status, 0);
     EXPECT_EQ(std::filesystem::file_size(path), std::filesystem::file_size(weaponsBefore) + 2);  // 14 in 02 0E 00
     EXPECT_RUBY_SEES(weaponsBefore, path, (json{{"weapons", {{14, 10}, {200, 1}, {259, 99}}}}));
+}
+
+TEST(SaveTool, UnlockLiftsEveryStoryLock)
+{
+    for (const auto& c : test::kUnlockCases) {
+        SCOPED_TRACE(c.what);
+        const auto path = test::fixture(c.fixture);
+        const auto before = test::copyFile(path, "before.sav");
+        const auto run = test::runSaveTool({"unlock", path.string()});
+        if (*c.refused != '\0') {
+            EXPECT_NE(run.status, 0);
+            EXPECT_NE(run.out.find(c.refused), std::string::npos) << run.out;
+        } else {
+            EXPECT_EQ(run.status, 0) << run.out;
+        }
+        if (*c.changes == '\0') {
+            EXPECT_EQ(test::readBytes(path), test::readBytes(before));
+        } else {
+            EXPECT_RUBY_SEES(before, path, json::parse(c.changes));
+        }
+    }
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ struct Slot {
 
 const fs::path& sourceSave()
 {
-    static const fs::path save = test::makeSave({{"gold", 5000}});
+    static const fs::path save = test::fixture("typical", "save.sav");
     return save;
 }
 

@@ -39,7 +39,6 @@
 #include <limits>
 #include <map>
 #include <memory>
-#include <random>
 
 // POSIX
 #include <fcntl.h>
@@ -62,11 +61,6 @@ class Editor : public test::WindowDriver {
 public:
     void saveOtherValues() { click("其他保存_按钮"); }
 };
-
-fs::path makeSave(const json& scenario, const std::string& name = "save.sav")
-{
-    return test::makeWindowSave(scenario, name);
-}
 
 QString captionOf(const QWidget* widget)
 {
@@ -103,14 +97,11 @@ QStringList tableTexts(std::span<const data::NamedId> rows)
     return texts;
 }
 
-// A save of its own for the running test, named sample.sav: gold 5000, training 300,
-// talent limit 10, a party of three and a formation office of four.
+// A copy of the README's sample for the running test, named sample.sav: gold 5000,
+// training 300, talent limit 10, a party of three and a formation office of four.
 fs::path copyOfSample()
 {
-    static const fs::path sample = makeSave(
-        {{"gold", 5000}, {"expbook", 300}, {"jm_size_max", 10}, {"party", {2, 3, 4}}, {"office", {2, 3, 4, 5}}},
-        "sample.sav");
-    return test::copyFile(sample, "sample.sav");
+    return test::windowFixture("sample");
 }
 
 }  // namespace
@@ -146,12 +137,8 @@ private slots:
     void clampsTypedValues_data();
     void clampsTypedValues();
     void pageChangeRereadsTheFile();
-    void refusesFilesThatAreNotSaves_data();
-    void refusesFilesThatAreNotSaves();
     void keepsTheLastGoodSaveWhenTheFileGoesBad();
     void doesNotOverwriteASaveChangedOnDisk();
-    void failedSaveKeepsTheTypedValues_data();
-    void failedSaveKeepsTheTypedValues();
     void valuesTheSaveCannotHoldSayWhy_data();
     void valuesTheSaveCannotHoldSayWhy();
     void savingWithoutChangesWritesNothing_data();
@@ -543,31 +530,28 @@ void MainWindowTest::nothingHappensBeforeASaveIsOpen()
 
 void MainWindowTest::showsWhatTheSaveHolds_data()
 {
-    QTest::addColumn<QByteArray>("scenario");
+    QTest::addColumn<QString>("fixture");
     QTest::addColumn<QStringList>("shown");  // gold, training, talent, party count, office count
 
-    const auto row = [](const char* name, const char* scenario, const char* shown) {
-        QTest::newRow(name) << QByteArray(scenario) << QString::fromUtf8(shown).split(' ');
+    const auto row = [](const char* name, const std::string& fixture, const char* shown) {
+        QTest::newRow(name) << QString::fromStdString(fixture) << QString::fromUtf8(shown).split(' ');
     };
-    row("three-byte and two-byte forms", R"({"gold": 70000, "expbook": 300, "jm_size_max": 10,
-         "party": [2, 3, 4], "office": [2, 3, 4, 5, 214]})",
-        "70000 300 10 3 5");
-    row("small form", R"({"gold": 100, "expbook": 1, "jm_size_max": 1, "party": [2]})", "100 1 1 1 4");
-    row("zeros and empty rosters", R"({"gold": 0, "expbook": 0, "jm_size_max": 0, "party": [], "office": []})",
-        "0 0 0 0 0");
-    row("the largest values the boxes take", R"({"gold": 999999, "expbook": 16777215, "jm_size_max": 90})",
-        "999999 16777215 90 3 4");
-    row("values beyond the boxes' bounds", R"({"gold": -5, "expbook": 20000000, "jm_size_max": 100})",
-        "-5 20000000 100 3 4");
+    // gold 70000, an office of five with 邓艾 (214)
+    row("three-byte and two-byte forms", "gold_70000_office_of_5", "70000 300 10 3 5");
+    // gold 100, training 1, talent limit 1, a party of one
+    row("small form", "small_values_party_of_1", "100 1 1 1 4");
+    row("zeros and empty rosters", "zeros_and_empty_rosters", "0 0 0 0 0");
+    row("the largest values the boxes take", test::valuesFixture(999999, 16777215, 90), "999999 16777215 90 3 4");
+    row("values beyond the boxes' bounds", test::valuesFixture(-5, 20000000, 100), "-5 20000000 100 3 4");
 }
 
 void MainWindowTest::showsWhatTheSaveHolds()
 {
-    QFETCH(QByteArray, scenario);
+    QFETCH(QString, fixture);
     QFETCH(QStringList, shown);
 
     Editor editor;
-    const fs::path save = makeSave(json::parse(scenario.toStdString()));
+    const fs::path save = test::windowFixture(fixture.toStdString());
     editor.open(save);
 
     QVERIFY2(editor.dialogs.messages.isEmpty(), qPrintable(editor.dialogs.messages.join('\n')));
@@ -588,40 +572,40 @@ void MainWindowTest::showsWhatTheSaveHolds()
 
 void MainWindowTest::savesTypedValues_data()
 {
-    QTest::addColumn<QByteArray>("scenario");
+    QTest::addColumn<QString>("fixture");
     QTest::addColumn<QStringList>("typed");   // gold, training, talent; "-": left as shown
     QTest::addColumn<QByteArray>("changes");  // what Ruby must see changed, and nothing else
     QTest::addColumn<QStringList>("shown");   // the boxes afterwards
 
-    const auto row = [](const char* name, const char* scenario, const char* typed, const char* changes,
+    const auto row = [](const char* name, const std::string& fixture, const char* typed, const char* changes,
                         const char* shown) {
-        QTest::newRow(name) << QByteArray(scenario) << QString(typed).split(' ') << QByteArray(changes)
+        QTest::newRow(name) << QString::fromStdString(fixture) << QString(typed).split(' ') << QByteArray(changes)
                             << QString(shown).split(' ');
     };
-    row("gold over the small form", R"({"gold": 100})", "5000 - -", R"({"gold": 5000})", "5000 300 10");
-    row("all three to their bounds", R"({"gold": 5, "expbook": 0, "jm_size_max": 3})", "0 16777215 90",
+    using test::valuesFixture;
+    row("gold over the small form", valuesFixture(100, 300, 10), "5000 - -", R"({"gold": 5000})", "5000 300 10");
+    row("all three to their bounds", valuesFixture(5, 0, 3), "0 16777215 90",
         R"({"gold": 0, "expbook": 16777215, "jm_size_max": 90})", "0 16777215 90");
-    row("nothing typed", R"({"gold": 300, "expbook": 255})", "- - -", "{}", "300 255 10");
-    row("a negative gold left as it is", R"({"gold": -5})", "- 256 -", R"({"expbook": 256})", "-5 256 10");
-    row("a gold too large left as it is", R"({"gold": 20000000, "jm_size_max": 0})", "- - 1", R"({"jm_size_max": 1})",
+    row("nothing typed", valuesFixture(300, 255, 10), "- - -", "{}", "300 255 10");
+    row("a negative gold left as it is", valuesFixture(-5, 300, 10), "- 256 -", R"({"expbook": 256})", "-5 256 10");
+    row("a gold too large left as it is", valuesFixture(20000000, 300, 0), "- - 1", R"({"jm_size_max": 1})",
         "20000000 300 1");
-    row("a save without gold", R"({"omit": ["gold"]})", "- 42 -", R"({"expbook": 42})", " 42 10");
-    row("gold a Float", R"({"gold": 2.5})", "- 42 -", R"({"expbook": 42})", " 42 10");
+    row("a save without gold", "no_gold", "- 42 -", R"({"expbook": 42})", " 42 10");
+    row("gold a Float", "gold_float", "- 42 -", R"({"expbook": 42})", " 42 10");
     // The header's copy of the party stays as it is; Ruby compares every dump.
-    row("under a header holding a copy of the party",
-        R"({"gold": 100, "header_copy": {"gold": 111, "expbook": 222, "jm_size_max": 3, "party": [5]}})", "5000 - 9",
+    row("under a header holding a copy of the party", "gold_100_header_copy", "5000 - 9",
         R"({"gold": 5000, "jm_size_max": 9})", "5000 300 9");
 }
 
 void MainWindowTest::savesTypedValues()
 {
-    QFETCH(QByteArray, scenario);
+    QFETCH(QString, fixture);
     QFETCH(QStringList, typed);
     QFETCH(QByteArray, changes);
     QFETCH(QStringList, shown);
 
     Editor editor;
-    const fs::path save = makeSave(json::parse(scenario.toStdString()));
+    const fs::path save = test::windowFixture(fixture.toStdString());
     const fs::path before = test::copyFile(save, "before.sav");
     editor.open(save);
     editor.showPage(OtherPage);
@@ -763,55 +747,6 @@ void MainWindowTest::pageChangeRereadsTheFile()
 
 // ---- Files that go wrong ------------------------------------------------------------------
 
-void MainWindowTest::refusesFilesThatAreNotSaves_data()
-{
-    QTest::addColumn<QString>("file");
-    QTest::newRow("empty") << "empty.sav";
-    QTest::newRow("random bytes") << "noise.sav";
-    QTest::newRow("a folder") << "folder.sav";
-    QTest::newRow("another Marshal dump") << "other.sav";
-    QTest::newRow("missing") << "missing.sav";
-}
-
-void MainWindowTest::refusesFilesThatAreNotSaves()
-{
-    QFETCH(QString, file);
-
-    const fs::path folder = test::testFolder();
-    const fs::path bad = folder / file.toStdString();
-    if (file == "empty.sav") {
-        test::writeBytes(bad, {});
-    } else if (file == "noise.sav") {
-        std::mt19937 random(7);
-        Bytes noise(4096);
-        for (Byte& b : noise)
-            b = static_cast<Byte>(random());
-        test::writeBytes(bad, noise);
-    } else if (file == "folder.sav") {
-        fs::create_directory(bad);
-    } else if (file == "other.sav") {
-        const auto dumped = test::runCommand(std::string("'") + KORVANTH_RUBY +
-                                             "' -e 'File.binwrite(ARGV[0], Marshal.dump({\"name\" => \"x\", "
-                                             "\"list\" => [1, 2, 3]}))' '" +
-                                             bad.string() + "'");
-        QCOMPARE(dumped.status, 0);
-    }
-
-    Editor editor;
-    const fs::path good = copyOfSample();
-    editor.open(good);
-    editor.open(bad);
-
-    QCOMPARE(editor.dialogs.messages.size(), 1);
-    QVERIFY2(editor.dialogs.messages[0].contains(file), qPrintable(editor.dialogs.messages[0]));
-    QCOMPARE(editor.text("存档路径编辑框"), QString::fromStdString(good.string()));
-    QCOMPARE(editor.text("GOLD_编辑框"), QString("5000"));
-
-    // The good save is still the open one: a page change reads it again without a word.
-    editor.showPage(OtherPage);
-    QCOMPARE(editor.dialogs.messages.size(), 1);
-}
-
 void MainWindowTest::keepsTheLastGoodSaveWhenTheFileGoesBad()
 {
     Editor editor;
@@ -850,52 +785,21 @@ void MainWindowTest::doesNotOverwriteASaveChangedOnDisk()
     QCOMPARE(editor.text("GOLD_编辑框"), QString("1234"));
 }
 
-void MainWindowTest::failedSaveKeepsTheTypedValues_data()
-{
-    QTest::addColumn<bool>("becomesFolder");
-    QTest::newRow("the save was deleted") << false;
-    QTest::newRow("a folder took the save's name") << true;
-}
-
-void MainWindowTest::failedSaveKeepsTheTypedValues()
-{
-    QFETCH(bool, becomesFolder);
-
-    Editor editor;
-    const fs::path save = copyOfSample();
-    editor.open(save);
-    editor.showPage(OtherPage);
-    editor.type("GOLD_编辑框", "1234");
-    fs::remove(save);
-    if (becomesFolder)
-        fs::create_directory(save);
-    editor.saveOtherValues();
-
-    QCOMPARE(editor.dialogs.messages.size(), 1);
-    QVERIFY2(editor.dialogs.messages[0].contains("sample.sav"), qPrintable(editor.dialogs.messages[0]));
-    QCOMPARE(editor.text("GOLD_编辑框"), QString("1234"));
-    QCOMPARE(fs::exists(save), becomesFolder);
-    if (becomesFolder)
-        QVERIFY(fs::is_empty(save));
-    QCOMPARE(std::distance(fs::directory_iterator(save.parent_path()), fs::directory_iterator()),
-             becomesFolder ? 1 : 0);  // no temporary file left behind
-}
-
 // A value the save holds no integer for has nothing to be written to: its box stays
 // disabled and empty, and its tooltip says why.
 void MainWindowTest::valuesTheSaveCannotHoldSayWhy_data()
 {
-    QTest::addColumn<QByteArray>("scenario");
-    QTest::newRow("no gold") << QByteArray(R"({"omit": ["gold"]})");
-    QTest::newRow("gold a Float") << QByteArray(R"({"gold": 2.5})");
-    QTest::newRow("gold a Hash") << QByteArray(R"({"gold": {"amount": 5000}})");
+    QTest::addColumn<QString>("fixture");
+    QTest::newRow("no gold") << QString("no_gold");
+    QTest::newRow("gold a Float") << QString("gold_float");
+    QTest::newRow("gold a Hash") << QString("gold_hash");
 }
 
 void MainWindowTest::valuesTheSaveCannotHoldSayWhy()
 {
-    QFETCH(QByteArray, scenario);
+    QFETCH(QString, fixture);
     Editor editor;
-    editor.open(makeSave(json::parse(scenario.toStdString())));
+    editor.open(test::windowFixture(fixture.toStdString()));
     editor.showPage(OtherPage);
 
     const QWidget* gold = editor.get("GOLD_编辑框");
@@ -924,7 +828,7 @@ void MainWindowTest::savingWithoutChangesWritesNothing()
     QFETCH(int, page);
     QFETCH(QString, button);
     Editor editor;
-    const fs::path save = makeSave({{"gold", 300}, {"expbook", 70000}});
+    const fs::path save = test::windowFixture(test::valuesFixture(300, 70000, 10));
     const Bytes before = test::readBytes(save);
     const auto identity = [&] {
         struct stat info {};
@@ -969,21 +873,23 @@ void MainWindowTest::aSaveAnotherWriterHoldsIsLeftAlone()
 // The window and korvanth-save share the writer, so the same values make the same bytes.
 void MainWindowTest::writesWhatTheHeadlessCommandWrites_data()
 {
-    QTest::addColumn<QByteArray>("scenario");
+    QTest::addColumn<QString>("fixture");
     QTest::addColumn<QStringList>("values");  // gold, training, talent; "-": left as shown
 
-    QTest::newRow("all three") << QByteArray(R"({"gold": 100, "expbook": 0})") << QStringList{"5000", "70000", "33"};
-    QTest::newRow("nothing changed") << QByteArray(R"({"gold": 255, "expbook": 65536})") << QStringList{"-", "-", "-"};
-    QTest::newRow("out-of-range gold kept")
-        << QByteArray(R"({"gold": -7, "expbook": 20000000})") << QStringList{"-", "-", "90"};
+    const auto row = [](const char* name, const std::string& fixture, const QStringList& values) {
+        QTest::newRow(name) << QString::fromStdString(fixture) << values;
+    };
+    row("all three", test::valuesFixture(100, 0, 10), {"5000", "70000", "33"});
+    row("nothing changed", test::valuesFixture(255, 65536, 10), {"-", "-", "-"});
+    row("out-of-range gold kept", test::valuesFixture(-7, 20000000, 10), {"-", "-", "90"});
 }
 
 void MainWindowTest::writesWhatTheHeadlessCommandWrites()
 {
-    QFETCH(QByteArray, scenario);
+    QFETCH(QString, fixture);
     QFETCH(QStringList, values);
 
-    const fs::path byWindow = makeSave(json::parse(scenario.toStdString()));
+    const fs::path byWindow = test::windowFixture(fixture.toStdString());
     const fs::path byCommand = test::copyFile(byWindow, "command.sav");
 
     Editor editor;

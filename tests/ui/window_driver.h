@@ -139,11 +139,12 @@ public:
     bool exposed = false;
 };
 
-// A save built by Ruby from a scenario; a build that fails fails the running test.
-inline std::filesystem::path makeWindowSave(const json& scenario, const std::string& name = "save.sav")
+// A fresh copy of a fixture save (see test::fixture); one the build did not make fails the
+// running test.
+inline std::filesystem::path windowFixture(const std::string& name, const std::string& file = {})
 {
-    const auto path = makeSave(scenario, name);
-    QTest::qVerify(std::filesystem::is_regular_file(path), "make_save.rb", scenario.dump().c_str(), __FILE__, __LINE__);
+    const auto path = fixture(name, file);
+    QTest::qVerify(std::filesystem::is_regular_file(path), "test::fixture", name.c_str(), __FILE__, __LINE__);
     return path;
 }
 
