@@ -4,7 +4,9 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <iostream>
 #include <map>
 #include <string>
@@ -20,16 +22,30 @@
 #include "write/other_values.h"
 #include "write/rosters.h"
 #include "write/save_edit.h"
+#include "write/temp_files.h"
 
 namespace {
 
 using korvanth::LoadedSave;
 using nlohmann::ordered_json;
 
+// Exit statuses: 0 done (a warning, if any, on stderr); 1 refused or failed, the save as it
+// was; 3 an internal error; 4 the change was written, but its result could not be printed.
+constexpr int kRefused = 1;
+constexpr int kWrittenButNotPrinted = 4;
+
 // Thrown for a command that cannot be carried out; main prints it and exits 1.
 struct CommandError {
     std::string message;
 };
+
+// Thrown when standard output fails (a full disk, a closed pipe).
+struct OutputError {
+    std::error_code error;
+};
+
+// Whether this run has written a save: an output error then must not look like a refusal.
+bool savedSomething = false;
 
 constexpr const char* kAttributeKeys[] = {"wu", "ji", "zhi", "fang", "su", "gong"};  // 武 技 智 防 速 攻
 constexpr const char* kSlotKeys[] = {"weapon", "shield", "helmet", "armour", "accessory"};
@@ -123,13 +139,23 @@ LoadedSave open(const std::string& file)
     return std::move(save).value();
 }
 
+// The warning of a write that happened, on stderr; the command still succeeds.
+void warnAfterWrite(const korvanth::SavedEdit& edit)
+{
+    savedSomething = savedSomething || edit.written;
+    if (edit.warning) {
+        std::cerr << "korvanth-save: 警告：" << korvanth::failureText(*edit.warning) << '\n';
+    }
+}
+
 LoadedSave commit(const LoadedSave& save, korvanth::Change what, const korvanth::ImageChange& change)
 {
     auto written = korvanth::applyEdit(save, change, what);
     if (!written) {
         throw CommandError{korvanth::failureText(written.failure())};
     }
-    return std::move(written).value();
+    warnAfterWrite(*written);
+    return std::move(written->save);
 }
 
 void refuseIf(const std::optional<korvanth::Refusal>& refusal)
@@ -179,9 +205,15 @@ std::map<std::string, std::string> parseAssignments(const std::vector<std::strin
     return result;
 }
 
+// Prints the result; a failed output is an error, not a silent success.
 void print(const ordered_json& json)
 {
+    errno = 0;
     std::cout << json.dump(2) << '\n';
+    std::cout.flush();
+    if (!std::cout) {
+        throw OutputError{{errno != 0 ? errno : EIO, std::generic_category()}};
+    }
 }
 
 void runShow(const std::string& file)
@@ -272,9 +304,14 @@ void runGeneral(const std::string& file, int row, const std::string& name, const
         }
         return korvanth::success();
     });
-    // The general as read back: the same record, found at the same row.
+    // The general as read back: the same record, found at the same row. The change is
+    // written either way; one not found again is shown as it was written.
     if (index >= written.generals.size() || written.generals[index].name != save.generals[index].name) {
-        throw CommandError{"写入后读不回武将“" + save.generals[index].name + "”。"};
+        std::cerr << "korvanth-save: 警告：修改已写入，但写入后读不回武将“" << save.generals[index].name << "”。\n";
+        korvanth::GeneralRecord asWritten = save.generals[index];
+        asWritten.values = edited[index];
+        print(generalJson(index, asWritten));
+        return;
     }
     print(generalJson(index, written.generals[index]));
 }
@@ -306,6 +343,40 @@ void runUnlock(const std::string& file)
                                 [&](korvanth::SaveImage& image) { return unlockStoryGenerals(image, save.rosters); });
     print(
         {{"joinLocks", locksJson(written.rosters.joinLocks)}, {"removeLocks", locksJson(written.rosters.removeLocks)}});
+}
+
+ordered_json backupJson(const korvanth::Backup& backup)
+{
+    const std::u8string path = backup.path.u8string();
+    return {{"time", backup.time}, {"size", backup.size}, {"path", std::string(path.begin(), path.end())}};
+}
+
+void runBackups(const std::string& file)
+{
+    const auto backups = korvanth::listBackups(file);
+    if (!backups) {
+        throw CommandError{korvanth::failureText(backups.failure())};
+    }
+    ordered_json list = ordered_json::array();
+    for (const auto& backup : *backups) {
+        list.push_back(backupJson(backup));
+    }
+    print(list);
+}
+
+void runRestore(const std::string& file, const std::string& backup)
+{
+    const auto restored =
+        korvanth::restoreBackup(file, backup.empty() ? std::nullopt : std::optional<std::filesystem::path>(backup));
+    if (!restored) {
+        throw CommandError{korvanth::failureText(restored.failure())};
+    }
+    warnAfterWrite(restored->edit);
+    const auto& s = restored->edit.save.summary;
+    print({{"restored", backupJson(restored->backup)},
+           {"gold", orNull(s.gold)},
+           {"training", orNull(s.training)},
+           {"talentLimit", orNull(s.talentLimit)}});
 }
 
 void runWeapons(const std::string& file, const std::vector<std::string>& args)
@@ -357,6 +428,10 @@ int run(int argc, char** argv)
     auto* unlock = withFile("unlock", "Lift the story lock on generals.");
     auto* weapons = withFile("weapons", "Set the weapon inventory.");
     weapons->add_option("WEAPONS", values, "ID=QUANTITY ...");
+    auto* backups = withFile("backups", "List FILE's backups as JSON, oldest first (time, size, path).");
+    auto* restore = withFile("restore", "Put a backup of FILE back, the newest unless BACKUP names one.");
+    std::string backup;
+    restore->add_option("BACKUP", backup, "one of the paths `backups` lists");
 
     CLI11_PARSE(app, argc, argv);
 
@@ -374,6 +449,10 @@ int run(int argc, char** argv)
         runUnlock(file);
     } else if (weapons->parsed()) {
         runWeapons(file, values);
+    } else if (backups->parsed()) {
+        runBackups(file);
+    } else if (restore->parsed()) {
+        runRestore(file, backup);
     }
     return 0;
 }
@@ -383,11 +462,17 @@ int run(int argc, char** argv)
 // The command's one boundary: every error ends here as one line on stderr.
 int main(int argc, char** argv)
 {
+    korvanth::removeTempFilesOnInterrupt();
     try {
         return run(argc, argv);
     } catch (const CommandError& error) {
         std::cerr << "korvanth-save: " << error.message << '\n';
-        return 1;
+        return kRefused;
+    } catch (const OutputError& output) {
+        const std::string text =
+            korvanth::failureText({.kind = korvanth::FailureKind::CannotWriteOutput, .error = output.error});
+        std::cerr << "korvanth-save: " << (savedSomething ? "修改已写入存档，但" : "") << text << '\n';
+        return savedSomething ? kWrittenButNotPrinted : kRefused;
     } catch (const std::exception& error) {
         std::cerr << "korvanth-save: 内部错误：" << error.what() << '\n';
     } catch (...) {
