@@ -153,11 +153,18 @@ std::vector<Pos> findGeneralRecords(const SaveImage& image, std::string_view utf
     return records;
 }
 
-std::vector<std::vector<Pos>> findGeneralRecords(const SaveImage& image, const PatternSearch& names)
+std::vector<std::vector<Pos>> findGeneralRecords(const SaveImage& image, const PatternSearch& names, Pos from)
 {
-    auto records = names.firstOccurrences(image.bytes(), kOccurrencesExamined);
+    if (from < 1 || from > image.size()) {
+        return std::vector<std::vector<Pos>>(names.size());
+    }
+    const auto skipped = static_cast<std::size_t>(from - 1);
+    auto records = names.firstOccurrences(ByteView(image.bytes()).subspan(skipped), kOccurrencesExamined);
     for (std::size_t i = 0; i < records.size(); ++i) {
         const std::size_t length = names.pattern(i).size();
+        for (Pos& p : records[i]) {
+            p += static_cast<Pos>(skipped);
+        }
         std::erase_if(records[i],
                       [&](Pos p) { return !isWholeStringAt(image, p, length) || !isGeneralRecordAt(image, p); });
     }

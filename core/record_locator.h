@@ -55,9 +55,10 @@ using AnchorTest = std::function<bool(ByteView, Pos)>;
 // first three occurrences of name, in order: the whole string, with a record's shape.
 [[nodiscard]] std::vector<Pos> findGeneralRecords(const SaveImage& image, std::string_view utf8Name);
 
-// The same for many names at once, in one pass over the image: for each name of the
-// search (in its order), the accepted occurrences among its first three.
+// The same for many names at once, in one pass over the image from `from` on: for each
+// name of the search (in its order), the accepted occurrences among its first three.
 class PatternSearch;
-[[nodiscard]] std::vector<std::vector<Pos>> findGeneralRecords(const SaveImage& image, const PatternSearch& names);
+[[nodiscard]] std::vector<std::vector<Pos>> findGeneralRecords(const SaveImage& image, const PatternSearch& names,
+                                                               Pos from = 1);
 
 }  // namespace korvanth

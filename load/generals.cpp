@@ -97,10 +97,10 @@ GeneralRecord readGeneralRecord(const SaveImage& image, std::string name, Pos na
     return record;
 }
 
-std::vector<GeneralRecord> readGenerals(const SaveImage& image, std::span<const std::string> names)
+std::vector<GeneralRecord> readGenerals(const SaveImage& image, std::span<const std::string> names, Pos from)
 {
     const PatternSearch search(std::vector<std::string_view>(names.begin(), names.end()));
-    const auto records = findGeneralRecords(image, search);
+    const auto records = findGeneralRecords(image, search, from);
     std::vector<GeneralRecord> generals;
     for (std::size_t i = 0; i < names.size(); ++i) {
         for (const Pos pos : records[i]) {

@@ -59,9 +59,11 @@ struct GeneralRecord {
 // Values that cannot be found are left 0 or empty, and the layout says so.
 [[nodiscard]] GeneralRecord readGeneralRecord(const SaveImage& image, std::string name, Pos namePos);
 
-// Every accepted record of every general named, in the order of the names and, for one
-// general, in file order; at most kMaxGeneralRows. Pass each name once (one listed twice
-// gives its records twice); the record test guards every hit.
-[[nodiscard]] std::vector<GeneralRecord> readGenerals(const SaveImage& image, std::span<const std::string> names);
+// Every accepted record of every general named, from `from` on (the start of the dump the
+// game loads its state from), in the order of the names and, for one general, in file
+// order; at most kMaxGeneralRows. Pass each name once (one listed twice gives its records
+// twice); the record test guards every hit.
+[[nodiscard]] std::vector<GeneralRecord> readGenerals(const SaveImage& image, std::span<const std::string> names,
+                                                      Pos from = 1);
 
 }  // namespace korvanth

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
 
 #include "core/marker_index.h"
 #include "load/load_save.h"
 #include "support/fixtures.h"
 #include "support/hostile_files.h"
+#include "write/backups.h"
 
 namespace korvanth {
 namespace {
@@ -29,6 +32,25 @@ Outcome runAsNobody(const std::vector<std::string>& args)
         command += " '" + arg + "'";
     const auto run = test::runCommand(command + " 2>&1");
     return {run.status, run.out};
+}
+
+// The command with a time limit: a save that made it wait for ever fails the test instead.
+test::CommandOutput runWithin(const std::vector<std::string>& args)
+{
+    std::string command = "timeout 20 '" KORVANTH_SAVE_TOOL "'";
+    for (const auto& arg : args)
+        command += " '" + arg + "'";
+    return test::runCommand(command + " 2>&1");
+}
+
+// The names in a folder, sorted.
+std::vector<std::string> namesIn(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 void expectRefused(const test::CommandOutput& run, const std::string& says)
@@ -112,6 +134,202 @@ TEST(HostileFiles, PermissionsThatBiteLeaveTheSaveAlone)
     ::chmod(save.c_str(), 0644);
     EXPECT_EQ(test::readBytes(save), before);
     EXPECT_EQ(std::distance(fs::directory_iterator(save.parent_path()), fs::directory_iterator()), 1);
+}
+
+// What a save path can be besides a plain file. Each is written the right way or refused
+// with its reason, and nothing is left half-done.
+TEST(HostileFiles, SavesOfEveryShapeAreWrittenRightOrRefusedByName)
+{
+    struct Case {
+        const char* what;
+        // Lays the save out in folder from a plain save there, slot.sav; gives the path the player names.
+        std::function<fs::path(const fs::path& folder)> layOut;
+        const char* says;  // empty: the write goes through
+    };
+    const Case cases[] = {
+        {"a symbolic link to the save",
+         [](const fs::path& folder) {
+             fs::create_directory(folder / "links");
+             fs::create_symlink("../slot.sav", folder / "links" / "link.sav");
+             return folder / "links" / "link.sav";
+         },
+         ""},
+        {"a link to a link to the save",
+         [](const fs::path& folder) {
+             fs::create_symlink("slot.sav", folder / "first.sav");
+             fs::create_symlink(folder / "first.sav", folder / "second.sav");
+             return folder / "second.sav";
+         },
+         ""},
+        {"a save with a second name",
+         [](const fs::path& folder) {
+             fs::create_hard_link(folder / "slot.sav", folder / "twin.sav");
+             return folder / "slot.sav";
+         },
+         "硬链接"},
+        {"a save without a write permission bit",
+         [](const fs::path& folder) {
+             ::chmod((folder / "slot.sav").c_str(), 0444);
+             return folder / "slot.sav";
+         },
+         "只读"},
+        {"a pipe",
+         [](const fs::path& folder) {
+             ::mkfifo((folder / "pipe.sav").c_str(), 0644);
+             return folder / "pipe.sav";
+         },
+         "不是普通文件"},
+        {"a link to a device",
+         [](const fs::path& folder) {
+             fs::create_symlink("/dev/zero", folder / "device.sav");
+             return folder / "device.sav";
+         },
+         "不是普通文件"},
+    };
+    const fs::path source = test::fixture("typical", "save.sav");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path folder = test::testFolder();
+        const fs::path slot = folder / "slot.sav";
+        fs::copy_file(source, slot);
+        const fs::path named = c.layOut(folder);
+        const auto links = [&] {
+            std::map<fs::path, fs::path> targets;
+            for (const auto& entry : fs::recursive_directory_iterator(folder))
+                if (entry.is_symlink())
+                    targets[entry.path()] = fs::read_symlink(entry.path());
+            return targets;
+        };
+        const auto linksBefore = links();
+        const auto namesBefore = namesIn(folder);
+        const auto shown = runWithin({"show", named.string()});
+        const auto set = runWithin({"set", named.string(), "gold=777"});
+        if (*c.says == '\0') {
+            EXPECT_EQ(shown.status, 0) << shown.out;
+            ASSERT_EQ(set.status, 0) << set.out;
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(slot)));
+            std::vector<std::string> names = namesBefore;
+            names.push_back("slot.sav.backups");  // beside the file the links lead to
+            std::sort(names.begin(), names.end());
+            EXPECT_EQ(namesIn(folder), names);
+            EXPECT_RUBY_SEES(source, slot, (json{{"gold", 777}}));
+        } else {
+            if (std::string_view(c.says) == "不是普通文件") {
+                expectRefused(shown, c.says);
+            }
+            expectRefused(set, c.says);
+            EXPECT_EQ(test::readBytes(slot), test::readBytes(source));
+            EXPECT_EQ(namesIn(folder), namesBefore);
+        }
+        EXPECT_EQ(links(), linksBefore);  // every link still a link, to where it led
+    }
+}
+
+// Written by root, a save of another user's keeps its owner, group, mode and extended
+// attributes: its owner can still write it, and nothing the file carried is dropped.
+TEST(HostileFiles, ASaveKeepsItsOwnerModeAndAttributes)
+{
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "giving a file another owner needs root";
+    }
+    const fs::path save = test::copyFile(test::fixture("typical", "save.sav"), "slot.sav");
+    ASSERT_EQ(::chown(save.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(save.c_str(), 0640), 0);
+    const std::string note = "the player's note";
+    const bool attributes = ::setxattr(save.c_str(), "user.korvanth.note", note.data(), note.size(), 0) == 0;
+
+    const auto set = test::runSaveTool({"set", save.string(), "gold=1"});
+    ASSERT_EQ(set.status, 0) << set.out;
+    struct stat info {};
+    ASSERT_EQ(::stat(save.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 65534u);
+    EXPECT_EQ(info.st_gid, 65534u);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    if (!attributes) {
+        GTEST_SKIP() << "this file system takes no user attributes; owner, group and mode were kept";
+    }
+    std::string kept(64, '\0');
+    const ssize_t length = ::getxattr(save.c_str(), "user.korvanth.note", kept.data(), kept.size());
+    ASSERT_GT(length, 0);
+    kept.resize(static_cast<std::size_t>(length));
+    EXPECT_EQ(kept, note);
+}
+
+// Run as another user: a save that user may not write is refused as read-only, and one
+// whose owner the new file could not keep is refused before anything is written.
+TEST(HostileFiles, AUserWhoMayNotKeepTheSaveAsItWasWritesNothing)
+{
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "running as the user nobody needs root";
+    }
+    const struct {
+        const char* what;
+        mode_t mode;
+        const char* says;
+    } cases[] = {
+        {"root's save, writable by root alone", 0644, "只读"},
+        {"root's save, writable by all", 0666, "所有者"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path folder = test::testFolder();
+        for (fs::path p = folder.parent_path(); p != fs::temp_directory_path(); p = p.parent_path())
+            ::chmod(p.c_str(), 0755);
+        ::chmod(folder.c_str(), 0777);  // anyone may make files here
+        const fs::path save = folder / "slot.sav";
+        fs::copy_file(test::fixture("typical", "save.sav"), save);
+        ::chmod(save.c_str(), c.mode);
+        const Bytes before = test::readBytes(save);
+
+        const auto run = runAsNobody({"set", save.string(), "gold=1"});
+        EXPECT_NE(run.status, 0) << run.out;
+        EXPECT_NE(run.out.find(c.says), std::string::npos) << run.out;
+        EXPECT_EQ(test::readBytes(save), before);
+        struct stat info {};
+        ::stat(save.c_str(), &info);
+        EXPECT_EQ(info.st_uid, 0u);
+        EXPECT_EQ(namesIn(folder), std::vector<std::string>{"slot.sav"});
+    }
+}
+
+// What an interrupted write left, and only that, goes at the next write.
+TEST(HostileFiles, TheNextWriteRemovesStaleTemporaryFilesOfItsOwnPatternOnly)
+{
+    const fs::path folder = test::testFolder();
+    const fs::path save = folder / "slot.sav";
+    fs::copy_file(test::fixture("typical", "save.sav"), save);
+    const std::vector<std::string> stale = {".slot.sav.Ab3dE9", ".slot.sav.000000"};
+    const std::vector<std::string> kept = {
+        ".slot.sav.Ab3dE", ".slot.sav.Ab3dE9x", ".slot.sav.Ab-dE9", ".other.sav.Ab3dE9", "slot.sav.Ab3dE9",
+    };
+    for (const auto& name : stale)
+        test::writeBytes(folder / name, bytesOf("left by a crash"));
+    for (const auto& name : kept)
+        test::writeBytes(folder / name, bytesOf("not the editor's"));
+    fs::create_directory(folder / ".slot.sav.ZZZZZZ");  // the pattern, but a folder
+
+    ASSERT_EQ(test::runSaveTool({"set", save.string(), "gold=1"}).status, 0);
+    std::vector<std::string> expected = kept;
+    expected.insert(expected.end(), {".slot.sav.ZZZZZZ", "slot.sav", "slot.sav.backups"});
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(namesIn(folder), expected);
+}
+
+// A save at the largest size the editor opens, which an edit would make larger: the edit
+// is refused before anything is written, since the result could not be opened again.
+TEST(HostileFiles, AnEditThatWouldMakeTheSaveTooLargeToOpenIsRefused)
+{
+    const fs::path save = test::testFolder() / "slot.sav";
+    ASSERT_EQ(test::runCommand(std::string(KORVANTH_RUBY) +
+                               " " KORVANTH_FIXTURES_DIR "/make_save.rb --named at_load_limit '" + save.string() + "'")
+                  .status,
+              0);
+    ASSERT_EQ(fs::file_size(save), kMaxSaveFileSize);
+    const auto before = fs::last_write_time(save);
+    expectRefused(test::runSaveTool({"set", save.string(), "gold=70000"}), "64 MB");
+    EXPECT_EQ(fs::last_write_time(save), before);
+    EXPECT_FALSE(fs::exists(backupFolderFor(save)));
+    EXPECT_EQ(test::runSaveTool({"set", save.string(), "gold=5000"}).status, 0);  // no change, nothing to refuse
 }
 
 // A small file system of its own, filled up: the write fails for want of space.

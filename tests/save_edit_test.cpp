@@ -6,7 +6,7 @@
 #include "core/fixnum.h"
 #include "support/fixtures.h"
 #include "support/hostile_files.h"
-#include "write/commit.h"
+#include "write/backups.h"
 #include "write/other_values.h"
 
 namespace korvanth {
@@ -45,7 +45,7 @@ TEST(SaveEdit, RefusesAChangeThatWouldBreakTheSave)
     EXPECT_EQ(broken.failure().change, Change::Party);
     EXPECT_NE(failureText(broken.failure()).find("队伍"), std::string::npos) << failureText(broken.failure());
     EXPECT_EQ(test::readBytes(path), original);
-    EXPECT_FALSE(fs::exists(backupPath(path)));
+    EXPECT_FALSE(fs::exists(backupFolderFor(path)));
 }
 
 TEST(SaveEdit, NeverOverwritesASaveChangedOnDiskSinceItWasLoaded)
@@ -60,23 +60,6 @@ TEST(SaveEdit, NeverOverwritesASaveChangedOnDiskSinceItWasLoaded)
     ASSERT_FALSE(written);
     EXPECT_TRUE(written.failure().saveChangedOnDisk());
     EXPECT_EQ(test::readBytes(path), onDisk);
-}
-
-TEST(SaveEdit, BacksUpTheSaveAsItWasBeforeTheFirstWriteOfARun)
-{
-    const auto path = test::fixture(test::valuesFixture(100, 300, 10));
-    const Bytes original = test::readBytes(path);
-    auto first = applyEdit(load(path), setGold(1));
-    ASSERT_TRUE(first) << failureText(first.failure());
-    auto second = applyEdit(*first, setGold(2));
-    ASSERT_TRUE(second) << failureText(second.failure());
-    EXPECT_EQ(second->summary.gold, 2);
-    EXPECT_EQ(test::readBytes(backupPath(path)), original);
-
-    // Each run of the headless command is a run of its own.
-    const Bytes beforeThird = test::readBytes(path);
-    ASSERT_EQ(test::runSaveTool({"set", path.string(), "gold=3"}).status, 0);
-    EXPECT_EQ(test::readBytes(backupPath(path)), beforeThird);
 }
 
 std::vector<fs::path> entries(const fs::path& folder)

@@ -1,6 +1,6 @@
 // Every fixture save, and the README's sample: the headless command shows what the game
-// reads, and saving without changing anything, with every save button's writer, keeps
-// every value the game reads exactly as it was.
+// reads, and saving without changing anything, with every save button's writer, writes
+// nothing: not a byte changes, and there is no backup.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +8,7 @@
 #include "core/marshal_walker.h"
 #include "data/name_tables.h"
 #include "support/fixtures.h"
+#include "write/backups.h"
 #include "write/generals.h"
 #include "write/other_values.h"
 #include "write/rosters.h"
@@ -68,7 +69,10 @@ TEST(EveryFixture, EverySaveButtonKeepsEveryValue)
             const auto written =
                 applyEdit(*save, [&](SaveImage& image) { return writer.writeUnchanged(*save, image); });
             ASSERT_TRUE(written) << failureText(written.failure());
-            EXPECT_RUBY_SEES(before, path, json::object());
+            // Nothing changed, so nothing is written: every byte stays, and there is no backup.
+            EXPECT_FALSE(written->written);
+            EXPECT_EQ(test::readBytes(path), test::readBytes(before));
+            EXPECT_FALSE(fs::exists(backupFolderFor(path)));
         }
     }
 }
@@ -102,15 +106,6 @@ json shownWeapons(const json& weapons)
     for (const auto& weapon : weapons)
         pairs.push_back({weapon["id"], weapon["quantity"]});
     return pairs;
-}
-
-// The ids of show's rows of id and name.
-json idsOf(const json& rows)
-{
-    json ids = json::array();
-    for (const auto& row : rows)
-        ids.push_back(row["id"]);
-    return ids;
 }
 
 json sizeOf(const json& list)
@@ -169,8 +164,8 @@ TEST(EveryFixture, ShowPrintsWhatTheGameReads)
             const json equipment = {general["equipment"]["weapon"], general["equipment"]["shield"],
                                     general["equipment"]["helmet"], general["equipment"]["armour"],
                                     general["equipment"]["accessory"]};
-            EXPECT_EQ(idsOf(equipment), rows[i]["equips"]);
-            EXPECT_EQ(idsOf(general["skills"]), rows[i]["skills"]);
+            EXPECT_EQ(test::idsOf(equipment), rows[i]["equips"]);
+            EXPECT_EQ(test::idsOf(general["skills"]), rows[i]["skills"]);
         }
     }
 }

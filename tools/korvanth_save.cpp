@@ -4,7 +4,9 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -23,6 +25,7 @@
 #include "write/other_values.h"
 #include "write/rosters.h"
 #include "write/save_edit.h"
+#include "write/temp_files.h"
 
 namespace {
 
@@ -31,10 +34,23 @@ using korvanth::data::Catalog;
 using korvanth::data::CatalogColumn;
 using nlohmann::ordered_json;
 
+// Exit statuses: 0 done (a warning, if any, on stderr); 1 refused or failed, the save as it
+// was; 3 an internal error; 4 the change was written, but its result could not be printed.
+constexpr int kRefused = 1;
+constexpr int kWrittenButNotPrinted = 4;
+
 // Thrown for a command that cannot be carried out; main prints it and exits 1.
 struct CommandError {
     std::string message;
 };
+
+// Thrown when standard output fails (a full disk, a closed pipe).
+struct OutputError {
+    std::error_code error;
+};
+
+// Whether this run has written a save: an output error then must not look like a refusal.
+bool savedSomething = false;
 
 constexpr const char* kAttributeKeys[] = {"wu", "ji", "zhi", "fang", "su", "gong"};  // 武 技 智 防 速 攻
 constexpr const char* kSlotKeys[] = {"weapon", "shield", "helmet", "armour", "accessory"};
@@ -197,13 +213,23 @@ LoadedSave open(const SaveArgument& file)
     return std::move(save).value();
 }
 
+// The warning of a write that happened, on stderr; the command still succeeds.
+void warnAfterWrite(const korvanth::SavedEdit& edit)
+{
+    savedSomething = savedSomething || edit.written;
+    if (edit.warning) {
+        std::cerr << "korvanth-save: 警告：" << korvanth::failureText(*edit.warning) << '\n';
+    }
+}
+
 LoadedSave commit(const LoadedSave& save, korvanth::Change what, const korvanth::ImageChange& change)
 {
     auto written = korvanth::applyEdit(save, change, what);
     if (!written) {
         throw CommandError{korvanth::failureText(written.failure())};
     }
-    return std::move(written).value();
+    warnAfterWrite(*written);
+    return std::move(written->save);
 }
 
 void refuseIf(const std::optional<korvanth::Refusal>& refusal)
@@ -253,9 +279,15 @@ std::map<std::string, std::string> parseAssignments(const std::vector<std::strin
     return result;
 }
 
+// Prints the result; a failed output is an error, not a silent success.
 void print(const ordered_json& json)
 {
+    errno = 0;
     std::cout << json.dump(2) << '\n';
+    std::cout.flush();
+    if (!std::cout) {
+        throw OutputError{{errno != 0 ? errno : EIO, std::generic_category()}};
+    }
 }
 
 void runShow(const SaveArgument& file)
@@ -357,9 +389,14 @@ void runGeneral(const SaveArgument& file, int row, const std::string& name, cons
         }
         return korvanth::success();
     });
-    // The general as read back: the same record, found at the same row.
+    // The general as read back: the same record, found at the same row. The change is
+    // written either way; one not found again is shown as it was written.
     if (index >= written.generals.size() || written.generals[index].name != save.generals[index].name) {
-        throw CommandError{"写入后读不回武将“" + save.generals[index].name + "”。"};
+        std::cerr << "korvanth-save: 警告：修改已写入，但写入后读不回武将“" << save.generals[index].name << "”。\n";
+        korvanth::GeneralRecord asWritten = save.generals[index];
+        asWritten.values = edited[index];
+        print(generalJson(*save.catalog, index, asWritten));
+        return;
     }
     print(generalJson(*written.catalog, index, written.generals[index]));
 }
@@ -391,6 +428,40 @@ void runUnlock(const SaveArgument& file)
                                 [&](korvanth::SaveImage& image) { return unlockStoryGenerals(image, save.rosters); });
     print(
         {{"joinLocks", locksJson(written.rosters.joinLocks)}, {"removeLocks", locksJson(written.rosters.removeLocks)}});
+}
+
+ordered_json backupJson(const korvanth::Backup& backup)
+{
+    const std::u8string path = backup.path.u8string();
+    return {{"time", backup.time}, {"size", backup.size}, {"path", std::string(path.begin(), path.end())}};
+}
+
+void runBackups(const std::string& file)
+{
+    const auto backups = korvanth::listBackups(file);
+    if (!backups) {
+        throw CommandError{korvanth::failureText(backups.failure())};
+    }
+    ordered_json list = ordered_json::array();
+    for (const auto& backup : *backups) {
+        list.push_back(backupJson(backup));
+    }
+    print(list);
+}
+
+void runRestore(const std::string& file, const std::string& backup)
+{
+    const auto restored =
+        korvanth::restoreBackup(file, backup.empty() ? std::nullopt : std::optional<std::filesystem::path>(backup));
+    if (!restored) {
+        throw CommandError{korvanth::failureText(restored.failure())};
+    }
+    warnAfterWrite(restored->edit);
+    const auto& s = restored->edit.save.summary;
+    print({{"restored", backupJson(restored->backup)},
+           {"gold", orNull(s.gold)},
+           {"training", orNull(s.training)},
+           {"talentLimit", orNull(s.talentLimit)}});
 }
 
 void runWeapons(const SaveArgument& file, const std::vector<std::string>& args)
@@ -428,11 +499,12 @@ int run(int argc, char** argv)
                         "folders above it)");
         return sub;
     };
-    const auto withFile = [&](const char* command, const char* help) {
+    const auto withFileOnly = [&](const char* command, const char* help) {
         auto* sub = app.add_subcommand(command, help);
         sub->add_option("FILE", file.file, "the save")->required();
-        return withGame(sub);
+        return sub;
     };
+    const auto withFile = [&](const char* command, const char* help) { return withGame(withFileOnly(command, help)); };
     auto* show = withFile("show", "Print what the editor shows for FILE, as JSON.");
     auto* set = withFile("set", "Change gold, training value and talent limit as page 其他 does.");
     set->add_option("VALUES", values, "gold=N training=N talent=N");
@@ -452,6 +524,11 @@ int run(int argc, char** argv)
     auto* catalog = withGame(app.add_subcommand(
         "catalog", "Print the names FILE is shown and edited with (or the game folder's, or the built-in ones)."));
     catalog->add_option("FILE", file.file, "the save");
+    // Backups are copies of the file as it was: no names are read, so no --game.
+    auto* backups = withFileOnly("backups", "List FILE's backups as JSON, oldest first (time, size, path).");
+    auto* restore = withFileOnly("restore", "Put a backup of FILE back, the newest unless BACKUP names one.");
+    std::string backup;
+    restore->add_option("BACKUP", backup, "one of the paths `backups` lists");
 
     CLI11_PARSE(app, argc, argv);
     if (!game.empty()) {
@@ -474,6 +551,10 @@ int run(int argc, char** argv)
         runUnlock(file);
     } else if (weapons->parsed()) {
         runWeapons(file, values);
+    } else if (backups->parsed()) {
+        runBackups(file.file);
+    } else if (restore->parsed()) {
+        runRestore(file.file, backup);
     }
     return 0;
 }
@@ -483,11 +564,17 @@ int run(int argc, char** argv)
 // The command's one boundary: every error ends here as one line on stderr.
 int main(int argc, char** argv)
 {
+    korvanth::removeTempFilesOnInterrupt();
     try {
         return run(argc, argv);
     } catch (const CommandError& error) {
         std::cerr << "korvanth-save: " << error.message << '\n';
-        return 1;
+        return kRefused;
+    } catch (const OutputError& output) {
+        const std::string text =
+            korvanth::failureText({.kind = korvanth::FailureKind::CannotWriteOutput, .error = output.error});
+        std::cerr << "korvanth-save: " << (savedSomething ? "修改已写入存档，但" : "") << text << '\n';
+        return savedSomething ? kWrittenButNotPrinted : kRefused;
     } catch (const std::exception& error) {
         std::cerr << "korvanth-save: 内部错误：" << error.what() << '\n';
     } catch (...) {

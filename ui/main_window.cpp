@@ -217,7 +217,8 @@ void MainWindow::reloadSave()
 
 // Writes a change to the open save and shows what the file then holds. On failure the
 // file is as it was and the boxes keep what the player typed, unless the file changed
-// behind the editor's back: then what it now holds is shown, to be edited afresh.
+// behind the editor's back: then what it now holds is shown, to be edited afresh. A
+// write that happened with something to add (it could not be read back) is told too.
 bool MainWindow::commitEdit(const ImageChange& change, Change what)
 {
     auto written = applyEdit(*state_.save, change, what);
@@ -228,7 +229,10 @@ bool MainWindow::commitEdit(const ImageChange& change, Change what)
         }
         return false;
     }
-    showSave(std::move(written).value());
+    if (written->warning) {
+        reportFailure(*written->warning);
+    }
+    showSave(std::move(written->save));
     return true;
 }
 
@@ -287,18 +291,26 @@ void MainWindow::setUpOtherPage()
     connect(ui_->其他保存_按钮, &QPushButton::clicked, this, &MainWindow::saveOtherValues);
 }
 
-// A value the save lacks shows an empty box that cannot be typed into: there is nothing
-// to write it to.
+// A value the save lacks (or holds as anything but an integer) shows an empty box that
+// cannot be typed into: there is nothing to write it to, and its tooltip says so.
 void MainWindow::showOtherValues(const SaveSummary& summary)
 {
-    const std::array<std::pair<QLineEdit*, std::optional<std::int64_t>>, 3> values{{
-        {ui_->GOLD_编辑框, summary.gold},
-        {ui_->练兵值_编辑框, summary.training},
-        {ui_->天赋_编辑框, summary.talentLimit},
+    struct Shown {
+        QLineEdit* box;
+        std::optional<std::int64_t> value;
+        Bounds bounds;
+        SavePart part;
+    };
+    const std::array<Shown, 3> values{{
+        {ui_->GOLD_编辑框, summary.gold, kGoldBounds, SavePart::Gold},
+        {ui_->练兵值_编辑框, summary.training, kTrainingBounds, SavePart::Training},
+        {ui_->天赋_编辑框, summary.talentLimit, kTalentBounds, SavePart::TalentLimit},
     }};
-    for (const auto& [box, value] : values) {
-        showValue(*box, value);
-        box->setEnabled(value.has_value());
+    for (const Shown& shown : values) {
+        showValue(*shown.box, shown.value);
+        shown.box->setEnabled(shown.value.has_value());
+        shown.box->setToolTip(shown.value ? rangeTip(shown.bounds)
+                                          : QString::fromStdString(unwritableValueText(shown.part)));
     }
 }
 

@@ -241,6 +241,15 @@ CommandOutput runSaveTool(const std::vector<std::string>& args)
     return runCommand(command + " 2>&1");
 }
 
+json idsOf(const json& rows)
+{
+    json ids = json::array();
+    for (const auto& row : rows) {
+        ids.push_back(row["id"]);
+    }
+    return ids;
+}
+
 fs::path makeGame(const std::vector<std::string>& options, fs::path folder)
 {
     if (folder.empty()) {

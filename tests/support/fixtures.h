@@ -65,6 +65,9 @@ CommandOutput runCommand(const std::string& command);
 // Runs korvanth-save with the arguments (each quoted for the shell).
 CommandOutput runSaveTool(const std::vector<std::string>& args);
 
+// The ids of korvanth-save's rows of id and name (a general's skills or equipment).
+json idsOf(const json& rows);
+
 Bytes readBytes(const std::filesystem::path& file);
 void writeBytes(const std::filesystem::path& file, ByteView bytes);
 std::filesystem::path copyFile(const std::filesystem::path& from, const std::string& name);

@@ -1,6 +1,7 @@
 #include "support/hostile_files.h"
 
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,7 +10,7 @@
 #include <random>
 
 #include "support/fixtures.h"
-#include "write/commit.h"
+#include "write/backups.h"
 
 namespace korvanth::test {
 
@@ -35,6 +36,8 @@ fs::path makeNotASave(const NotASave& kind)
         writeBytes(path, noise);
     } else if (file == "folder.sav") {
         fs::create_directory(path);
+    } else if (file == "pipe.sav") {
+        ::mkfifo(path.c_str(), 0644);
     }
     return path;
 }
@@ -59,8 +62,8 @@ const Meanwhile kMeanwhiles[3] = {
          fs::remove(save);
          fs::create_directory(save);
      }},
-    {"a folder stands where the backup goes", "无法备份",
-     [](const fs::path& save) { fs::create_directory(backupPath(save)); }},
+    {"a file stands where the backup folder goes", "无法备份",
+     [](const fs::path& save) { writeBytes(backupFolderFor(save), Bytes{'x'}); }},
 };
 
 std::optional<std::string> withoutRoot(const char* needs)

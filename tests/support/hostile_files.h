@@ -25,6 +25,7 @@ inline constexpr NotASave kNotASaves[] = {
     {"a Marshal dump of something else", "foreign.sav", "不是本游戏的存档"},
     {"a file that is not there", "missing.sav", "无法读取"},
     {"a file whose reading fails", "mem", "无法读取"},  // /proc/self/mem fails with EIO, whoever runs the test
+    {"a pipe, which must not make the editor wait", "pipe.sav", "不是普通文件"},
 };
 
 // Makes the file of that case in a fresh test folder (the one that fails to read is

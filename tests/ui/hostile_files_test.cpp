@@ -7,13 +7,15 @@
 #include "core/marker_index.h"
 #include "load/load_save.h"
 #include "ui/window_driver.h"
-#include "write/commit.h"
+#include "write/backups.h"
 
 // Qt
 #include <QTest>
 
 // std
 #include <algorithm>
+
+#include <sys/stat.h>
 
 namespace korvanth {
 namespace {
@@ -94,6 +96,12 @@ void HostileFilesTest::saving_data()
                                                      << "只读";
     QTest::newRow("markers and a general's name in a text near the start") << "stray"
                                                                            << "";
+    QTest::newRow("a symbolic link to the save") << "symlink"
+                                                 << "";
+    QTest::newRow("a save with a second name") << "hardlink"
+                                               << "硬链接";
+    QTest::newRow("a save without a write permission bit") << "no-write-bit"
+                                                           << "只读";
 }
 
 void HostileFilesTest::saving()
@@ -108,6 +116,15 @@ void HostileFilesTest::saving()
         fs::copy_file(path, disk.folder() / "slot.sav");
         path = disk.folder() / "slot.sav";
     }
+    if (kind == "symlink") {
+        const fs::path link = test::testFolder() / "link.sav";
+        fs::create_symlink(path, link);
+        path = link;
+    }
+    if (kind == "hardlink")
+        fs::create_hard_link(path, path.parent_path() / "twin.sav");
+    if (kind == "no-write-bit")
+        ::chmod(path.c_str(), 0444);
     if (kind.startsWith("cut:")) {
         const auto whole = loadSave(path);
         const auto& entry = kMarkers[static_cast<std::size_t>(kind.mid(4).toInt())];
@@ -137,6 +154,8 @@ void HostileFilesTest::saving()
     if (says.isEmpty() && editor.dialogs.messages.isEmpty()) {
         const auto verdict = test::rubyCheck(before, path, {{"jm_size_max", 33}});
         QVERIFY2(verdict.same, verdict.report.c_str());
+        if (kind == "symlink")
+            QVERIFY(fs::is_symlink(path));  // the link stays a link; the file it leads to was written
         return;
     }
     // A cut save may hold nothing the page can write: then nothing is written, silently.
@@ -154,7 +173,7 @@ void HostileFilesTest::saving()
     if (fs::is_directory(path))
         QVERIFY(fs::is_empty(path));
     QCOMPARE(entries(path.parent_path()), entriesBefore);  // no temporary file left behind
-    QVERIFY(!fs::is_regular_file(backupPath(path)));
+    QVERIFY(!fs::is_directory(backupFolderFor(path)));     // no backup made
 }
 
 }  // namespace

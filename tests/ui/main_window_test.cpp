@@ -11,6 +11,7 @@
 #include "ui/user_dialogs.h"
 #include "ui/window_driver.h"
 #include "ui/window_placement.h"
+#include "write/backups.h"
 
 // Qt
 #include <QApplication>
@@ -39,6 +40,12 @@
 #include <map>
 #include <memory>
 #include <string_view>
+
+// POSIX
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace korvanth {
 namespace {
@@ -141,6 +148,11 @@ private slots:
     void pageChangeRereadsTheFile();
     void keepsTheLastGoodSaveWhenTheFileGoesBad();
     void doesNotOverwriteASaveChangedOnDisk();
+    void valuesTheSaveCannotHoldSayWhy_data();
+    void valuesTheSaveCannotHoldSayWhy();
+    void savingWithoutChangesWritesNothing_data();
+    void savingWithoutChangesWritesNothing();
+    void aSaveAnotherWriterHoldsIsLeftAlone();
     void writesWhatTheHeadlessCommandWrites_data();
     void writesWhatTheHeadlessCommandWrites();
 };
@@ -593,6 +605,10 @@ void MainWindowTest::savesTypedValues_data()
     row("a gold too large left as it is", valuesFixture(20000000, 300, 0), "- - 1", R"({"jm_size_max": 1})",
         "20000000 300 1");
     row("a save without gold", "no_gold", "- 42 -", R"({"expbook": 42})", " 42 10");
+    row("gold a Float", "gold_float", "- 42 -", R"({"expbook": 42})", " 42 10");
+    // The header's copy of the party stays as it is; Ruby compares every dump.
+    row("under a header holding a copy of the party", "gold_100_header_copy", "5000 - 9",
+        R"({"gold": 5000, "jm_size_max": 9})", "5000 300 9");
 }
 
 void MainWindowTest::savesTypedValues()
@@ -780,6 +796,91 @@ void MainWindowTest::doesNotOverwriteASaveChangedOnDisk()
     editor.type("GOLD_编辑框", "1234");
     editor.saveOtherValues();
     QCOMPARE(editor.dialogs.messages.size(), 1);
+    QCOMPARE(editor.text("GOLD_编辑框"), QString("1234"));
+}
+
+// A value the save holds no integer for has nothing to be written to: its box stays
+// disabled and empty, and its tooltip says why.
+void MainWindowTest::valuesTheSaveCannotHoldSayWhy_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::newRow("no gold") << QString("no_gold");
+    QTest::newRow("gold a Float") << QString("gold_float");
+    QTest::newRow("gold a Hash") << QString("gold_hash");
+}
+
+void MainWindowTest::valuesTheSaveCannotHoldSayWhy()
+{
+    QFETCH(QString, fixture);
+    Editor editor;
+    editor.open(test::windowFixture(fixture.toStdString()));
+    editor.showPage(OtherPage);
+
+    const QWidget* gold = editor.get("GOLD_编辑框");
+    QVERIFY(!gold->isEnabled());
+    QCOMPARE(editor.text("GOLD_编辑框"), QString());
+    QVERIFY2(gold->toolTip().contains("金钱") && gold->toolTip().contains("无法修改"), qPrintable(gold->toolTip()));
+    QVERIFY(editor.get("练兵值_编辑框")->isEnabled());
+    QCOMPARE(editor.get("练兵值_编辑框")->toolTip(), QString::fromUtf8("范围 0 到 16777215"));
+}
+
+// Each save button with nothing changed writes nothing: the file is the same file, and
+// there is no backup of it.
+void MainWindowTest::savingWithoutChangesWritesNothing_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("button");
+    QTest::newRow("武将") << static_cast<int>(test::GeneralsPage) << QString::fromUtf8("武将属性保存_按钮");
+    QTest::newRow("队伍") << static_cast<int>(PartyPage) << QString::fromUtf8("队伍保存_按钮");
+    QTest::newRow("编成所") << static_cast<int>(OfficePage) << QString::fromUtf8("编成所武将保存_按钮");
+    QTest::newRow("其他") << static_cast<int>(OtherPage) << QString::fromUtf8("其他保存_按钮");
+    QTest::newRow("解锁, nothing locked") << static_cast<int>(OtherPage) << QString::fromUtf8("解除武将锁定_按钮");
+}
+
+void MainWindowTest::savingWithoutChangesWritesNothing()
+{
+    QFETCH(int, page);
+    QFETCH(QString, button);
+    Editor editor;
+    const fs::path save = test::windowFixture(test::valuesFixture(300, 70000, 10));
+    const Bytes before = test::readBytes(save);
+    const auto identity = [&] {
+        struct stat info {};
+        ::stat(save.c_str(), &info);
+        return std::pair(info.st_ino, info.st_mtim.tv_nsec);
+    };
+    const auto was = identity();
+    editor.open(save);
+    editor.showPage(static_cast<Page>(page));
+    editor.click(button.toUtf8().constData());
+
+    QVERIFY2(editor.dialogs.messages.isEmpty(), qPrintable(editor.dialogs.messages.join('\n')));
+    QVERIFY(identity() == was);
+    QVERIFY(test::readBytes(save) == before);
+    QVERIFY(!fs::exists(backupFolderFor(save)));
+}
+
+// Another writer holding the save's lock for longer than the window waits: the window
+// writes nothing, and says so.
+void MainWindowTest::aSaveAnotherWriterHoldsIsLeftAlone()
+{
+    Editor editor;
+    const fs::path save = copyOfSample();
+    const Bytes before = test::readBytes(save);
+    editor.open(save);
+    editor.showPage(OtherPage);
+    editor.type("GOLD_编辑框", "1234");
+    const int held = ::open(save.c_str(), O_RDONLY);
+    QCOMPARE(::flock(held, LOCK_EX), 0);
+    const auto wait = processRun().lockWait;
+    processRun().lockWait = std::chrono::milliseconds(50);
+    editor.saveOtherValues();
+    processRun().lockWait = wait;
+    ::close(held);
+
+    QCOMPARE(editor.dialogs.messages.size(), 1);
+    QVERIFY2(editor.dialogs.messages[0].contains("另一个程序"), qPrintable(editor.dialogs.messages[0]));
+    QVERIFY(test::readBytes(save) == before);
     QCOMPARE(editor.text("GOLD_编辑框"), QString("1234"));
 }
 
