@@ -6,7 +6,7 @@
 
 namespace korvanth {
 
-MarkerIndex MarkerIndex::build(const SaveImage& image)
+MarkerIndex MarkerIndex::build(const SaveImage& image, Pos from)
 {
     static const PatternSearch markers = [] {
         std::vector<std::string_view> texts;
@@ -16,10 +16,14 @@ MarkerIndex MarkerIndex::build(const SaveImage& image)
         return PatternSearch(texts);
     }();
     MarkerIndex index;
-    const auto found = markers.firstOccurrences(image.bytes(), 1);
+    if (from < 1 || from > image.size()) {
+        return index;
+    }
+    const auto skipped = static_cast<std::size_t>(from - 1);
+    const auto found = markers.firstOccurrences(ByteView(image.bytes()).subspan(skipped), 1);
     for (std::size_t i = 0; i < kMarkers.size(); ++i) {
         if (!found[i].empty()) {
-            index.positions_[i] = found[i].front();
+            index.positions_[i] = found[i].front() + static_cast<Pos>(skipped);
         }
     }
     return index;

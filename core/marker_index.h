@@ -49,11 +49,12 @@ inline constexpr std::array<MarkerPattern, 9> kMarkers{{
     return kMarkers[static_cast<std::size_t>(marker)];
 }
 
-// Where each marker first occurs. A marker that does not occur has no position, and
-// nothing may be read or written at a place derived from it.
+// Where each marker first occurs, from a position on (the start of the dump the game
+// loads its state from). Positions are file positions. A marker that does not occur has
+// no position, and nothing may be read or written at a place derived from it.
 class MarkerIndex {
 public:
-    [[nodiscard]] static MarkerIndex build(const SaveImage& image);
+    [[nodiscard]] static MarkerIndex build(const SaveImage& image, Pos from = 1);
 
     [[nodiscard]] std::optional<Pos> operator[](Marker marker) const noexcept
     {

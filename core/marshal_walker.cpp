@@ -864,6 +864,16 @@ std::optional<MarshalError> walkMarshal(ByteView image, MarshalVisitor& visitor)
     return Walker(image, visitor).run();
 }
 
+Pos lastDumpStart(ByteView image)
+{
+    struct DumpStarts final : MarshalVisitor {
+        Pos last = 1;
+        void beginDump(Pos at) override { last = at; }
+    } starts;
+    (void)walkMarshal(image, starts);
+    return starts.last;
+}
+
 Status checkMarshalStructure(ByteView image)
 {
     MarshalVisitor ignoreAll;

@@ -106,6 +106,11 @@ inline constexpr int kMarshalDepthLimit = 10000;
 // Walks the whole image, reporting to the visitor until the first fault.
 [[nodiscard]] std::optional<MarshalError> walkMarshal(ByteView image, MarshalVisitor& visitor);
 
+// Where the last dump the walker reaches begins: the dump the game loads its state from,
+// when a save begins with a header dump. A walk that stops at a fault counts the dumps
+// begun up to it; an image with no dump gives 1.
+[[nodiscard]] Pos lastDumpStart(ByteView image);
+
 // Whether the image is one or more complete Marshal 4.8 dumps and nothing else. The
 // failure (WouldBreakSave) holds the position of the fault and, as its detail, the reason.
 [[nodiscard]] Status checkMarshalStructure(ByteView image);

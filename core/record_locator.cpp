@@ -22,6 +22,9 @@ ByteView after(ByteView bytes, Pos pos)
     return bytes.subspan(static_cast<std::size_t>(pos));
 }
 
+// No general's name is longer; longer patterns are not looked for as whole strings.
+constexpr std::size_t kMaxNameLength = 1u << 16;
+
 bool isOneByteFixnum(Byte b)
 {
     return !(b >= 0x01 && b <= 0x04) && !(b >= 0xFC);
@@ -118,6 +121,20 @@ bool isGeneralRecordAt(const SaveImage& image, Pos namePos)
     return findParameterArray(image, namePos) && findSkillListLink(window(image, namePos, kProbeLength)) != -1;
 }
 
+bool isWholeStringAt(const SaveImage& image, Pos namePos, std::size_t nameLength)
+{
+    if (nameLength == 0 || nameLength > kMaxNameLength) {
+        return false;
+    }
+    const Bytes length = encodeFixnum(static_cast<std::int64_t>(nameLength));
+    const Pos typePos = namePos - 1 - static_cast<Pos>(length.size());
+    if (typePos < 1 || image.byteAt(typePos) != typeByte(MarshalType::String)) {
+        return false;
+    }
+    const ByteView before = image.sliceAt(typePos + 1, static_cast<int>(length.size()));
+    return std::ranges::equal(before, length);
+}
+
 std::vector<Pos> findGeneralRecords(const SaveImage& image, std::string_view utf8Name)
 {
     std::vector<Pos> records;
@@ -126,18 +143,27 @@ std::vector<Pos> findGeneralRecords(const SaveImage& image, std::string_view utf
     Pos occurrence = 0;  // each search starts one byte after the previous occurrence began
     for (Pos p = findFirst(all, name); p != -1; p = findFirst(after(all, occurrence), name)) {
         occurrence += p;
-        if (isGeneralRecordAt(image, occurrence)) {
+        if (isWholeStringAt(image, occurrence, utf8Name.size()) && isGeneralRecordAt(image, occurrence)) {
             records.push_back(occurrence);
         }
     }
     return records;
 }
 
-std::vector<std::vector<Pos>> findGeneralRecords(const SaveImage& image, const PatternSearch& names)
+std::vector<std::vector<Pos>> findGeneralRecords(const SaveImage& image, const PatternSearch& names, Pos from)
 {
-    auto records = names.firstOccurrences(image.bytes(), std::numeric_limits<int>::max());
-    for (auto& positions : records) {
-        std::erase_if(positions, [&](Pos p) { return !isGeneralRecordAt(image, p); });
+    if (from < 1 || from > image.size()) {
+        return std::vector<std::vector<Pos>>(names.size());
+    }
+    const auto skipped = static_cast<std::size_t>(from - 1);
+    auto records = names.firstOccurrences(ByteView(image.bytes()).subspan(skipped), std::numeric_limits<int>::max());
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const std::size_t length = names.pattern(i).size();
+        for (Pos& p : records[i]) {
+            p += static_cast<Pos>(skipped);
+        }
+        std::erase_if(records[i],
+                      [&](Pos p) { return !isWholeStringAt(image, p, length) || !isGeneralRecordAt(image, p); });
     }
     return records;
 }

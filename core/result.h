@@ -25,12 +25,27 @@ enum class FailureKind : std::uint8_t {
     PartMissing,       // the save lacks a part the change needs (part)
     PartTruncated,     // a value's bytes run past the end of the file (part)
     RecordIncomplete,  // a general's record was not read whole, so it cannot be written (detail: the name)
+    ValueNotWritable,  // a value asked for that the save holds no integer for, missing or of another kind (part)
     Overlap,           // two changes fall on the same bytes
     WouldBreakSave,    // the result would not be a save the game can read (position, detail)
+    TooLargeToReopen,  // the result would be larger than the editor opens (kMaxSaveFileSize)
     // Writing a file (path; error where the system gave one).
     ChangedOnDisk,  // the file no longer holds what was loaded
     CannotWrite,
     CannotBackUp,
+    ReadOnly,               // no write permission bit, or the running user may not write it (error, if any)
+    HardLinked,             // the file has more names than one (detail: how many)
+    LockedByAnotherWriter,  // another writer held the save's lock for longer than the editor waits
+    CannotKeepOwner,        // the new file could not be given the save's owner and group (error)
+    CannotKeepAttributes,   // an extended attribute could not be carried over (detail: its name; error)
+    // A write that happened, with something to add (path; error).
+    WrittenNotReadBack,  // the new bytes are in place, but reading them back failed
+    WrittenNotSynced,    // the new bytes are in place, but the folder could not be flushed to the disk
+    // Backups (path: the save).
+    NoBackups,   // the save has never been backed up
+    NotABackup,  // a file offered for a restore is not one of the save's backups (detail: the file as given)
+    // The command's own output (error).
+    CannotWriteOutput,
     // Reading the game's own database (path: the file, or the folder for GameDataNotFound).
     MarshalBroken,       // bytes that are no Marshal 4.8 dump (position, detail)
     GameDataNotFound,    // no Data folder with the four database files and no Game.rgss3a
@@ -62,6 +77,7 @@ enum class Change : std::uint8_t {
     Office,
     Unlock,
     Weapons,
+    Restore,  // a backup put back
 };
 
 struct Failure {
@@ -75,6 +91,11 @@ struct Failure {
     std::string entry;          // the game's database file concerned, as the archive names it ("Data\Skills.rvdata2")
 
     [[nodiscard]] bool saveChangedOnDisk() const noexcept { return kind == FailureKind::ChangedOnDisk; }
+    // A warning about a write that happened, not a failure of it.
+    [[nodiscard]] bool afterWrite() const noexcept
+    {
+        return kind == FailureKind::WrittenNotReadBack || kind == FailureKind::WrittenNotSynced;
+    }
 };
 
 // A value, or why there is none: a Failure by default, a refusal for editing operations.

@@ -97,10 +97,10 @@ GeneralRecord readGeneralRecord(const SaveImage& image, std::string name, Pos na
     return record;
 }
 
-GeneralList readGeneralList(const SaveImage& image, std::span<const std::string> names)
+GeneralList readGeneralList(const SaveImage& image, std::span<const std::string> names, Pos from)
 {
     const PatternSearch search(std::vector<std::string_view>(names.begin(), names.end()));
-    const auto records = findGeneralRecords(image, search);
+    const auto records = findGeneralRecords(image, search, from);
     GeneralList generals;
     for (std::size_t i = 0; i < names.size(); ++i) {
         for (const Pos pos : records[i]) {
@@ -114,9 +114,9 @@ GeneralList readGeneralList(const SaveImage& image, std::span<const std::string>
     return generals;
 }
 
-std::vector<GeneralRecord> readGenerals(const SaveImage& image, std::span<const std::string> names)
+std::vector<GeneralRecord> readGenerals(const SaveImage& image, std::span<const std::string> names, Pos from)
 {
-    return readGeneralList(image, names).listed;
+    return readGeneralList(image, names, from).listed;
 }
 
 }  // namespace korvanth

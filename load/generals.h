@@ -66,12 +66,14 @@ struct GeneralList {
     std::size_t unlisted = 0;  // accepted records beyond the list's rows
 };
 
-// Every accepted record of every general named, in the order of the names and, for one
-// general, in file order. Pass each name once (one listed twice gives its records twice);
-// the record test guards every hit.
-[[nodiscard]] GeneralList readGeneralList(const SaveImage& image, std::span<const std::string> names);
+// Every accepted record of every general named, from `from` on (the start of the dump the
+// game loads its state from), in the order of the names and, for one general, in file
+// order. Pass each name once (one listed twice gives its records twice); the record test
+// guards every hit.
+[[nodiscard]] GeneralList readGeneralList(const SaveImage& image, std::span<const std::string> names, Pos from = 1);
 
 // The listed records alone: at most kMaxGeneralRows.
-[[nodiscard]] std::vector<GeneralRecord> readGenerals(const SaveImage& image, std::span<const std::string> names);
+[[nodiscard]] std::vector<GeneralRecord> readGenerals(const SaveImage& image, std::span<const std::string> names,
+                                                      Pos from = 1);
 
 }  // namespace korvanth

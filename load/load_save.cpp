@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <fstream>
 
+#include "core/marshal_walker.h"
+
 namespace korvanth {
 
 namespace {
@@ -28,6 +30,9 @@ Result<Bytes> readSaveFile(const std::filesystem::path& path)
     }
     if (std::filesystem::is_directory(status)) {
         return fileFailure(FailureKind::NotAFile, path, std::make_error_code(std::errc::is_a_directory));
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        return fileFailure(FailureKind::NotAFile, path);
     }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -58,10 +63,11 @@ LoadedSave readSave(std::filesystem::path path, SaveImage image, std::shared_ptr
     save.path = std::move(path);
     save.catalog = std::move(catalog);
     save.image = std::move(image);
-    save.markers = MarkerIndex::build(save.image);
+    save.stateStart = lastDumpStart(save.image.bytes());
+    save.markers = MarkerIndex::build(save.image, save.stateStart);
     save.summary = readSummary(save.image, save.markers);
-    save.rosters = readRosters(save.image, save.markers);
-    GeneralList generals = readGeneralList(save.image, save.catalog->searchNames());
+    save.rosters = readRosters(save.image, save.markers, save.stateStart);
+    GeneralList generals = readGeneralList(save.image, save.catalog->searchNames(), save.stateStart);
     save.generals = std::move(generals.listed);
     save.unlistedGenerals = generals.unlisted;
     return save;

@@ -21,6 +21,10 @@ struct LoadedSave {
     // The names the save is read and edited with.
     std::shared_ptr<const data::Catalog> catalog;
     SaveImage image;
+    // Where the dump the game loads its state from begins: the file's last dump (a save may
+    // begin with a header dump holding a copy of the party). Everything is searched from
+    // here on; an earlier dump's copy is never read nor written.
+    Pos stateStart = 1;
     MarkerIndex markers;
     SaveSummary summary;
     Rosters rosters;
@@ -28,8 +32,9 @@ struct LoadedSave {
     std::size_t unlistedGenerals = 0;     // records of generals beyond those rows
 };
 
-// Reads a whole file. Fails, naming the file, when it cannot be read, is a folder, or is
-// larger than any save.
+// Reads a whole file. Fails, naming the file, when it cannot be read, is anything but a
+// regular file (a folder, a pipe, a device: refused before it is opened, so a pipe
+// never makes the editor wait), or is larger than any save.
 [[nodiscard]] Result<Bytes> readSaveFile(const std::filesystem::path& path);
 
 // Everything the editor shows, read from an image with the catalog's names.

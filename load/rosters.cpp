@@ -36,7 +36,7 @@ std::optional<WeaponInventory> readWeapons(const SaveImage& image, const MarkerI
     if (!count || !armors || image.byteAt(*countPos - 1) != typeByte(MarshalType::Hash)) {
         return std::nullopt;
     }
-    WeaponInventory inventory{*countPos, 0, {}};
+    WeaponInventory inventory{*countPos, 0, {}, {}};
     Pos pos = *countPos + count->length;
     for (std::int64_t i = 0; i < count->value; ++i) {
         const auto id = taggedIntegerAt(image, pos, typeByte(MarshalType::Fixnum));
@@ -46,6 +46,7 @@ std::optional<WeaponInventory> readWeapons(const SaveImage& image, const MarkerI
             return std::nullopt;
         }
         inventory.weapons.push_back({id->value, quantity->value});
+        inventory.entryAt.push_back(pos);
         pos += id->length + quantity->length;
     }
     if (pos != *armors - 2) {  // the two bytes before "@armors" introduce that name
@@ -66,24 +67,24 @@ std::optional<IntegerArray> readMarkedArray(const SaveImage& image, const Marker
 
 }  // namespace
 
-std::optional<IntegerArray> readNamedArray(const SaveImage& image, std::string_view name, int offset)
+std::optional<IntegerArray> readNamedArray(const SaveImage& image, std::string_view name, int offset, Pos from)
 {
-    const Pos pos = image.findBytes(bytesOf(name));
+    const Pos pos = image.findBytes(bytesOf(name), from);
     if (pos == -1 || image.byteAt(pos + offset) != typeByte(MarshalType::Array)) {
         return std::nullopt;
     }
     return readIntegerArray(image, pos + offset + 1);
 }
 
-Rosters readRosters(const SaveImage& image, const MarkerIndex& markers)
+Rosters readRosters(const SaveImage& image, const MarkerIndex& markers, Pos from)
 {
     return Rosters{
         .party = readMarkedArray(image, markers, Marker::Actors),
         .office = readMarkedArray(image, markers, Marker::Actors2),
         .battleMembers = readBattleMembers(image, markers),
         .battleMembersMarked = markers[Marker::BattleMembers].has_value(),
-        .joinLocks = readNamedArray(image, kJoinLockName, static_cast<int>(kJoinLockName.size())),
-        .removeLocks = readNamedArray(image, kRemoveLockName, static_cast<int>(kRemoveLockName.size())),
+        .joinLocks = readNamedArray(image, kJoinLockName, static_cast<int>(kJoinLockName.size()), from),
+        .removeLocks = readNamedArray(image, kRemoveLockName, static_cast<int>(kRemoveLockName.size()), from),
         .weapons = readWeapons(image, markers),
     };
 }

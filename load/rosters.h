@@ -12,8 +12,10 @@
 
 namespace korvanth {
 
-// The array whose type byte '[' stands offset bytes after the first occurrence of name.
-[[nodiscard]] std::optional<IntegerArray> readNamedArray(const SaveImage& image, std::string_view name, int offset);
+// The array whose type byte '[' stands offset bytes after the first occurrence of name
+// from `from` on.
+[[nodiscard]] std::optional<IntegerArray> readNamedArray(const SaveImage& image, std::string_view name, int offset,
+                                                         Pos from = 1);
 
 // The battle-members array: its count and element bytes up to the two bytes before
 // "@items{" (the elements are object links, not integers).
@@ -34,6 +36,7 @@ struct WeaponInventory {
     Pos countPos = 0;
     int length = 0;  // count and entries
     std::vector<WeaponStock> weapons;
+    std::vector<Pos> entryAt;  // where each entry (its id's type byte) begins
 };
 
 struct Rosters {
@@ -47,7 +50,8 @@ struct Rosters {
 };
 
 // Each part is empty when its marker is missing or its bytes are not what they should be.
-[[nodiscard]] Rosters readRosters(const SaveImage& image, const MarkerIndex& markers);
+// The story-lock arrays are searched from `from` on, where the markers were.
+[[nodiscard]] Rosters readRosters(const SaveImage& image, const MarkerIndex& markers, Pos from = 1);
 
 inline constexpr std::string_view kJoinLockName = "@cant_join_actors";
 inline constexpr std::string_view kRemoveLockName = "@cant_remove_actors";

@@ -14,7 +14,7 @@ struct ErrorText {
 };
 
 // The reasons a player meets when a save cannot be read or written.
-constexpr std::array<ErrorText, 22> kErrorTexts{{
+constexpr std::array<ErrorText, 23> kErrorTexts{{
     {std::errc::no_such_file_or_directory, "没有这个文件或文件夹"},
     {std::errc::permission_denied, "没有权限"},
     {std::errc::operation_not_permitted, "不允许这样操作"},
@@ -37,6 +37,7 @@ constexpr std::array<ErrorText, 22> kErrorTexts{{
     {std::errc::invalid_argument, "参数无效"},
     {std::errc::broken_pipe, "输出已被关闭"},
     {std::errc::no_such_device, "没有这个设备"},
+    {std::errc::operation_not_supported, "文件系统不支持这项操作"},
 }};
 
 }  // namespace
@@ -67,6 +68,7 @@ std::string changeName(Change change)
     case Change::Office: return "编成所";
     case Change::Unlock: return "剧情限定武将解锁";
     case Change::Weapons: return "武器栏";
+    case Change::Restore: return "恢复备份";
     }
     return "修改";
 }
@@ -88,6 +90,26 @@ std::string partName(SavePart part)
     return "数据";
 }
 
+std::string unwritableValueText(SavePart part)
+{
+    return "存档中没有可写入的" + partName(part) + "（找不到它，或它不是整数），无法修改。";
+}
+
+namespace {
+
+std::string readOnlyReason(const Failure& failure)
+{
+    if (!failure.error) {
+        return "文件设为只读";
+    }
+    if (failure.error == std::errc::read_only_file_system) {
+        return systemErrorText(failure.error);
+    }
+    return "当前用户没有写入它的权限";
+}
+
+}  // namespace
+
 std::string failureText(const Failure& failure)
 {
     const std::string file = displayName(failure.path);
@@ -105,6 +127,8 @@ std::string failureText(const Failure& failure)
     case FailureKind::PartMissing: return "存档中找不到可识别的" + partName(failure.part) + "，未写入任何修改。";
     case FailureKind::PartTruncated: return "存档在" + partName(failure.part) + "处被截断，未写入任何修改。";
     case FailureKind::RecordIncomplete: return "武将“" + failure.detail + "”的数据无法完整识别，未写入任何修改。";
+    case FailureKind::ValueNotWritable:
+        return "存档中没有可写入的" + partName(failure.part) + "（找不到它，或它不是整数），未写入任何修改。";
     case FailureKind::Overlap:
         return "“" + changeName(failure.change) + "”要改的数据位置互相重叠，无法安全写入，存档未作修改。";
     case FailureKind::WouldBreakSave:
@@ -115,6 +139,26 @@ std::string failureText(const Failure& failure)
                "在打开之后已被改动（也许游戏又存了档）。为免覆盖，未写入修改；请查看重新读取的存档后再修改。";
     case FailureKind::CannotWrite: return "无法写入存档" + file + "：" + reason + "。存档保持原样。";
     case FailureKind::CannotBackUp: return "无法备份存档" + file + "，未写入任何修改：" + reason + "。";
+    case FailureKind::TooLargeToReopen:
+        return "“" + changeName(failure.change) + "”会使存档" + file +
+               "超过 64 MB，编辑器将无法再打开它，已拒绝写入，存档保持原样。";
+    case FailureKind::ReadOnly: return "存档" + file + "是只读的（" + readOnlyReason(failure) + "），未写入任何修改。";
+    case FailureKind::HardLinked:
+        return "存档" + file + "有 " + failure.detail +
+               " 个名字（硬链接）。替换它会让其他名字仍指向旧的存档，因此未写入任何修改。";
+    case FailureKind::LockedByAnotherWriter:
+        return "存档" + file + "正由另一个程序写入，等待后仍未结束，未写入任何修改。请稍后再试。";
+    case FailureKind::CannotKeepOwner:
+        return "无法让新的存档" + file + "保留原来的所有者（" + reason + "），为免其所有者无法再写入，未写入任何修改。";
+    case FailureKind::CannotKeepAttributes:
+        return "无法让新的存档" + file + "保留扩展属性" +
+               (failure.detail.empty() ? std::string() : "“" + failure.detail + "”") + "（" + reason +
+               "），未写入任何修改。";
+    case FailureKind::WrittenNotReadBack: return "修改已写入存档" + file + "，但写入后无法再读取它：" + reason + "。";
+    case FailureKind::WrittenNotSynced: return "修改已写入存档" + file + "，但无法确认已存到磁盘上：" + reason + "。";
+    case FailureKind::NoBackups: return "存档" + file + "还没有任何备份。";
+    case FailureKind::NotABackup: return "“" + failure.detail + "”不是存档" + file + "的备份，未恢复任何内容。";
+    case FailureKind::CannotWriteOutput: return "无法输出结果：" + reason + "。";
     case FailureKind::MarshalBroken:
         return "数据结构有误（第 " + std::to_string(failure.position) + " 字节处），无法读取。";
     case FailureKind::GameDataNotFound:
@@ -128,6 +172,14 @@ std::string failureText(const Failure& failure)
                (failure.position > 0 ? "（第 " + std::to_string(failure.position) + " 字节处）" : std::string()) + "。";
     }
     return "操作失败。";
+}
+
+std::string builtInNamesText(const Failure& reason)
+{
+    if (reason.kind == FailureKind::GameDataNotFound) {
+        return "未找到游戏数据：使用内置名称表";
+    }
+    return failureText(reason) + "使用内置名称表。";
 }
 
 std::string notWrittenText(const std::vector<std::string>& generals)

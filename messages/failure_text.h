@@ -26,8 +26,18 @@ namespace korvanth {
 [[nodiscard]] std::string partName(SavePart part);
 
 // The whole message for a failure: what failed, why, and that the save was left alone
-// where that is so.
+// where that is so. For a warning after a write (Failure::afterWrite()), that the change
+// was written and what is not known of it.
 [[nodiscard]] std::string failureText(const Failure& failure);
+
+// Why the names compiled into the program are in use instead of the game's: no game data
+// was found ("未找到游戏数据：使用内置名称表"), or the failure's text when what was found
+// could not be read.
+[[nodiscard]] std::string builtInNamesText(const Failure& reason);
+
+// Why a value of the save cannot be changed: the save holds no integer for it. For the
+// tooltip of the value's disabled box.
+[[nodiscard]] std::string unwritableValueText(SavePart part);
 
 // After a save of the generals: those whose records could not be read whole were not written.
 [[nodiscard]] std::string notWrittenText(const std::vector<std::string>& generals);

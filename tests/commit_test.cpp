@@ -1,3 +1,5 @@
+// Replacing a save's file: the new bytes whole, the save's permissions kept, nothing
+// left beside it; or a failure naming the save, with the disk as it was.
 #include "write/commit.h"
 
 #include <gtest/gtest.h>
@@ -24,31 +26,38 @@ TEST(Commit, ReplacesTheFileAndKeepsItsPermissions)
 {
     const fs::path folder = test::testFolder();
     const fs::path save = folder / "slot1.sav";
-    test::writeBytes(save, bytesOf("old content that is longer"));
+    const Bytes old = bytesOf("old content that is longer");
+    test::writeBytes(save, old);
     ::chmod(save.c_str(), 0640);
 
-    ASSERT_TRUE(commitSaveImage(save, SaveImage(bytesOf("new"))));
+    const auto replaced = replaceSave({.path = save, .expected = old, .bytes = bytesOf("new")});
+    ASSERT_TRUE(replaced) << failureText(replaced.failure());
+    EXPECT_EQ(replaced->target, fs::canonical(save));
     EXPECT_EQ(test::readBytes(save), bytesOf("new"));
     struct stat info {};
     ::stat(save.c_str(), &info);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
-    EXPECT_EQ(entries(folder), std::vector<fs::path>{"slot1.sav"});  // no temporary file left behind
+    // No temporary file left behind; the backup folder beside the save.
+    EXPECT_EQ(entries(folder), (std::vector<fs::path>{"slot1.sav", "slot1.sav.backups"}));
 }
 
 TEST(Commit, FailsWithAReasonAndLeavesTheDiskAsItWas)
 {
     const fs::path folder = test::testFolder();
     fs::create_directory(folder / "folder.sav");
-    const fs::path cases[] = {
-        folder / "deleted.sav",        // the save vanished after it was opened
-        folder / "folder.sav",         // not a file
-        folder / "gone" / "slot.sav",  // its folder vanished
+    const struct {
+        fs::path path;
+        FailureKind kind;
+    } cases[] = {
+        {folder / "deleted.sav", FailureKind::CannotRead},        // the save vanished after it was opened
+        {folder / "folder.sav", FailureKind::NotAFile},           // not a file
+        {folder / "gone" / "slot.sav", FailureKind::CannotRead},  // its folder vanished
     };
-    for (const auto& path : cases) {
-        const auto status = commitSaveImage(path, SaveImage(bytesOf("new")));
-        ASSERT_FALSE(status) << path;
-        EXPECT_NE(failureText(status.failure()).find(path.filename().string()), std::string::npos);
-        EXPECT_NE(failureText(status.failure()).find("存档保持原样"), std::string::npos);
+    for (const auto& c : cases) {
+        const auto replaced = replaceSave({.path = c.path, .expected = bytesOf("old"), .bytes = bytesOf("new")});
+        ASSERT_FALSE(replaced) << c.path;
+        EXPECT_EQ(replaced.failure().kind, c.kind) << c.path;
+        EXPECT_NE(failureText(replaced.failure()).find(c.path.filename().string()), std::string::npos);
     }
     EXPECT_EQ(entries(folder), std::vector<fs::path>{"folder.sav"});
     EXPECT_TRUE(fs::is_empty(folder / "folder.sav"));

@@ -162,7 +162,7 @@ TEST(GameData, BrokenOrForeignDatabaseFilesFail)
 {
     const fs::path pristine = test::makeGame({"--loose"});
     const Bytes skills = test::readBytes(pristine / "Data" / "Skills.rvdata2");
-    const fs::path save = test::makeSave(json::object());
+    const fs::path save = test::fixture("typical");
     Bytes garbled = skills;
     for (std::size_t i = skills.size() / 3; i < skills.size() / 3 + 64; ++i) {
         garbled[i] = 0xFF;

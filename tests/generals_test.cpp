@@ -18,16 +18,6 @@ namespace {
 using test::json;
 namespace fs = std::filesystem;
 
-fs::path namedSave(const std::string& name)
-{
-    const fs::path path = test::testFolder() / (name + ".sav");
-    const auto built =
-        test::runCommand(std::string(KORVANTH_RUBY) + " " KORVANTH_FIXTURES_DIR "/make_save.rb --named " + name + " '" +
-                         path.string() + "' 2>&1");
-    EXPECT_EQ(built.status, 0) << built.out;
-    return path;
-}
-
 LoadedSave load(const fs::path& path)
 {
     auto save = loadSave(path);
@@ -92,27 +82,32 @@ GeneralsWritten writeToFile(const LoadedSave& save, const std::vector<GeneralRec
     return report;
 }
 
-class GeneralFixture : public ::testing::TestWithParam<std::string> {};
+// The saves whose general records take every shape, and the README's sample.
+const char* const kGeneralFixtures[] = {
+    "typical",     "no_header", "no_generals",    "skill_100",      "skill_54",    "equip_54",
+    "four_skills", "poisoned",  "skills_118_122", "name_in_string", "two_records", "long_skills",
+    "equip_forms", "big",       "names_in_notes", "many_records",   "sample"};
 
-TEST_P(GeneralFixture, ListsEveryRecordWithTheValuesRubyReads)
+TEST(GeneralFixtures, ListEveryRecordWithTheValuesRubyReads)
 {
-    expectRowsMatchRuby(namedSave(GetParam()));
+    for (const char* fixture : kGeneralFixtures) {
+        SCOPED_TRACE(fixture);
+        expectRowsMatchRuby(test::fixture(fixture));
+    }
 }
 
-TEST_P(GeneralFixture, SavingWithoutChangesKeepsEveryByte)
+TEST(GeneralFixtures, SavingWithoutChangesKeepsEveryByte)
 {
-    const fs::path path = namedSave(GetParam());
-    const Bytes original = test::readBytes(path);
-    const LoadedSave save = load(path);
-    const auto generals = readGenerals(save.image, data::Catalog::builtIn()->searchNames());
-    writeToFile(save, generals, valuesOf(generals));
-    EXPECT_EQ(test::readBytes(path), original);
+    for (const char* fixture : kGeneralFixtures) {
+        SCOPED_TRACE(fixture);
+        const fs::path path = test::fixture(fixture);
+        const Bytes original = test::readBytes(path);
+        const LoadedSave save = load(path);
+        const auto generals = readGenerals(save.image, data::Catalog::builtIn()->searchNames());
+        writeToFile(save, generals, valuesOf(generals));
+        EXPECT_EQ(test::readBytes(path), original);
+    }
 }
-
-INSTANTIATE_TEST_SUITE_P(Fixtures, GeneralFixture,
-                         ::testing::Values("typical", "no_header", "no_generals", "skill_100", "skill_54", "equip_54",
-                                           "four_skills", "poisoned", "skills_118_122", "name_in_string", "two_records",
-                                           "long_skills", "equip_forms", "big", "names_in_notes", "many_records"));
 
 TEST(GeneralList, CountsTheRecordsItDoesNotList)
 {
@@ -121,7 +116,7 @@ TEST(GeneralList, CountsTheRecordsItDoesNotList)
                                                     {"names_in_notes", 7u, 0u},
                                                     {"no_generals", 0u, 0u}}) {
         SCOPED_TRACE(fixture);
-        const LoadedSave save = load(namedSave(fixture));
+        const LoadedSave save = load(test::fixture(fixture));
         EXPECT_EQ(save.generals.size(), listed);
         EXPECT_EQ(save.unlistedGenerals, unlisted);
     }
@@ -143,7 +138,7 @@ TEST(GeneralWriter, EncodesIdsInTheEditorsForms)
 
 TEST(GeneralWriter, WritesEditsAsRubyReadsThem)
 {
-    const fs::path path = namedSave("typical");
+    const fs::path path = test::fixture("typical");
     const fs::path before = test::copyFile(path, "before.sav");
     const LoadedSave save = load(path);
     const auto generals = readGenerals(save.image, data::Catalog::builtIn()->searchNames());
@@ -175,7 +170,7 @@ TEST(GeneralWriter, WritesEditsAsRubyReadsThem)
 
 TEST(GeneralWriter, LeavesAGeneralItCouldNotReadWholeAndNamesIt)
 {
-    const fs::path path = namedSave("typical");
+    const fs::path path = test::fixture("typical");
     const Bytes original = test::readBytes(path);
     const LoadedSave save = load(path);
     auto generals = readGenerals(save.image, data::Catalog::builtIn()->searchNames());
@@ -196,7 +191,7 @@ TEST(GeneralWriter, LeavesAGeneralItCouldNotReadWholeAndNamesIt)
 
 TEST(GeneralWriter, RefusesChangesThatWouldOverlap)
 {
-    const LoadedSave save = load(namedSave("typical"));
+    const LoadedSave save = load(test::fixture("typical"));
     auto generals = readGenerals(save.image, data::Catalog::builtIn()->searchNames());
     generals[1].layout = generals[0].layout;  // two rows claiming the same bytes
     auto edited = valuesOf(generals);
@@ -228,7 +223,7 @@ TEST(GeneralWriter, WritesAllGeneralsAsTheStraightforwardWayDoes)
 {
     for (const char* fixture : {"big", "two_records", "equip_forms"}) {
         SCOPED_TRACE(fixture);
-        const LoadedSave save = load(namedSave(fixture));
+        const LoadedSave save = load(test::fixture(fixture));
         const auto generals = readGenerals(save.image, data::Catalog::builtIn()->searchNames());
         auto edited = valuesOf(generals);
         for (std::size_t i = 0; i < edited.size(); ++i) {

@@ -2,9 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
-
 #include "support/fixtures.h"
+#include "support/hostile_files.h"
 
 namespace korvanth {
 namespace {
@@ -13,43 +12,21 @@ namespace fs = std::filesystem;
 
 TEST(LoadSave, RefusesFilesThatAreNotSavesWithAMessageNamingThem)
 {
-    const fs::path folder = test::testFolder();
-    const fs::path empty = folder / "empty.sav";
-    test::writeBytes(empty, {});
-    const fs::path random = folder / "random.sav";
-    Bytes noise(4096);
-    std::mt19937 rng(7);
-    for (auto& b : noise)
-        b = static_cast<Byte>(rng());
-    test::writeBytes(random, noise);
-    const fs::path foreign = folder / "foreign.sav";
-    ASSERT_EQ(test::runCommand(std::string(KORVANTH_RUBY) +
-                               " -e 'File.binwrite(ARGV[0], Marshal.dump({a: [1, \"x\"]}))' '" + foreign.string() + "'")
-                  .status,
-              0);
-    const fs::path subfolder = folder / "folder.sav";
-    fs::create_directory(subfolder);
-
-    const struct {
-        fs::path path;
-        const char* says;
-    } cases[] = {
-        {empty, "空"},         {random, "不是本游戏的存档"},         {foreign, "不是本游戏的存档"},
-        {subfolder, "文件夹"}, {folder / "missing.sav", "无法读取"},
-    };
-    for (const auto& c : cases) {
-        const auto save = loadSave(c.path);
-        ASSERT_FALSE(save) << c.path;
-        EXPECT_NE(failureText(save.failure()).find(c.path.filename().string()), std::string::npos)
-            << failureText(save.failure());
-        EXPECT_NE(failureText(save.failure()).find(c.says), std::string::npos) << failureText(save.failure());
+    for (const auto& kind : test::kNotASaves) {
+        SCOPED_TRACE(kind.what);
+        const fs::path path = test::makeNotASave(kind);
+        const auto save = loadSave(path);
+        ASSERT_FALSE(save) << path;
+        const std::string text = failureText(save.failure());
+        EXPECT_NE(text.find(path.filename().string()), std::string::npos) << text;
+        EXPECT_NE(text.find(kind.says), std::string::npos) << text;
     }
 }
 
 TEST(LoadSave, AcceptsASaveCutShortAfterItsMarkers)
 {
     // A truncated save still opens; what lies past the end is shown empty.
-    const auto path = test::makeSave({});
+    const auto path = test::fixture("typical");
     const Bytes whole = test::readBytes(path);
     const auto full = loadSave(path);
     ASSERT_TRUE(full);

@@ -572,8 +572,8 @@ TEST(MarshalWalker, AcceptsWhatRubyDumps)
 {
     auto samples = rubySamples();
     EXPECT_GE(samples.size(), 20U);
-    samples.emplace_back("game save", test::readBytes(test::makeSave({})));
-    samples.emplace_back("game save without header", test::readBytes(test::makeSave({{"header", false}})));
+    samples.emplace_back("game save", test::readBytes(test::fixture("typical")));
+    samples.emplace_back("game save without header", test::readBytes(test::fixture("no_header")));
     for (const auto& [name, image] : samples) {
         Counter counter;
         EXPECT_EQ(faultText(walkMarshal(image, counter)), "accepted") << name;

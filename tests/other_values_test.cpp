@@ -42,14 +42,13 @@ TEST(OtherValuesWriter, WritesTheThreeByteFormOverEveryOldForm)
     const Case cases[] = {
         {0, 5, "03050000"},         // 00 grows by three bytes
         {5000, 0, "03000000"},      // 02 88 13 grows by one
-        {300, 300, "032C0100"},     // unchanged, rewritten in the long form
         {100, 999999, "033F420F"},  // small form
         {255, 256, "03000100"},     // 01 FF
         {16777215, 16777215, "03FFFFFF"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.oldValue);
-        const auto path = test::makeSave({{"gold", c.oldValue}, {"expbook", c.oldValue}, {"jm_size_max", 7}});
+        const auto path = test::fixture(test::valuesFixture(c.oldValue, c.oldValue, 7));
         const auto before = test::copyFile(path, "before.sav");
         const auto written = write(load(path), {c.newValue, c.newValue, 90});
         EXPECT_EQ(hexAt(written, Marker::Gold, 4), c.bytes);
@@ -61,7 +60,7 @@ TEST(OtherValuesWriter, WritesTheThreeByteFormOverEveryOldForm)
 
 TEST(OtherValuesWriter, ClampsToTheBoxBounds)
 {
-    const auto path = test::makeSave({});
+    const auto path = test::fixture("typical");
     const auto before = test::copyFile(path, "before.sav");
     write(load(path), {1000000, 16777216, 91});
     EXPECT_RUBY_SEES(before, path, (json{{"gold", 999999}, {"expbook", 16777215}, {"jm_size_max", 90}}));
@@ -73,19 +72,46 @@ TEST(OtherValuesWriter, LeavesUnwritableValuesThatWereNotChangedAsTheyAre)
 {
     // A negative gold or a training value beyond the three-byte form cannot be written
     // back; saving without changing them keeps them exactly.
-    const auto path = test::makeSave({{"gold", -70000}, {"expbook", 1073741823}, {"jm_size_max", 200}});
+    const auto path = test::fixture(test::valuesFixture(-70000, 1073741823, 200));
     const auto before = test::copyFile(path, "before.sav");
     const auto save = load(path);
     write(save, {save.summary.gold, save.summary.training, save.summary.talentLimit});
     EXPECT_EQ(test::readBytes(path), test::readBytes(before));
 }
 
-TEST(OtherValuesWriter, SkipsValuesWhoseMarkerIsMissing)
+// Only a value that changes is written; the others keep their bytes, whatever their form.
+TEST(OtherValuesWriter, WritesOnlyTheValuesThatChange)
 {
-    const auto path = test::makeSave({{"omit", {"gold"}}});
+    const auto path = test::fixture(test::valuesFixture(300, 70000, 10), "save.sav");
     const auto before = test::copyFile(path, "before.sav");
-    const auto written = write(load(path), {777, 1234, 3});
-    EXPECT_EQ(written.summary.gold, std::nullopt);
+    const auto written = write(load(path), {300, 5, 10});
+    EXPECT_EQ(hexAt(written, Marker::Gold, 3), "022C01");  // as Ruby wrote it
+    EXPECT_EQ(hexAt(written, Marker::Expbook, 4), "03050000");
+    EXPECT_RUBY_SEES(before, path, (json{{"expbook", 5}}));
+
+    // Values equal to the save's change nothing: nothing is written.
+    const Bytes now = test::readBytes(path);
+    const auto same = applyEdit(written, [](SaveImage& image) { return writeOtherValues(image, {300, 5, 10}); });
+    ASSERT_TRUE(same);
+    EXPECT_FALSE(same->written);
+    EXPECT_EQ(test::readBytes(path), now);
+}
+
+// A value asked for that the save has no integer for is refused, naming it; one not
+// asked for is simply not written.
+TEST(OtherValuesWriter, RefusesAValueTheSaveHoldsNoIntegerFor)
+{
+    const auto path = test::fixture("no_gold");
+    const auto before = test::copyFile(path, "before.sav");
+    SaveImage image = load(path).image;
+    const SaveImage original = image;
+    const auto refused = writeOtherValues(image, {777, 1234, 3});
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.failure().kind, FailureKind::ValueNotWritable);
+    EXPECT_EQ(refused.failure().part, SavePart::Gold);
+    EXPECT_EQ(image, original);
+
+    write(load(path), {std::nullopt, 1234, 3});
     EXPECT_RUBY_SEES(before, path, (json{{"expbook", 1234}, {"jm_size_max", 3}}));
 }
 

@@ -16,16 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path namedSave(const std::string& name)
-{
-    const fs::path path = test::testFolder() / (name + ".sav");
-    const auto built =
-        test::runCommand(std::string(KORVANTH_RUBY) + " " KORVANTH_FIXTURES_DIR "/make_save.rb --named " + name + " '" +
-                         path.string() + "' 2>&1");
-    EXPECT_EQ(built.status, 0) << built.out;
-    return path;
-}
-
 ByteView viewOf(std::string_view text)
 {
     return {reinterpret_cast<const Byte*>(text.data()), text.size()};
@@ -106,7 +96,7 @@ TEST(PatternSearch, FindsTheSameRecordsAsSearchingNameByName)
     const PatternSearch search(std::vector<std::string_view>(names.begin(), names.end()));
     for (const char* fixture : {"typical", "big", "two_records", "name_in_string"}) {
         SCOPED_TRACE(fixture);
-        const auto save = loadSave(namedSave(fixture));
+        const auto save = loadSave(test::fixture(fixture));
         ASSERT_TRUE(save.ok());
         const auto together = findGeneralRecords(save->image, search);
         for (std::size_t i = 0; i < names.size(); ++i) {

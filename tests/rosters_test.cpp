@@ -7,6 +7,7 @@
 
 #include "load/load_save.h"
 #include "support/fixtures.h"
+#include "support/unlock_cases.h"
 #include "write/save_edit.h"
 
 namespace korvanth {
@@ -45,20 +46,16 @@ json weaponsOf(const std::optional<WeaponInventory>& inventory)
 
 TEST(Rosters, ReadEveryArrayAsRubyDoes)
 {
-    const json scenarios[] = {
-        json::object(),
-        {{"party", {214, 2, 215}},
-         {"office", {2, 3, 214, 215, 5}},
-         {"cant_join", {214, 6}},
-         {"cant_remove", {3}},
-         {"weapons", {{0, 1}, {14, 9}, {122, 2}, {123, 3}, {255, 4}, {256, 5}, {65535, 150}}}},
-        {{"party", json::array()}, {"office", json::array()}, {"battle_members", 0}, {"weapons", json::array()}},
-        {{"party", ids(2, 7)}, {"office", ids(2, 60)}, {"battle_members", 7}},
-        {{"party", {200, 2}}, {"office", {118, 122, 123}}},  // codes the name table does not know
+    const char* const fixtures[] = {
+        "typical",
+        "rosters_long_forms",         // long forms in every array, weapon ids up to 65535
+        "rosters_and_weapons_empty",  // every array empty
+        "rosters_full",               // a party of 7 and an office of 60
+        "unknown_members",            // codes the name table does not know
     };
-    for (const auto& scenario : scenarios) {
-        SCOPED_TRACE(scenario.dump());
-        const auto path = test::makeSave(scenario);
+    for (const char* fixture : fixtures) {
+        SCOPED_TRACE(fixture);
+        const auto path = test::fixture(fixture);
         const auto save = load(path);
         const json ruby = test::rubyRead(path);
         const auto& r = save.rosters;
@@ -74,7 +71,7 @@ TEST(Rosters, ReadEveryArrayAsRubyDoes)
 
 TEST(Rosters, MissingMarkersLeaveTheirPartsEmptyAndUnwritten)
 {
-    const auto path = test::makeSave({{"omit", {"actors2", "weapons", "cant_join_actors"}}});
+    const auto path = test::fixture("no_office_weapons_joins");
     const Bytes original = test::readBytes(path);
     const auto save = load(path);
     EXPECT_FALSE(save.rosters.office);
@@ -88,7 +85,7 @@ TEST(Rosters, MissingMarkersLeaveTheirPartsEmptyAndUnwritten)
 
 TEST(PartyWriter, WritesMembersAndOneBattleEntryEach)
 {
-    const auto path = test::makeSave({{"party", {2, 3}}, {"battle_members", 2}});
+    const auto path = test::fixture("party_2_3");  // two battle members
     const auto before = test::copyFile(path, "before.sav");
     const auto save = load(path);
     ASSERT_TRUE(write(save, [&](SaveImage& image) { return writeParty(image, save.rosters, {2, 214, 3}); }));
@@ -102,7 +99,7 @@ TEST(PartyWriter, WritesMembersAndOneBattleEntryEach)
 
 TEST(PartyWriter, KeepsAnEmptyBattleArrayAndTheOffice)
 {
-    const auto path = test::makeSave({{"party", {2, 3}}, {"battle_members", 0}});
+    const auto path = test::fixture("party_2_3_no_battle_members");
     const auto before = test::copyFile(path, "before.sav");
     const auto save = load(path);
     ASSERT_TRUE(write(save, [&](SaveImage& image) { return writeParty(image, save.rosters, {4}); }));
@@ -112,7 +109,7 @@ TEST(PartyWriter, KeepsAnEmptyBattleArrayAndTheOffice)
 TEST(RosterWriters, SavingUnchangedRostersKeepsEveryByte)
 {
     // Members the name table does not know and long-form members survive unchanged.
-    const auto path = test::makeSave({{"party", {200, 2, 214}}, {"office", {118, 215, 3}}, {"cant_join", {214}}});
+    const auto path = test::fixture("unknown_and_long_members");
     const Bytes original = test::readBytes(path);
     const auto save = load(path);
     ASSERT_TRUE(
@@ -130,7 +127,7 @@ TEST(RosterWriters, SavingUnchangedRostersKeepsEveryByte)
 
 TEST(OfficeWriter, WritesTheOfficeOnly)
 {
-    const auto path = test::makeSave({{"office", {2, 3, 4}}});
+    const auto path = test::fixture("office_2_3_4");
     const auto before = test::copyFile(path, "before.sav");
     const auto save = load(path);
     ASSERT_TRUE(write(save, [&](SaveImage& image) { return writeOffice(image, save.rosters, ids(2, 60)); }));
@@ -141,35 +138,31 @@ TEST(OfficeWriter, WritesTheOfficeOnly)
 
 TEST(Unlock, SetsEveryLockEntryToOneAndKeepsTheCounts)
 {
-    struct Case {
-        json join, remove;
-    };
-    const Case cases[] = {
-        {{5, 7, 10}, {3}},
-        {{214, 6}, json::array()},  // a long-form entry
-        {json::array(), json::array()},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.join.dump());
-        const auto path = test::makeSave({{"cant_join", c.join}, {"cant_remove", c.remove}});
+    for (const auto& c : test::kUnlockCases) {
+        SCOPED_TRACE(c.what);
+        const auto path = test::fixture(c.fixture);
         const auto before = test::copyFile(path, "before.sav");
         const auto save = load(path);
-        ASSERT_TRUE(write(save, [&](SaveImage& image) { return unlockStoryGenerals(image, save.rosters); }));
-        EXPECT_RUBY_SEES(before, path,
-                         (json{{"cant_join", std::vector<int>(c.join.size(), 1)},
-                               {"cant_remove", std::vector<int>(c.remove.size(), 1)}}));
+        const auto unlocked = applyEdit(
+            save, [&](SaveImage& image) { return unlockStoryGenerals(image, save.rosters); }, Change::Unlock);
+        if (*c.refused != '\0') {
+            ASSERT_FALSE(unlocked);
+            EXPECT_NE(failureText(unlocked.failure()).find(c.refused), std::string::npos)
+                << failureText(unlocked.failure());
+        } else {
+            ASSERT_TRUE(unlocked) << failureText(unlocked.failure());
+        }
+        if (*c.changes == '\0') {
+            EXPECT_EQ(test::readBytes(path), test::readBytes(before));
+        } else {
+            EXPECT_RUBY_SEES(before, path, json::parse(c.changes));
+        }
     }
-    // With one array missing, the other is still unlocked.
-    const auto path = test::makeSave({{"cant_remove", {3, 4}}, {"omit", {"cant_join_actors"}}});
-    const auto before = test::copyFile(path, "before.sav");
-    const auto save = load(path);
-    ASSERT_TRUE(write(save, [&](SaveImage& image) { return unlockStoryGenerals(image, save.rosters); }));
-    EXPECT_RUBY_SEES(before, path, (json{{"cant_remove", {1, 1}}}));
 }
 
 TEST(WeaponWriter, WritesRowsWithTheirCountAndQuantitiesInFull)
 {
-    const auto path = test::makeSave({{"weapons", {{14, 9}, {200, 150}}}});
+    const auto path = test::fixture("weapons_14_200");
     const auto before = test::copyFile(path, "before.sav");
     const auto save = load(path);
     const std::vector<WeaponStock> weapons{{14, 10}, {200, 150}, {578, 99}};

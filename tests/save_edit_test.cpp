@@ -5,7 +5,8 @@
 
 #include "core/fixnum.h"
 #include "support/fixtures.h"
-#include "write/commit.h"
+#include "support/hostile_files.h"
+#include "write/backups.h"
 #include "write/other_values.h"
 
 namespace korvanth {
@@ -28,7 +29,7 @@ ImageChange setGold(std::int64_t gold)
 
 TEST(SaveEdit, RefusesAChangeThatWouldBreakTheSave)
 {
-    const auto path = test::makeSave({});
+    const auto path = test::fixture("typical");
     const Bytes original = test::readBytes(path);
     const auto save = load(path);
     // A splice one byte off: the first member's type byte doubled, Ruby could not load it.
@@ -44,23 +45,24 @@ TEST(SaveEdit, RefusesAChangeThatWouldBreakTheSave)
     EXPECT_EQ(broken.failure().change, Change::Party);
     EXPECT_NE(failureText(broken.failure()).find("队伍"), std::string::npos) << failureText(broken.failure());
     EXPECT_EQ(test::readBytes(path), original);
-    EXPECT_FALSE(fs::exists(backupPath(path)));
+    EXPECT_FALSE(fs::exists(backupFolderFor(path)));
 }
 
 TEST(SaveEdit, WritesNothingWhenTheChangeChangesNothing)
 {
-    const auto path = test::makeSave({{"gold", 100}});
+    const auto path = test::fixture("typical");
     const auto applied = applyEdit(load(path), [](SaveImage&) { return success(); });
     ASSERT_TRUE(applied) << failureText(applied.failure());
+    EXPECT_FALSE(applied->written);
     EXPECT_FALSE(applied->backup);
-    EXPECT_FALSE(fs::exists(backupPath(path)));
+    EXPECT_FALSE(fs::exists(backupFolderFor(path)));
 }
 
 TEST(SaveEdit, NeverOverwritesASaveChangedOnDiskSinceItWasLoaded)
 {
-    const auto path = test::makeSave({{"gold", 100}});
+    const auto path = test::fixture(test::valuesFixture(100, 300, 10));
     const auto save = load(path);
-    const auto newer = test::makeSave({{"gold", 200}}, "newer.sav");
+    const auto newer = test::fixture(test::valuesFixture(200, 300, 10));
     fs::copy_file(newer, path, fs::copy_options::overwrite_existing);  // the game saved into the slot
     const Bytes onDisk = test::readBytes(path);
 
@@ -70,53 +72,32 @@ TEST(SaveEdit, NeverOverwritesASaveChangedOnDiskSinceItWasLoaded)
     EXPECT_EQ(test::readBytes(path), onDisk);
 }
 
-TEST(SaveEdit, BacksUpTheSaveAsItWasBeforeTheFirstWriteOfARun)
+std::vector<fs::path> entries(const fs::path& folder)
 {
-    const auto path = test::makeSave({{"gold", 100}});
-    const Bytes original = test::readBytes(path);
-    auto first = applyEdit(load(path), setGold(1));
-    ASSERT_TRUE(first) << failureText(first.failure());
-    EXPECT_EQ(first->backup, backupPath(path));
-    auto second = applyEdit(first->save, setGold(2));
-    ASSERT_TRUE(second) << failureText(second.failure());
-    EXPECT_EQ(second->save.summary.gold, 2);
-    EXPECT_EQ(second->backup, backupPath(path));  // the first backup still holds the save as it was
-    EXPECT_EQ(test::readBytes(backupPath(path)), original);
-
-    // Each run of the headless command is a run of its own.
-    const Bytes beforeThird = test::readBytes(path);
-    ASSERT_EQ(test::runSaveTool({"set", path.string(), "gold=3"}).status, 0);
-    EXPECT_EQ(test::readBytes(backupPath(path)), beforeThird);
+    std::vector<fs::path> names;
+    for (const auto& e : fs::directory_iterator(folder))
+        names.push_back(e.path());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 TEST(SaveEdit, FailuresLeaveTheDiskAsItWas)
 {
-    struct Case {
-        const char* what;
-        std::function<void(const fs::path&)> meanwhile;
-    };
-    const Case cases[] = {
-        {"the save was deleted", [](const fs::path& save) { fs::remove(save); }},
-        {"the backup cannot be written", [](const fs::path& save) { fs::create_directory(backupPath(save)); }},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        const auto path = test::makeSave({});
+    for (const auto& meanwhile : test::kMeanwhiles) {
+        SCOPED_TRACE(meanwhile.what);
+        const auto path = test::fixture("typical", "slot.sav");
         const auto save = load(path);
-        c.meanwhile(path);
-        std::vector<fs::path> entries;
-        for (const auto& e : fs::directory_iterator(path.parent_path()))
-            entries.push_back(e.path());
-        const Bytes bytes = fs::exists(path) ? test::readBytes(path) : Bytes{};
+        meanwhile.happen(path);
+        const auto before = entries(path.parent_path());
+        const Bytes bytes = test::contentOf(path);
 
-        EXPECT_FALSE(applyEdit(save, setGold(7)));
-        std::vector<fs::path> after;
-        for (const auto& e : fs::directory_iterator(path.parent_path()))
-            after.push_back(e.path());
-        std::sort(entries.begin(), entries.end());
-        std::sort(after.begin(), after.end());
-        EXPECT_EQ(after, entries);
-        EXPECT_EQ(fs::exists(path) ? test::readBytes(path) : Bytes{}, bytes);
+        const auto written = applyEdit(save, setGold(7), Change::OtherValues);
+        ASSERT_FALSE(written);
+        EXPECT_NE(failureText(written.failure()).find(meanwhile.says), std::string::npos)
+            << failureText(written.failure());
+        EXPECT_NE(failureText(written.failure()).find("slot.sav"), std::string::npos) << failureText(written.failure());
+        EXPECT_EQ(entries(path.parent_path()), before);
+        EXPECT_EQ(test::contentOf(path), bytes);
     }
 }
 

@@ -1,7 +1,12 @@
 // The headless command, run as a player would run it.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include "load/load_save.h"
 #include "support/fixtures.h"
+#include "support/unlock_cases.h"
+#include "write/backups.h"
 
 namespace korvanth {
 namespace {
@@ -10,13 +15,8 @@ using test::json;
 
 TEST(SaveTool, ShowPrintsWhatTheWindowShows)
 {
-    const auto path = test::makeSave({{"gold", 120},
-                                      {"expbook", 70000},
-                                      {"jm_size_max", 12},
-                                      {"party", {2, 3}},
-                                      {"office", {2, 3, 4, 5, 214}},
-                                      {"battle_members", 2},
-                                      {"omit", {"weapons"}}});
+    // Gold 120, training 70000, talent limit 12, a party of two, an office of five, no weapons.
+    const auto path = test::fixture("headless_show");
     const auto shown = test::runSaveTool({"show", path.string()});
     ASSERT_EQ(shown.status, 0) << shown.out;
     const json out = json::parse(shown.out);
@@ -33,7 +33,7 @@ TEST(SaveTool, ShowPrintsWhatTheWindowShows)
 
 TEST(SaveTool, SetChangesOnlyTheNamedValues)
 {
-    const auto path = test::makeSave({{"gold", 5000}, {"expbook", 300}, {"jm_size_max", 10}});
+    const auto path = test::fixture("typical");  // gold 5000, training 300, talent limit 10
     const auto before = test::copyFile(path, "before.sav");
     const auto set = test::runSaveTool({"set", path.string(), "gold=1234567", "talent=33"});
     ASSERT_EQ(set.status, 0) << set.out;
@@ -51,7 +51,7 @@ TEST(SaveTool, VersionIsTheProjects)
 
 TEST(SaveTool, ErrorsAreOneLineAndLeaveTheFileUntouched)
 {
-    const auto path = test::makeSave({});
+    const auto path = test::fixture("typical");
     const auto original = test::readBytes(path);
     const std::vector<std::string> cases[] = {
         {"set", path.string(), "gold=12x"},         {"set", path.string(), "silver=5"},
@@ -75,8 +75,8 @@ namespace {
 
 TEST(SaveTool, ShowListsGeneralsRostersLocksAndWeapons)
 {
-    const auto path = test::makeSave(
-        {{"party", {214, 2}}, {"office", {3}}, {"cant_join", {5, 214}}, {"weapons", {{14, 9}, {259, 99}}}});
+    // Party 邓艾 刘备, office 关羽, join locks on 5 and 214, weapons 14 and 259.
+    const auto path = test::fixture("headless_show_rosters");
     const auto shown = test::runSaveTool({"show", path.string()});
     ASSERT_EQ(shown.status, 0) << shown.out;
     const json out = json::parse(shown.out);
@@ -89,9 +89,36 @@ TEST(SaveTool, ShowListsGeneralsRostersLocksAndWeapons)
     ASSERT_EQ(out["generals"].size(), ruby["generals"].size());
     const json& first = out["generals"][0];
     EXPECT_EQ(first["name"], ruby["generals"][0]["name"]);
-    EXPECT_EQ(first["skills"], ruby["generals"][0]["skills"]);
+    EXPECT_EQ(test::idsOf(first["skills"]), ruby["generals"][0]["skills"]);
     EXPECT_EQ(first["attributes"]["wu"], ruby["generals"][0]["param_plus"][2]);
-    EXPECT_EQ(first["equipment"]["weapon"], ruby["generals"][0]["equips"][0]);
+    EXPECT_EQ(first["equipment"]["weapon"]["id"], ruby["generals"][0]["equips"][0]);
+    // Without the game's data, the built-in names: an id they do not name has none.
+    EXPECT_EQ(out["names"], (json{{"source", "built-in"}}));
+    EXPECT_EQ(first["skills"][0], (json{{"id", 4}, {"name", "剧情条件1"}}));
+    EXPECT_EQ(first["equipment"]["helmet"], (json{{"id", 205}, {"name", nullptr}}));
+}
+
+// header_copy: a header dump that holds a copy of the party and the generals, every value
+// other than the state's. The game loads the last dump, and so the editor reads and writes
+// only that.
+TEST(SaveTool, ShowReadsTheStateTheGameLoadsNotTheHeadersCopy)
+{
+    const auto path = test::fixture("header_copy", "save.sav");
+    const auto shown = test::runSaveTool({"show", path.string()});
+    ASSERT_EQ(shown.status, 0) << shown.out;
+    const json out = json::parse(shown.out);
+    const json ruby = test::rubyRead(path);  // the last dump, as the game loads it
+    EXPECT_EQ(out["gold"], ruby["gold"]);
+    EXPECT_EQ(out["training"], ruby["expbook"]);
+    EXPECT_EQ(out["talentLimit"], ruby["jm_size_max"]);
+    EXPECT_EQ(out["joinLocks"], ruby["cant_join"]);
+    EXPECT_EQ(out["party"].size(), ruby["party"].size());
+    EXPECT_EQ(out["weapons"].size(), ruby["weapons"].size());
+    ASSERT_EQ(out["generals"].size(), ruby["generals"].size());
+    for (std::size_t i = 0; i < ruby["generals"].size(); ++i) {
+        EXPECT_EQ(out["generals"][i]["attributes"]["wu"], ruby["generals"][i]["param_plus"][2]);
+        EXPECT_EQ(test::idsOf(out["generals"][i]["skills"]), ruby["generals"][i]["skills"]);
+    }
 }
 
 TEST(SaveTool, EditCommandsWriteWhatRubyThenReads)
@@ -113,41 +140,57 @@ TEST(SaveTool, EditCommandsWriteWhatRubyThenReads)
         {{"office", "215", "10"}, {{"office", {215, 5}}}},
         {{"unlock"}, {{"cant_join", {1, 1}}}},
         {{"weapons", "14=99", "578=1"}, {{"weapons", {{14, 99}, {578, 1}}}}},
+        {{"set", "gold=1234", "training=70000"}, {{"gold", 1234}, {"expbook", 70000}}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.args.front() + " " + c.args.back());
-        const auto path = test::makeSave({{"cant_join", {5, 214}}});
-        const auto before = test::copyFile(path, "before.sav");
-        std::vector<std::string> args{c.args.front(), path.string()};
-        args.insert(args.end(), c.args.begin() + 1, c.args.end());
-        const auto run = test::runSaveTool(args);
-        ASSERT_EQ(run.status, 0) << run.out;
-        EXPECT_RUBY_SEES(before, path, c.changes);
+    // Each edit on a save of one dump and on one whose header holds a copy of the party.
+    for (const std::string fixture : {"locked_5_214", "locked_5_214_header_copy"}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.args.front() + " " + c.args.back() + " on " + fixture);
+            const auto path = test::fixture(fixture);
+            const auto before = test::copyFile(path, "before.sav");
+            std::vector<std::string> args{c.args.front(), path.string()};
+            args.insert(args.end(), c.args.begin() + 1, c.args.end());
+            const auto run = test::runSaveTool(args);
+            ASSERT_EQ(run.status, 0) << run.out;
+            EXPECT_RUBY_SEES(before, path, c.changes);
+            // An earlier dump keeps every byte.
+            const Pos stateStart = loadSave(path)->stateStart;
+            const Bytes old = test::readBytes(before);
+            const Bytes now = test::readBytes(path);
+            EXPECT_TRUE(std::equal(old.begin(), old.begin() + stateStart - 1, now.begin()));
+        }
     }
 }
 
 TEST(SaveTool, EditCommandsRefuseWhatTheWindowWouldRefuse)
 {
-    const auto path = test::makeSave({});
+    const auto path = test::fixture("typical");
     const auto original = test::readBytes(path);
-    const std::vector<std::string> cases[] = {
-        {"general", path.string(), "--name", "关羽", "skills=4,10"},                         // removes skills
-        {"general", path.string(), "--name", "关羽", "skills=5,10,11,12,13,14,15"},          // replaces a story skill
-        {"general", path.string(), "--name", "关羽", "skills=4,10,11,12,13,14,15,60"},       // picks a fixed skill
-        {"general", path.string(), "--name", "关羽", "skills=4,10,11,12,13,14,15,169,219"},  // the same name twice
-        {"general", path.string(), "--name", "关羽", "weapon=12345"},                        // not an item
-        {"general", path.string(), "--name", "曹操", "wu=1"},                                // not in the save
-        {"general", path.string(), "--row", "9", "wu=1"},
-        {"party", path.string(), "7", "7"},
-        {"party", path.string(), "7", "8", "9", "10", "11", "12", "13", "14"},  // more than 7
-        {"office", path.string(), "6"},                                         // not in the pool
-        {"weapons", path.string(), "14=100"},
-        {"weapons", path.string(), "15=1"},
+    struct Case {
+        std::vector<std::string> args;  // after the command's name and the file
+        const char* says;               // the one line on stderr, after "korvanth-save: "
     };
-    for (const auto& args : cases) {
+    const Case cases[] = {
+        {{"general", "--name", "关羽", "skills=4,10"}, "技能只能替换或增加，不能删除。"},
+        {{"general", "--name", "关羽", "skills=5,10,11,12,13,14,15"}, "第 1 个技能“剧情条件1”是剧情技能，不能替换。"},
+        {{"general", "--name", "关羽", "skills=4,10,11,12,13,14,15,60"}, "“柴火计〖策略〗”是剧情技能，不能选用。"},
+        {{"general", "--name", "关羽", "skills=4,10,11,12,13,14,15,169,219"}, "不能加入相同技能"},  // one name twice
+        {{"general", "--name", "关羽", "weapon=12345"}, "装备 12345 不在兵器的装备列表中。"},
+        {{"general", "--name", "曹操", "wu=1"}, "存档中没有武将“曹操”。"},
+        {{"general", "--row", "9", "wu=1"}, "没有第 9 行武将（共 4 行）。"},
+        {{"party", "7", "7"}, "不能加入相同人物"},
+        {{"party", "7", "8", "9", "10", "11", "12", "13", "14"}, "队伍最多 7 名武将，不能再增加。"},
+        {{"office", "6"}, "武将代码 6 不在武将池中。"},
+        {{"weapons", "14=100"}, "武器 14 的数量必须在 1 到 99 之间。"},
+        {{"weapons", "15=1"}, "武器 15 不在武器池中。"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{c.args.front(), path.string()};
+        args.insert(args.end(), c.args.begin() + 1, c.args.end());
+        SCOPED_TRACE(args.back());
         const auto run = test::runSaveTool(args);
-        EXPECT_NE(run.status, 0) << args.back();
-        EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
+        EXPECT_NE(run.status, 0);
+        EXPECT_EQ(run.out, "korvanth-save: " + std::string(c.says) + "\n");
     }
     EXPECT_EQ(test::readBytes(path), original);
 }
@@ -155,11 +198,128 @@ TEST(SaveTool, EditCommandsRefuseWhatTheWindowWouldRefuse)
 TEST(SaveTool, ACodeOfAMemberAlreadyThereKeepsThatMember)
 {
     // Game id 118 shows the code 123, which for a new member would mean game id 123.
-    const auto path = test::makeSave({{"office", {118, 2}}});
+    const auto path = test::fixture("office_118_2");
     const auto before = test::copyFile(path, "before.sav");
     const auto run = test::runSaveTool({"office", path.string(), "7", "123", "8"});
     ASSERT_EQ(run.status, 0) << run.out;
     EXPECT_RUBY_SEES(before, path, (json{{"office", {2, 118, 3}}}));
+}
+
+// Standard output that fails (here a full disk) fails the command; after a write the
+// status says the change was made all the same.
+TEST(SaveTool, OutputThatCannotBeWrittenIsAnError)
+{
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        bool writes;
+    } cases[] = {
+        {{"show"}, 1, false},
+        {{"backups"}, 1, false},
+        {{"set", "gold=9"}, 4, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        const auto path = test::fixture("typical", "save.sav");
+        std::string command =
+            std::string("'") + KORVANTH_SAVE_TOOL + "' " + c.args.front() + " '" + path.string() + "'";
+        for (std::size_t i = 1; i < c.args.size(); ++i)
+            command += " " + c.args[i];
+        const auto run = test::runCommand(command + " 2>&1 >/dev/full");
+        EXPECT_EQ(run.status, c.status) << run.out;
+        EXPECT_NE(run.out.find("无法输出结果：磁盘空间不足"), std::string::npos) << run.out;
+        EXPECT_EQ(loadSave(path)->summary.gold, c.writes ? 9 : 5000);
+    }
+}
+
+// A value asked for that the save holds no integer for: an error naming it, nothing written.
+TEST(SaveTool, AValueTheSaveCannotHoldIsAnErrorNamingIt)
+{
+    // No gold at all; a Float and a Hash, as other games of this engine keep it.
+    for (const char* scenario : {"no_gold", "gold_float", "gold_hash"}) {
+        SCOPED_TRACE(scenario);
+        const auto path = test::fixture(scenario);
+        const auto before = test::copyFile(path, "before.sav");
+        EXPECT_TRUE(json::parse(test::runSaveTool({"show", path.string()}).out)["gold"].is_null());
+        const auto run = test::runSaveTool({"set", path.string(), "gold=1"});
+        EXPECT_EQ(run.status, 1) << run.out;
+        EXPECT_NE(run.out.find("金钱"), std::string::npos) << run.out;
+        EXPECT_EQ(test::readBytes(path), test::readBytes(before));
+        EXPECT_FALSE(std::filesystem::exists(backupFolderFor(path)));
+        // The values it does hold can still be changed.
+        ASSERT_EQ(test::runSaveTool({"set", path.string(), "training=5"}).status, 0);
+        EXPECT_RUBY_SEES(before, path, (json{{"expbook", 5}}));
+    }
+}
+
+// Every subcommand given what the save already holds writes nothing: no backup, no new file.
+TEST(SaveTool, NothingChangedWritesNothing)
+{
+    const std::vector<std::string> cases[] = {
+        {"set"},
+        {"set", "gold=5000", "training=300", "talent=10"},
+        {"general", "--name", "关羽", "wu=40", "weapon=284", "skills=4,10,11,12,13,14,15"},
+        {"party", "7", "8", "9"},
+        {"office", "7", "8", "9", "10"},
+        {"unlock"},
+        {"weapons", "14=9", "200=1", "259=99"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.front() + " " + c.back());
+        const auto path = test::fixture("locked_1", "save.sav");
+        const Bytes before = test::readBytes(path);
+        struct stat was {};
+        ::stat(path.c_str(), &was);
+        std::vector<std::string> args{c.front(), path.string()};
+        args.insert(args.end(), c.begin() + 1, c.end());
+        const auto run = test::runSaveTool(args);
+        ASSERT_EQ(run.status, 0) << run.out;
+        struct stat is {};
+        ::stat(path.c_str(), &is);
+        EXPECT_EQ(is.st_ino, was.st_ino);
+        EXPECT_EQ(is.st_mtim.tv_nsec, was.st_mtim.tv_nsec);
+        EXPECT_EQ(test::readBytes(path), before);
+        EXPECT_FALSE(std::filesystem::exists(backupFolderFor(path)));
+    }
+}
+
+// A change writes its own value's bytes; the values beside it keep theirs.
+TEST(SaveTool, AChangeRewritesOnlyItsOwnBytes)
+{
+    const auto path = test::fixture("typical", "save.sav");
+    const auto before = test::copyFile(path, "before.sav");
+    ASSERT_EQ(test::runSaveTool({"set", path.string(), "training=7", "gold=5000"}).status, 0);
+    const auto save = loadSave(path);
+    EXPECT_EQ(hexText(save->image.sliceAt(*save->markers.valuePos(Marker::Gold), 3)), "028813");  // Ruby's form
+    EXPECT_EQ(hexText(save->image.sliceAt(*save->markers.valuePos(Marker::Expbook), 4)), "03070000");
+    EXPECT_RUBY_SEES(before, path, (json{{"expbook", 7}}));
+
+    // One weapon's quantity: the other entries keep Ruby's forms (200 as 01 C8, not 02 C8 00).
+    const auto weaponsBefore = test::copyFile(path, "weapons.sav");
+    ASSERT_EQ(test::runSaveTool({"weapons", path.string(), "14=10", "200=1", "259=99"}).status, 0);
+    EXPECT_EQ(std::filesystem::file_size(path), std::filesystem::file_size(weaponsBefore) + 2);  // 14 in 02 0E 00
+    EXPECT_RUBY_SEES(weaponsBefore, path, (json{{"weapons", {{14, 10}, {200, 1}, {259, 99}}}}));
+}
+
+TEST(SaveTool, UnlockLiftsEveryStoryLock)
+{
+    for (const auto& c : test::kUnlockCases) {
+        SCOPED_TRACE(c.what);
+        const auto path = test::fixture(c.fixture);
+        const auto before = test::copyFile(path, "before.sav");
+        const auto run = test::runSaveTool({"unlock", path.string()});
+        if (*c.refused != '\0') {
+            EXPECT_NE(run.status, 0);
+            EXPECT_NE(run.out.find(c.refused), std::string::npos) << run.out;
+        } else {
+            EXPECT_EQ(run.status, 0) << run.out;
+        }
+        if (*c.changes == '\0') {
+            EXPECT_EQ(test::readBytes(path), test::readBytes(before));
+        } else {
+            EXPECT_RUBY_SEES(before, path, json::parse(c.changes));
+        }
+    }
 }
 
 }  // namespace

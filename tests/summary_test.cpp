@@ -17,7 +17,7 @@ TEST(Summary, ReadsGoldAndTrainingInEveryForm)
 {
     for (const auto value : kIntegerForms) {
         SCOPED_TRACE(value);
-        const auto path = test::makeSave({{"gold", value}, {"expbook", value}});
+        const auto path = test::fixture(test::valuesFixture(value, value, 10));
         const auto save = loadSave(path);
         ASSERT_TRUE(save) << failureText(save.failure());
         EXPECT_EQ(save->summary.gold, value);
@@ -27,10 +27,8 @@ TEST(Summary, ReadsGoldAndTrainingInEveryForm)
 
 TEST(Summary, ReadsCountsAndTalentAsRubyDoes)
 {
-    const json scenario = {{"party", {2, 214, 3}}, {"office", json::array()},
-                           {"battle_members", 3},  {"jm_size_max", 90},
-                           {"gold", 300},          {"expbook", 16777215}};
-    const auto path = test::makeSave(scenario);
+    // A party of three with 邓艾 (214), no office, talent limit 90, gold 300, training 16777215.
+    const auto path = test::fixture("counts");
     const auto save = loadSave(path);
     ASSERT_TRUE(save) << failureText(save.failure());
     const json ruby = test::rubyRead(path);
@@ -44,7 +42,7 @@ TEST(Summary, ReadsCountsAndTalentAsRubyDoes)
 
 TEST(Summary, MissingMarkersLeaveTheirValuesEmpty)
 {
-    const auto path = test::makeSave({{"omit", {"gold", "actors2", "jm_size_max"}}});
+    const auto path = test::fixture("no_gold_office_talent");
     const auto save = loadSave(path);
     ASSERT_TRUE(save) << failureText(save.failure());
     EXPECT_EQ(save->markers[Marker::Gold], std::nullopt);

@@ -1,9 +1,14 @@
-// Saving without changing anything, with every save button's writer, on every fixture:
-// the game must read every value exactly as before.
+// Every fixture save, and the README's sample: the headless command shows what the game
+// reads, and saving without changing anything, with every save button's writer, writes
+// nothing: not a byte changes, and there is no backup.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/marshal_walker.h"
+#include "data/name_tables.h"
 #include "support/fixtures.h"
+#include "write/backups.h"
 #include "write/generals.h"
 #include "write/other_values.h"
 #include "write/rosters.h"
@@ -15,6 +20,8 @@ namespace {
 namespace fs = std::filesystem;
 using test::json;
 
+// Each save button's writer with the values the save holds; a part the save lacks has no
+// button to press, and nothing is written for it.
 struct Writer {
     const char* name;
     std::function<Status(const LoadedSave&, SaveImage&)> writeUnchanged;
@@ -34,40 +41,134 @@ const Writer kWriters[] = {
          return written ? success() : Status(written.failure());
      }},
     {"party",
-     [](const LoadedSave& s, SaveImage& image) { return writeParty(image, s.rosters, s.rosters.party->values); }},
+     [](const LoadedSave& s, SaveImage& image) {
+         return s.rosters.party ? writeParty(image, s.rosters, s.rosters.party->values) : success();
+     }},
     {"office",
-     [](const LoadedSave& s, SaveImage& image) { return writeOffice(image, s.rosters, s.rosters.office->values); }},
+     [](const LoadedSave& s, SaveImage& image) {
+         return s.rosters.office ? writeOffice(image, s.rosters, s.rosters.office->values) : success();
+     }},
     {"weapons",
-     [](const LoadedSave& s, SaveImage& image) { return writeWeapons(image, s.rosters, s.rosters.weapons->weapons); }},
+     [](const LoadedSave& s, SaveImage& image) {
+         return s.rosters.weapons ? writeWeapons(image, s.rosters, s.rosters.weapons->weapons) : success();
+     }},
 };
 
-class UnchangedSave : public ::testing::TestWithParam<std::string> {};
-
-TEST_P(UnchangedSave, EverySaveButtonKeepsEveryValue)
+TEST(EveryFixture, EverySaveButtonKeepsEveryValue)
 {
-    const fs::path path = test::testFolder() / "slot.sav";
-    ASSERT_EQ(test::runCommand(std::string(KORVANTH_RUBY) + " " KORVANTH_FIXTURES_DIR "/make_save.rb --named " +
-                               GetParam() + " '" + path.string() + "'")
-                  .status,
-              0);
-    const fs::path before = test::copyFile(path, "before.sav");
-    // The structure check accepts what Ruby wrote, or no write could ever pass it.
-    EXPECT_TRUE(checkMarshalStructure(test::readBytes(path)));
-    for (const auto& writer : kWriters) {
-        SCOPED_TRACE(writer.name);
-        auto save = loadSave(path);
-        ASSERT_TRUE(save) << failureText(save.failure());
-        const auto written = applyEdit(*save, [&](SaveImage& image) { return writer.writeUnchanged(*save, image); });
-        ASSERT_TRUE(written) << failureText(written.failure());
-        EXPECT_RUBY_SEES(before, path, json::object());
+    for (const auto& fixture : test::everyFixture()) {
+        SCOPED_TRACE(fixture);
+        const fs::path path = test::fixture(fixture, "slot.sav");
+        const fs::path before = test::copyFile(path, "before.sav");
+        // The structure check accepts what Ruby wrote, or no write could ever pass it.
+        EXPECT_TRUE(checkMarshalStructure(test::readBytes(path)));
+        for (const auto& writer : kWriters) {
+            SCOPED_TRACE(writer.name);
+            auto save = loadSave(path);
+            ASSERT_TRUE(save) << failureText(save.failure());
+            const auto written =
+                applyEdit(*save, [&](SaveImage& image) { return writer.writeUnchanged(*save, image); });
+            ASSERT_TRUE(written) << failureText(written.failure());
+            // Nothing changed, so nothing is written: every byte stays, and there is no backup.
+            EXPECT_FALSE(written->written);
+            EXPECT_EQ(test::readBytes(path), test::readBytes(before));
+            EXPECT_FALSE(fs::exists(backupFolderFor(path)));
+        }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, UnchangedSave,
-                         ::testing::Values("typical", "no_header", "no_generals", "empty_rosters", "no_battle_members",
-                                           "long_ids", "locked", "small_gold", "skill_100", "skill_54", "equip_54",
-                                           "four_skills", "poisoned", "skills_118_122", "name_in_string", "two_records",
-                                           "long_skills", "equip_forms", "big"));
+// Ruby's members of a roster as the command shows them, by code; null when Ruby finds none.
+json codesOf(const json& members)
+{
+    if (members.is_null())
+        return nullptr;
+    json codes = json::array();
+    for (const auto& id : members)
+        codes.push_back(data::codeForGameId(id.get<std::int64_t>()));
+    return codes;
+}
+
+json shownCodes(const json& members)
+{
+    if (members.is_null())
+        return nullptr;
+    json codes = json::array();
+    for (const auto& member : members)
+        codes.push_back(member["code"]);
+    return codes;
+}
+
+json shownWeapons(const json& weapons)
+{
+    if (weapons.is_null())
+        return nullptr;
+    json pairs = json::array();
+    for (const auto& weapon : weapons)
+        pairs.push_back({weapon["id"], weapon["quantity"]});
+    return pairs;
+}
+
+json sizeOf(const json& list)
+{
+    return list.is_null() ? json(nullptr) : json(list.size());
+}
+
+// Ruby's generals in the order of the general list: by the name table, at most 99.
+std::vector<json> listedGenerals(const json& ruby)
+{
+    std::vector<json> rows;
+    for (const auto name : data::generalSearchNames()) {
+        for (const auto& general : ruby["generals"]) {
+            if (general["name"] == name && rows.size() < kMaxGeneralRows)
+                rows.push_back(general);
+        }
+    }
+    return rows;
+}
+
+TEST(EveryFixture, ShowPrintsWhatTheGameReads)
+{
+    for (const auto& fixture : test::everyFixture()) {
+        SCOPED_TRACE(fixture);
+        const fs::path path = test::fixture(fixture);
+        const auto shown = test::runSaveTool({"show", path.string()});
+        ASSERT_EQ(shown.status, 0) << shown.out;
+        const json out = json::parse(shown.out);
+        const json ruby = test::rubyRead(path);
+
+        EXPECT_EQ(out["gold"], ruby["gold"]);
+        EXPECT_EQ(out["training"], ruby["expbook"]);
+        EXPECT_EQ(out["talentLimit"], ruby["jm_size_max"]);
+        EXPECT_EQ(out["partyCount"], sizeOf(ruby["party"]));
+        EXPECT_EQ(out["officeCount"], sizeOf(ruby["office"]));
+        EXPECT_EQ(out["battleMembersCount"], ruby["battle_members_count"]);
+        EXPECT_EQ(shownCodes(out["party"]), codesOf(ruby["party"]));
+        EXPECT_EQ(shownCodes(out["office"]), codesOf(ruby["office"]));
+        EXPECT_EQ(out["joinLocks"], ruby["cant_join"]);
+        EXPECT_EQ(out["removeLocks"], ruby["cant_remove"]);
+        EXPECT_EQ(shownWeapons(out["weapons"]), ruby["weapons"]);
+
+        const auto rows = listedGenerals(ruby);
+        ASSERT_EQ(out["generals"].size(), rows.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const json& general = out["generals"][i];
+            SCOPED_TRACE(general["name"].get<std::string>());
+            EXPECT_EQ(general["name"], rows[i]["name"]);
+            if (!general["writable"].get<bool>())
+                continue;  // a record not read whole shows what could be read
+            const json attributes = {general["attributes"]["wu"],  general["attributes"]["ji"],
+                                     general["attributes"]["zhi"], general["attributes"]["fang"],
+                                     general["attributes"]["su"],  general["attributes"]["gong"]};
+            EXPECT_EQ(attributes, json(rows[i]["param_plus"].begin() + 2, rows[i]["param_plus"].end()));
+            EXPECT_EQ(general["level"], rows[i]["level"]);
+            const json equipment = {general["equipment"]["weapon"], general["equipment"]["shield"],
+                                    general["equipment"]["helmet"], general["equipment"]["armour"],
+                                    general["equipment"]["accessory"]};
+            EXPECT_EQ(test::idsOf(equipment), rows[i]["equips"]);
+            EXPECT_EQ(test::idsOf(general["skills"]), rows[i]["skills"]);
+        }
+    }
+}
 
 }  // namespace
 }  // namespace korvanth

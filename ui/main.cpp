@@ -6,9 +6,11 @@
 #include "ui/main_window.h"
 #include "ui/translations.h"
 #include "ui/user_dialogs.h"
+#include "write/temp_files.h"
 
 int main(int argc, char* argv[])
 {
+    korvanth::removeTempFilesOnInterrupt();
     korvanth::EditorApplication app(argc, argv);
     korvanth::installChineseFonts();
     korvanth::installQtTranslations(app);

@@ -4,6 +4,7 @@
 #include "core/version.h"
 #include "messages/failure_text.h"
 #include "messages/refusal_text.h"
+#include "ui/game_folders.h"
 #include "ui/generals_page.h"
 #include "ui/other_values_page.h"
 #include "ui/paths.h"
@@ -64,6 +65,7 @@ MainWindow::MainWindow(UserDialogs& dialogs, QWidget* parent)
     setUpShortcuts();
 
     connect(ui_->打开存档_按钮, &QPushButton::clicked, this, &MainWindow::openSave);
+    connect(ui_->选择游戏文件夹_按钮, &QPushButton::clicked, this, &MainWindow::chooseGameFolder);
     connect(ui_->选择夹1, &QTabWidget::currentChanged, this, &MainWindow::changePage);
 
     const QScreen* screen = this->screen();
@@ -155,7 +157,7 @@ PageContext MainWindow::pageContext()
 
 // ---- Startup -------------------------------------------------------------------------
 
-// The pool shows its longest name whole ("麒麟★夏侯墩〖将技〗") at the window's first size.
+// The pool shows its longest name whole ("麒麟★夏侯墩〖将技〗 (466)") at the window's first size.
 void MainWindow::widenSkillPool()
 {
     QListWidget& pool = *ui_->技能池_列表框;
@@ -172,16 +174,65 @@ void MainWindow::openSave()
     if (!file || !settleUnsavedEdits()) {
         return;
     }
-    auto loaded = loadSave(*file);
+    const CatalogChoice names = chooseCatalog(*file, chosenGameFolder(*file));
+    auto loaded = loadSave(*file, names.catalog);
     if (!loaded) {
         reportFailure(loaded.failure());
         return;
     }
     generals_->enableAttributeBoxes();
+    ui_->选择游戏文件夹_按钮->setEnabled(true);
     showSave(std::move(loaded).value(), Reload::Opened);
-    const std::size_t unlisted = state_.save->unlistedGenerals;
-    showStatus(QStringLiteral("已打开：%1").arg(toQString(state_.save->path)) +
-               (unlisted == 0 ? QString() : QStringLiteral("；另有 %1 个武将记录未列出").arg(unlisted)));
+    showReadStatus(names, true);
+}
+
+// 选择游戏文件夹…: the open save is read again with the names of the folder chosen, which
+// is remembered for the saves of its folder, once the player has said what becomes of
+// edits not yet saved. A folder without readable game data changes nothing; the player
+// is told why.
+void MainWindow::chooseGameFolder()
+{
+    if (!state_.save) {
+        return;
+    }
+    const std::filesystem::path savePath = state_.save->path;
+    const auto folder = dialogs_.chooseGameFolder(this, savePath.parent_path());
+    if (!folder) {
+        return;
+    }
+    const CatalogChoice names = chooseCatalog(savePath, *folder);
+    if (names.fallback) {
+        reportFailure(*names.fallback);
+        return;
+    }
+    if (!settleUnsavedEdits()) {
+        return;
+    }
+    rememberGameFolder(savePath, *folder);
+    auto reloaded = loadSave(savePath, names.catalog);
+    if (!reloaded) {
+        reportFailure(reloaded.failure());
+        return;
+    }
+    showSave(std::move(reloaded).value(), Reload::Reread);
+    showReadStatus(names, false);
+}
+
+// The status line once a save is read with the names chosen for it: the file (when newly
+// opened), where the names came from (or why the built-in ones stand in), and the records
+// the general list cannot hold.
+void MainWindow::showReadStatus(const CatalogChoice& names, bool opened)
+{
+    QStringList said;
+    if (opened) {
+        said << QStringLiteral("已打开：%1").arg(toQString(state_.save->path));
+    }
+    said << (names.fallback ? QString::fromStdString(builtInNamesText(*names.fallback))
+                            : QStringLiteral("名称取自游戏数据：") + toQString(names.catalog->folder()));
+    if (const std::size_t unlisted = state_.save->unlistedGenerals; unlisted != 0) {
+        said << QStringLiteral("另有 %1 个武将记录未列出").arg(unlisted);
+    }
+    showStatus(said.join(QStringLiteral("；")));
 }
 
 // Every page change shows the file as it now is on disk, once the player has said what
@@ -213,7 +264,8 @@ void MainWindow::reloadSave()
 
 // Writes a change to the open save and shows what the file then holds. On failure the
 // file is as it was and the boxes keep what the player typed, unless the file changed
-// behind the editor's back: then what it now holds is shown, to be edited afresh.
+// behind the editor's back: then what it now holds is shown, to be edited afresh. A
+// write that happened with something to add (it could not be read back) is told too.
 bool MainWindow::commitEdit(const ImageChange& change, Change what)
 {
     auto written = applyEdit(*state_.save, change, what);
@@ -226,6 +278,9 @@ bool MainWindow::commitEdit(const ImageChange& change, Change what)
     }
     showSave(std::move(written->save), Reload::Reread, what);
     showStatus(writtenText(what, written->backup));
+    if (written->warning) {
+        reportFailure(*written->warning);
+    }
     return true;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 // project
+#include "load/game_catalog.h"
 #include "ui/editor_state.h"
 #include "ui/page_context.h"
 #include "write/save_edit.h"
@@ -62,6 +63,10 @@ private:
     void openSave();
     void changePage(int page);
     void reloadSave();
+    // The names a save is shown with: the game's, found beside it or in the folder the
+    // player chose for it; the status line says when the built-in names stand in.
+    void chooseGameFolder();
+    void showReadStatus(const CatalogChoice& names, bool opened);
     bool commitEdit(const ImageChange& change, Change what);
     // Shows a save on every page. After a write (written names what was written) the
     // page that wrote shows the file as it now is, and the other pages keep their edits.

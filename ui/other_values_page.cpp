@@ -1,6 +1,7 @@
 #include "ui/other_values_page.h"
 
 // project
+#include "messages/failure_text.h"
 #include "ui/value_box.h"
 #include "write/limits.h"
 #include "write/other_values.h"
@@ -24,14 +25,15 @@ struct ValueBox {
     Bounds bounds;
     const char* what;                              // as the status line names it
     std::optional<std::int64_t> SaveSummary::*in;  // the value of the save it shows
+    SavePart part;
 };
 
 std::array<ValueBox, 3> valueBoxes(const Ui::MainWindow& ui)
 {
     return {{
-        {ui.GOLD_编辑框, kGoldBounds, "金钱", &SaveSummary::gold},
-        {ui.练兵值_编辑框, kTrainingBounds, "练兵值", &SaveSummary::training},
-        {ui.天赋_编辑框, kTalentBounds, "天赋数上限", &SaveSummary::talentLimit},
+        {ui.GOLD_编辑框, kGoldBounds, "金钱", &SaveSummary::gold, SavePart::Gold},
+        {ui.练兵值_编辑框, kTrainingBounds, "练兵值", &SaveSummary::training, SavePart::Training},
+        {ui.天赋_编辑框, kTalentBounds, "天赋数上限", &SaveSummary::talentLimit, SavePart::TalentLimit},
     }};
 }
 
@@ -57,16 +59,18 @@ OtherValuesPage::OtherValuesPage(PageContext context) : context_(std::move(conte
     connect(context_.ui.其他保存_按钮, &QPushButton::clicked, this, &OtherValuesPage::save);
 }
 
-// A value the save lacks shows an empty box that cannot be typed into: there is nothing
-// to write it to.
+// A value the save lacks (or holds as anything but an integer) shows an empty box that
+// cannot be typed into: there is nothing to write it to, and its tooltip says so.
 void OtherValuesPage::show(const SaveSummary& summary, Reload reload)
 {
     for (const ValueBox& value : valueBoxes(context_.ui)) {
         const bool edited = boxValue(*value.box) != shown_.*value.in;
-        if (reload != Reload::KeepEdits || !edited || !(summary.*value.in)) {
-            showValue(*value.box, summary.*value.in);
+        const auto& held = summary.*value.in;
+        if (reload != Reload::KeepEdits || !edited || !held) {
+            showValue(*value.box, held);
         }
-        value.box->setEnabled((summary.*value.in).has_value());
+        value.box->setEnabled(held.has_value());
+        value.box->setToolTip(held ? rangeTip(value.bounds) : QString::fromStdString(unwritableValueText(value.part)));
     }
     shown_ = summary;
     context_.ui.其他保存_按钮->setEnabled(true);

@@ -1,161 +1,340 @@
 #include "write/commit.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <thread>
 
-#include <cerrno>
-#include <set>
+#include "load/load_save.h"
+#include "write/backups.h"
+#include "write/temp_files.h"
 
 namespace korvanth {
 
 namespace {
 
-Failure cannotWrite(const std::filesystem::path& path, int error)
+namespace fs = std::filesystem;
+
+constexpr std::chrono::milliseconds kLockPoll{5};
+constexpr std::uint32_t kAnyWriteBit = 0222;
+
+Failure failureOf(FailureKind kind, const fs::path& path, std::error_code error = {})
 {
-    return Failure{.kind = FailureKind::CannotWrite, .path = path, .error = {error, std::generic_category()}};
+    return Failure{.kind = kind, .path = path, .error = error};
 }
 
-// Closes and removes the temporary file unless it has been renamed into place.
-class TempFile {
-public:
-    explicit TempFile(std::string pattern) : path_(std::move(pattern)) { fd_ = ::mkstemp(path_.data()); }
-    ~TempFile()
-    {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-        if (!renamed_) {
-            ::unlink(path_.c_str());
-        }
-    }
-    TempFile(const TempFile&) = delete;
-    TempFile& operator=(const TempFile&) = delete;
+bool isPermissionError(const std::error_code& error)
+{
+    return error == std::errc::permission_denied || error == std::errc::operation_not_permitted ||
+           error == std::errc::read_only_file_system;
+}
 
-    [[nodiscard]] int fd() const noexcept { return fd_; }
-    [[nodiscard]] const std::string& path() const noexcept { return path_; }
-    int close()
+// An open file, closed when it goes out of scope.
+class OpenFile {
+public:
+    explicit OpenFile(FileSystem& files) : files_(files) {}
+    ~OpenFile()
     {
-        const int rc = ::close(fd_);
-        fd_ = -1;
-        return rc;
+        if (handle_.valid()) {
+            (void)files_.close(handle_);
+        }
     }
-    void markRenamed() noexcept { renamed_ = true; }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+
+    void hold(FileHandle handle) noexcept { handle_ = handle; }
+    [[nodiscard]] FileHandle handle() const noexcept { return handle_; }
 
 private:
-    std::string path_;
-    int fd_ = -1;
-    bool renamed_ = false;
+    FileSystem& files_;
+    FileHandle handle_;
 };
 
-bool writeAll(int fd, ByteView bytes)
+// Reads an open file from its start to its end, refusing more than a save can hold.
+SystemResult<Bytes> readToEnd(FileSystem& files, FileHandle file, std::uintmax_t sizeHint)
 {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
+    Bytes bytes;
+    std::uint64_t offset = 0;
+    std::size_t chunk = static_cast<std::size_t>(std::min<std::uintmax_t>(sizeHint, kMaxSaveFileSize)) + 1;
+    for (;;) {
+        if (bytes.size() > kMaxSaveFileSize) {
+            return std::make_error_code(std::errc::file_too_large);
         }
-        done += static_cast<std::size_t>(n);
+        bytes.resize(static_cast<std::size_t>(offset) + chunk);
+        const auto got = files.read(file, offset, std::span<Byte>(bytes).subspan(static_cast<std::size_t>(offset)));
+        if (!got) {
+            return got.failure();
+        }
+        offset += *got;
+        bytes.resize(static_cast<std::size_t>(offset));
+        if (*got == 0) {
+            return bytes;
+        }
+        chunk = 1 << 16;
     }
-    return true;
 }
 
-void syncFolder(const std::filesystem::path& folder)
-{
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
+// One replacement of a save, step by step; each step fails with the failure to report.
+class SaveReplacer {
+public:
+    SaveReplacer(const Replacement& request, WriteRun& run)
+        : request_(request), run_(run), files_(run.files()), locked_(files_)
+    {
     }
-}
 
-// Replaces target's content (or creates it) with bytes: a temporary file in the same
-// folder, flushed, given mode, renamed over target.
-Status writeFileAtomically(const std::filesystem::path& target, ByteView bytes, mode_t mode,
-                           const std::filesystem::path& shownAs)
-{
-    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
-    std::string tempName = target.filename().string();
-    tempName.insert(0, 1, '.');
-    tempName.append(".XXXXXX");
-    TempFile temp((folder / tempName).string());
-    if (temp.fd() < 0) {
-        return cannotWrite(shownAs, errno);
+    Result<Replaced> run()
+    {
+        const auto target = files_.resolve(request_.path);
+        if (!target) {
+            return failureOf(FailureKind::CannotRead, request_.path, target.failure());
+        }
+        target_ = *target;
+        if (auto locked = lock(); !locked) {
+            return locked.failure();
+        }
+        if (auto unchanged = checkContent(); !unchanged) {
+            return unchanged.failure();
+        }
+        if (auto writable = checkWritable(); !writable) {
+            return writable.failure();
+        }
+        TempFile temp(files_);
+        if (auto written = writeTemp(temp); !written) {
+            return written.failure();
+        }
+        if (auto backedUp = backUp(); !backedUp) {
+            return backedUp.failure();
+        }
+        // Right before the rename: nobody wrote the save while the new file was made.
+        if (auto unchanged = checkContent(); !unchanged) {
+            return unchanged.failure();
+        }
+        return place(temp);
     }
-    if (!writeAll(temp.fd(), bytes) || ::fchmod(temp.fd(), mode) != 0 || ::fsync(temp.fd()) != 0) {
-        return cannotWrite(shownAs, errno);
-    }
-    if (temp.close() != 0) {
-        return cannotWrite(shownAs, errno);
-    }
-    if (::rename(temp.path().c_str(), target.c_str()) != 0) {
-        return cannotWrite(shownAs, errno);
-    }
-    temp.markRenamed();
-    syncFolder(folder);
-    return success();
-}
 
-// The mode of the existing save, or the reason it cannot be written over.
-Result<mode_t> saveMode(const std::filesystem::path& path)
-{
-    struct stat existing {};
-    if (::stat(path.c_str(), &existing) != 0) {
-        return cannotWrite(path, errno);
+private:
+    Failure failure(FailureKind kind, std::error_code error = {}) const
+    {
+        return failureOf(kind, request_.path, error);
     }
-    if (!S_ISREG(existing.st_mode)) {
-        return cannotWrite(path, EISDIR);
+
+    // Opens the save and takes its lock, waiting for another writer to finish.
+    Status lock()
+    {
+        const auto opened = files_.openToRead(target_);
+        if (!opened) {
+            return failure(FailureKind::CannotRead, opened.failure());
+        }
+        locked_.hold(*opened);
+        const auto status = files_.status(*opened);
+        if (!status) {
+            return failure(FailureKind::CannotRead, status.failure());
+        }
+        if (status->type != FileType::Regular) {
+            const bool folder = status->type == FileType::Directory;
+            return failure(FailureKind::NotAFile,
+                           folder ? std::make_error_code(std::errc::is_a_directory) : std::error_code());
+        }
+        const auto deadline = std::chrono::steady_clock::now() + run_.lockWait;
+        for (;;) {
+            const auto taken = files_.tryLock(*opened);
+            if (!taken) {
+                return failure(FailureKind::CannotWrite, taken.failure());
+            }
+            if (*taken) {
+                return success();
+            }
+            if (std::chrono::steady_clock::now() >= deadline) {
+                return failure(FailureKind::LockedByAnotherWriter);
+            }
+            std::this_thread::sleep_for(kLockPoll);
+        }
     }
-    return static_cast<mode_t>(existing.st_mode & 07777);
-}
+
+    // The file at the save's path is still the one locked, and it holds what was loaded.
+    // Run once the lock is taken and again right before the rename: a writer that renamed
+    // its file over the save meanwhile leaves this one holding the lock of a file no
+    // longer there.
+    Status checkContent()
+    {
+        const auto atPath = files_.status(target_);
+        if (!atPath) {
+            const bool gone = atPath.failure() == std::errc::no_such_file_or_directory;
+            return failure(gone ? FailureKind::ChangedOnDisk : FailureKind::CannotRead, atPath.failure());
+        }
+        const auto held = files_.status(locked_.handle());
+        if (!held) {
+            return failure(FailureKind::CannotRead, held.failure());
+        }
+        if (!atPath->sameFileAs(*held) ||
+            (checked_ && (held->size != saveStatus_.size || held->modifiedNs != saveStatus_.modifiedNs))) {
+            return failure(FailureKind::ChangedOnDisk);
+        }
+        saveStatus_ = *held;
+        checked_ = true;
+        const auto bytes = readToEnd(files_, locked_.handle(), held->size);
+        if (!bytes) {
+            return failure(FailureKind::CannotRead, bytes.failure());
+        }
+        if (!std::equal(bytes->begin(), bytes->end(), request_.expected.begin(), request_.expected.end())) {
+            return failure(FailureKind::ChangedOnDisk);
+        }
+        return success();
+    }
+
+    Status checkWritable()
+    {
+        if (saveStatus_.links > 1) {
+            Failure linked = failure(FailureKind::HardLinked);
+            linked.detail = std::to_string(saveStatus_.links);
+            return linked;
+        }
+        if ((saveStatus_.mode & kAnyWriteBit) == 0) {
+            return failure(FailureKind::ReadOnly);
+        }
+        if (const auto refused = files_.checkWritable(target_)) {
+            return failure(isPermissionError(refused) ? FailureKind::ReadOnly : FailureKind::CannotWrite, refused);
+        }
+        return success();
+    }
+
+    // The new content in a temporary file beside the save, with the save's owner, group,
+    // mode and extended attributes, flushed to the disk.
+    Status writeTemp(TempFile& temp)
+    {
+        removeStaleTempFiles(files_, target_);
+        if (auto e = temp.create(target_)) {
+            return failure(FailureKind::CannotWrite, e);
+        }
+        if (auto e = temp.write(request_.bytes)) {
+            return failure(FailureKind::CannotWrite, e);
+        }
+        if (auto kept = keepOwner(temp); !kept) {
+            return kept;
+        }
+        if (auto e = files_.setMode(temp.handle(), saveStatus_.mode)) {
+            return failure(FailureKind::CannotWrite, e);
+        }
+        if (auto kept = keepAttributes(temp); !kept) {
+            return kept;
+        }
+        if (auto e = files_.sync(temp.handle())) {
+            return failure(FailureKind::CannotWrite, e);
+        }
+        if (auto e = temp.close()) {
+            return failure(FailureKind::CannotWrite, e);
+        }
+        return success();
+    }
+
+    Status keepOwner(TempFile& temp)
+    {
+        const auto status = files_.status(temp.handle());
+        if (!status) {
+            return failure(FailureKind::CannotWrite, status.failure());
+        }
+        if (status->owner == saveStatus_.owner && status->group == saveStatus_.group) {
+            return success();
+        }
+        if (auto e = files_.setOwner(temp.handle(), saveStatus_.owner, saveStatus_.group)) {
+            return failure(FailureKind::CannotKeepOwner, e);
+        }
+        return success();
+    }
+
+    Status keepAttributes(TempFile& temp)
+    {
+        const auto names = files_.attributeNames(locked_.handle());
+        if (!names) {
+            return failure(FailureKind::CannotKeepAttributes, names.failure());
+        }
+        for (const std::string& name : *names) {
+            const auto value = files_.attribute(locked_.handle(), name);
+            std::error_code e = value ? files_.setAttribute(temp.handle(), name, *value) : value.failure();
+            if (e) {
+                Failure lost = failure(FailureKind::CannotKeepAttributes, e);
+                lost.detail = name;
+                return lost;
+            }
+        }
+        return success();
+    }
+
+    Status backUp()
+    {
+        if (auto earlier = run_.backupOf(target_); earlier && !request_.backUpAgain) {
+            backup_ = std::move(*earlier);
+            return success();
+        }
+        const auto written =
+            writeBackup(files_, target_, saveStatus_, request_.expected, std::chrono::system_clock::now());
+        if (!written) {
+            return failure(FailureKind::CannotBackUp, written.failure());
+        }
+        backup_ = *written;
+        run_.markBackedUp(target_, *written);
+        return success();
+    }
+
+    Result<Replaced> place(TempFile& temp)
+    {
+        if (auto e = temp.moveTo(target_, true)) {
+            return failure(FailureKind::CannotWrite, e);
+        }
+        Replaced replaced{target_, std::nullopt, backup_};
+        if (auto e = files_.syncFolder(target_.parent_path())) {
+            replaced.warning = failure(FailureKind::WrittenNotSynced, e);
+        }
+        return replaced;
+    }
+
+    const Replacement& request_;
+    WriteRun& run_;
+    FileSystem& files_;
+    fs::path target_;
+    OpenFile locked_;
+    FileStatus saveStatus_;
+    fs::path backup_;
+    bool checked_ = false;
+};
 
 }  // namespace
 
-Status commitSaveImage(const std::filesystem::path& path, const SaveImage& image)
+WriteRun& processRun()
 {
-    const auto mode = saveMode(path);
-    if (!mode) {
-        return mode.failure();
-    }
-    return writeFileAtomically(path, image.bytes(), *mode, path);
+    static WriteRun run;
+    return run;
 }
 
-std::filesystem::path backupPath(const std::filesystem::path& path)
+Result<Replaced> replaceSave(const Replacement& replacement, WriteRun& run)
 {
-    std::filesystem::path backup = path;
-    backup += ".bak";
-    return backup;
+    return SaveReplacer(replacement, run).run();
 }
 
-Result<std::filesystem::path> backUpBeforeFirstWrite(const std::filesystem::path& path, ByteView original)
+Result<Bytes> readWholeFile(FileSystem& files, const fs::path& path, const fs::path& shownAs)
 {
-    // Saves backed up by this process; each keeps the backup of how it was before the run.
-    static std::set<std::filesystem::path> backedUp;
-    std::error_code ec;
-    auto key = std::filesystem::weakly_canonical(path, ec);
-    if (ec) {
-        key = std::filesystem::absolute(path);
+    const auto opened = files.openToRead(path);
+    if (!opened) {
+        return failureOf(FailureKind::CannotRead, shownAs, opened.failure());
     }
-    const std::filesystem::path backup = backupPath(path);
-    if (backedUp.contains(key)) {
-        return backup;
+    OpenFile file(files);
+    file.hold(*opened);
+    const auto status = files.status(*opened);
+    if (!status) {
+        return failureOf(FailureKind::CannotRead, shownAs, status.failure());
     }
-    const auto mode = saveMode(path);
-    if (!mode) {
-        return mode.failure();
+    if (status->type != FileType::Regular) {
+        const bool folder = status->type == FileType::Directory;
+        return failureOf(FailureKind::NotAFile, shownAs,
+                         folder ? std::make_error_code(std::errc::is_a_directory) : std::error_code());
     }
-    if (auto written = writeFileAtomically(backup, original, *mode, backup); !written) {
-        Failure failure = written.failure();
-        failure.kind = FailureKind::CannotBackUp;
-        failure.path = path;
-        return failure;
+    if (status->size > kMaxSaveFileSize) {
+        return failureOf(FailureKind::FileTooLarge, shownAs);
     }
-    backedUp.insert(key);
-    return backup;
+    auto bytes = readToEnd(files, *opened, status->size);
+    if (!bytes) {
+        const bool tooLarge = bytes.failure() == std::errc::file_too_large;
+        return failureOf(tooLarge ? FailureKind::FileTooLarge : FailureKind::CannotRead, shownAs,
+                         tooLarge ? std::error_code() : bytes.failure());
+    }
+    return std::move(bytes).value();
 }
 
 }  // namespace korvanth

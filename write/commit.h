@@ -1,26 +1,83 @@
-// Writing a save image back to its file.
+// Replacing a save's bytes on disk: under the save's lock, checked, backed up, written to
+// a temporary file beside it and renamed over it in one step.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
+#include <map>
+#include <optional>
 
+#include "core/bytes.h"
 #include "core/result.h"
-#include "core/save_image.h"
+#include "write/file_system.h"
 
 namespace korvanth {
 
-// Replaces the file's content by the image, atomically: the bytes go to a temporary
-// file in the same folder, are flushed to disk, and the temporary file is renamed over
-// the save, keeping the save's permissions. On failure the save on disk is exactly as
-// it was and the message names the reason.
-[[nodiscard]] Status commitSaveImage(const std::filesystem::path& path, const SaveImage& image);
+// One run of the editor (a window from start to close, one korvanth-save command): the
+// file system it writes through, the saves it has backed up so far, and how long it
+// waits for another writer of the same save.
+class WriteRun {
+public:
+    explicit WriteRun(FileSystem& files = systemFileSystem()) : files_(&files) {}
 
-// Copies the save as it was to NAME.sav.bak beside it, the first time this process is
-// about to write that save; later writes in the same run keep that first backup. Gives
-// the backup's path, made now or earlier in the run.
-[[nodiscard]] Result<std::filesystem::path> backUpBeforeFirstWrite(const std::filesystem::path& path,
-                                                                   ByteView original);
+    [[nodiscard]] FileSystem& files() const noexcept { return *files_; }
 
-// The backup's path for a save.
-[[nodiscard]] std::filesystem::path backupPath(const std::filesystem::path& path);
+    // The backup this run made of a save (target: every link followed), the latest when
+    // it made more than one; nothing before its first write to the save.
+    [[nodiscard]] std::optional<std::filesystem::path> backupOf(const std::filesystem::path& target) const
+    {
+        const auto found = backedUp_.find(target);
+        return found == backedUp_.end() ? std::nullopt : std::optional(found->second);
+    }
+    void markBackedUp(const std::filesystem::path& target, std::filesystem::path backup)
+    {
+        backedUp_.insert_or_assign(target, std::move(backup));
+    }
+
+    // Another writer holds a save's lock for a few milliseconds; one that holds it longer
+    // than this is given up on (LockedByAnotherWriter).
+    std::chrono::milliseconds lockWait{5000};
+
+private:
+    FileSystem* files_;
+    std::map<std::filesystem::path, std::filesystem::path> backedUp_;  // save, its backup
+};
+
+// The run of this process.
+[[nodiscard]] WriteRun& processRun();
+
+struct Replacement {
+    std::filesystem::path path;  // the save as the player named it (a link is followed)
+    ByteView expected;           // what the save must still hold
+    ByteView bytes;              // what it is to hold
+    bool backUpAgain = false;    // back up the save even if this run already has (before a restore)
+};
+
+struct Replaced {
+    std::filesystem::path target;    // the file replaced: the save with every link followed
+    std::optional<Failure> warning;  // the new bytes are in place, but not known to be on the disk
+    std::filesystem::path backup;    // the backup of the save as it was: made now, or earlier in the run
+};
+
+// Replaces the save's content by bytes. Holds the save's exclusive lock from the first
+// check to the rename, and writes only when:
+//   - the save is a regular file with one name (NotAFile, HardLinked), that the running
+//     user may write (ReadOnly);
+//   - it still holds `expected`, checked after the lock is taken and again right before
+//     the rename (ChangedOnDisk), so that neither a second writer nor the game saving
+//     into the slot meanwhile loses its save;
+//   - the new file can keep the save's owner, group, mode and extended attributes
+//     (CannotKeepOwner, CannotKeepAttributes);
+//   - the save has been backed up, on this run's first write to it (CannotBackUp).
+// A symbolic link stays a link: the file it leads to is replaced, the temporary file
+// beside that file. Stale temporary files of an interrupted write are removed first.
+// On failure the save holds exactly what it held; once the rename has succeeded the
+// result is success, with a warning if the folder could not be flushed.
+[[nodiscard]] Result<Replaced> replaceSave(const Replacement& replacement, WriteRun& run = processRun());
+
+// Reads a whole file through files. Refuses anything but a regular file (NotAFile) and
+// anything larger than a save can be (FileTooLarge); failures name shownAs.
+[[nodiscard]] Result<Bytes> readWholeFile(FileSystem& files, const std::filesystem::path& path,
+                                          const std::filesystem::path& shownAs);
 
 }  // namespace korvanth

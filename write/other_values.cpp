@@ -1,6 +1,7 @@
 #include "write/other_values.h"
 
 #include "core/fixnum.h"
+#include "core/marshal_walker.h"
 #include "write/limits.h"
 
 namespace korvanth {
@@ -31,23 +32,26 @@ constexpr IntegerField kFields[] = {
 Status writeOtherValues(SaveImage& image, const OtherValues& values)
 {
     SaveImage edited = image;
+    const Pos stateStart = lastDumpStart(image.bytes());  // the values change inside that dump only
     for (const IntegerField& field : kFields) {
         const auto requested = values.*field.value;
         if (!requested) {
             continue;
         }
-        const auto pos = MarkerIndex::build(edited).valuePos(field.marker);
+        const auto pos = MarkerIndex::build(edited, stateStart).valuePos(field.marker);
         if (!pos) {
-            continue;
+            return Failure{.kind = FailureKind::ValueNotWritable, .part = field.part};
         }
         const auto old = decodeFixnumAt(edited, *pos);
         if (!old) {
             return Failure{.kind = FailureKind::PartTruncated, .part = field.part};
         }
-        if (*requested == old->value && !field.bounds.holds(old->value)) {
+        const bool keptAsItIs = *requested == old->value && !field.bounds.holds(old->value);
+        const std::int64_t wanted = keptAsItIs ? old->value : field.bounds.clamp(*requested);
+        if (wanted == old->value) {
             continue;
         }
-        edited.splice(*pos, old->length, field.encode(field.bounds.clamp(*requested)));
+        edited.splice(*pos, old->length, field.encode(wanted));
     }
     image = std::move(edited);
     return success();

@@ -18,12 +18,16 @@ struct OtherValues {
 
 // Writes gold, then the training value, then the talent limit, each over the whole
 // body it replaces; the markers are found again after each value, since a body can
-// change length. A value is clamped to its bounds. Gold and the training value are
-// written in the three-byte form, the talent limit in Ruby's own form.
+// change length. The markers are searched in the dump the game loads its state from
+// (the file's last), never in a header's copy. A value is clamped to its bounds. Gold
+// and the training value are written in the three-byte form, the talent limit in Ruby's
+// own form.
 //
-// A value whose marker is missing is skipped. A value equal to what the save holds
-// but outside the writable range (a negative gold, say) is left exactly as it is.
-// Fails, leaving the image untouched, when a value's bytes run past the end.
+// Only a value that changes is written: one equal to what the save holds (after
+// clamping, or as it stands when it lies outside the writable range, a negative gold,
+// say) keeps its bytes exactly. Fails, leaving the image untouched, when a value asked
+// for has no integer in the save to write to (ValueNotWritable: its marker is missing,
+// or the save holds another kind of value there) or its bytes run past the end.
 [[nodiscard]] Status writeOtherValues(SaveImage& image, const OtherValues& values);
 
 }  // namespace korvanth

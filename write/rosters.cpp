@@ -39,6 +39,9 @@ Status writeParty(SaveImage& image, const Rosters& loaded, const std::vector<std
     if (!loaded.party) {
         return notFound(SavePart::Party);
     }
+    if (members == loaded.party->values) {
+        return success();
+    }
     std::vector<Splice> splices{replaceArray(*loaded.party, members)};
     if (loaded.battleMembersMarked && !loaded.battleMembers) {
         return notFound(SavePart::BattleMembers);
@@ -56,6 +59,9 @@ Status writeOffice(SaveImage& image, const Rosters& loaded, const std::vector<st
 {
     if (!loaded.office) {
         return notFound(SavePart::Office);
+    }
+    if (members == loaded.office->values) {
+        return success();
     }
     return apply(image, {replaceArray(*loaded.office, members)});
 }
@@ -79,8 +85,30 @@ Status writeWeapons(SaveImage& image, const Rosters& loaded, const std::vector<W
     if (!loaded.weapons) {
         return notFound(SavePart::Weapons);
     }
-    Bytes bytes = encodeFixnum(static_cast<std::int64_t>(weapons.size()));
-    for (const auto& weapon : weapons) {
+    const WeaponInventory& old = *loaded.weapons;
+    if (weapons == old.weapons) {
+        return success();
+    }
+    const Pos end = old.countPos + old.length;
+    const auto spanOf = [&](std::size_t i) {
+        const Pos at = i == 0 ? old.countPos : old.entryAt[i - 1];
+        const Pos next = i < old.entryAt.size() ? old.entryAt[i] : end;
+        return image.sliceAt(at, next - at);
+    };
+    Bytes bytes;
+    if (weapons.size() == old.weapons.size()) {
+        const ByteView count = spanOf(0);
+        bytes.assign(count.begin(), count.end());
+    } else {
+        bytes = encodeFixnum(static_cast<std::int64_t>(weapons.size()));
+    }
+    for (std::size_t i = 0; i < weapons.size(); ++i) {
+        const WeaponStock& weapon = weapons[i];
+        if (i < old.weapons.size() && weapon == old.weapons[i]) {
+            const ByteView kept = spanOf(i + 1);
+            bytes.insert(bytes.end(), kept.begin(), kept.end());
+            continue;
+        }
         bytes.push_back(typeByte(MarshalType::Fixnum));
         const Bytes id = weapon.id >= 0 && weapon.id <= 0xFFFF
                              ? encodeTwoByteFixnum(static_cast<std::uint16_t>(weapon.id))
@@ -88,7 +116,7 @@ Status writeWeapons(SaveImage& image, const Rosters& loaded, const std::vector<W
         bytes.insert(bytes.end(), id.begin(), id.end());
         appendTaggedFixnum(bytes, weapon.quantity);
     }
-    return apply(image, {{loaded.weapons->countPos, loaded.weapons->length, std::move(bytes)}});
+    return apply(image, {{old.countPos, old.length, std::move(bytes)}});
 }
 
 }  // namespace korvanth

@@ -8,6 +8,8 @@
 
 namespace korvanth {
 
+// Each writer leaves the image exactly as it is when the new values equal the loaded ones.
+
 // Replaces the party by members (game ids). When the battle-members array held entries,
 // it becomes one link (40 06) per member. Fails, writing nothing, when the party or a
 // battle-members array the save names cannot be read.
@@ -20,8 +22,9 @@ namespace korvanth {
 // arrays keep their length. A lock array the save lacks is left alone.
 [[nodiscard]] Status unlockStoryGenerals(SaveImage& image, const Rosters& loaded);
 
-// Replaces the weapon inventory by weapons, in order. Ids take the form 02 lo hi, the
-// count and quantities Ruby's own form.
+// Replaces the weapon inventory by weapons, in order. An entry equal to the one loaded at
+// the same place, and a count that did not change, keep their bytes; otherwise ids take
+// the form 02 lo hi, the count and quantities Ruby's own form.
 [[nodiscard]] Status writeWeapons(SaveImage& image, const Rosters& loaded, const std::vector<WeaponStock>& weapons);
 
 }  // namespace korvanth

@@ -1,37 +1,85 @@
 #include "write/save_edit.h"
 
+#include <algorithm>
+
 #include "core/marshal_walker.h"
-#include "write/commit.h"
 
 namespace korvanth {
 
 namespace {
 
-Status checkUnchangedOnDisk(const LoadedSave& save)
+namespace fs = std::filesystem;
+
+// The save after a write: read again from the file replaced, or, when that fails, the
+// image written.
+SavedEdit readBack(const fs::path& path, const Replaced& replaced, SaveImage written,
+                   std::shared_ptr<const data::Catalog> catalog, WriteRun& run)
 {
-    const auto onDisk = readSaveFile(save.path);
-    if (!onDisk) {
-        return onDisk.failure();
+    auto bytes = readWholeFile(run.files(), replaced.target, path);
+    if (!bytes) {
+        Failure warning = bytes.failure();
+        warning.kind = FailureKind::WrittenNotReadBack;
+        return SavedEdit{readSave(path, std::move(written), std::move(catalog)), true, warning, replaced.backup};
     }
-    if (*onDisk != save.image.bytes()) {
-        return Failure{.kind = FailureKind::ChangedOnDisk, .path = save.path};
+    return SavedEdit{readSave(path, SaveImage(std::move(bytes).value()), std::move(catalog)), true, replaced.warning,
+                     replaced.backup};
+}
+
+SavedEdit unwritten(LoadedSave save)
+{
+    return SavedEdit{std::move(save), false, std::nullopt, std::nullopt};
+}
+
+// The backup the player named, when it is one of the save's own.
+Result<Backup> chooseBackup(FileSystem& files, const fs::path& save, const std::optional<fs::path>& wanted)
+{
+    const auto backups = listBackups(save, files);
+    if (!backups) {
+        return backups.failure();
+    }
+    if (backups->empty()) {
+        return Failure{.kind = FailureKind::NoBackups, .path = save};
+    }
+    if (!wanted) {
+        return backups->back();
+    }
+    const std::u8string given = wanted->u8string();
+    const Failure notOne{
+        .kind = FailureKind::NotABackup, .path = save, .detail = std::string(given.begin(), given.end())};
+    const auto resolved = files.resolve(*wanted);
+    if (!resolved) {
+        return notOne;
+    }
+    const auto found = std::find_if(backups->begin(), backups->end(), [&](const Backup& backup) {
+        const auto listed = files.resolve(backup.path);
+        return listed && *listed == *resolved;
+    });
+    if (found == backups->end()) {
+        return notOne;
+    }
+    return *found;
+}
+
+// A backup fit to be put back: a save of this game that the game can load.
+Status checkRestorable(const Backup& backup, const SaveImage& image)
+{
+    if (image.empty()) {
+        return Failure{.kind = FailureKind::EmptyFile, .path = backup.path};
+    }
+    if (auto checked = checkMarshalStructure(image.bytes()); !checked) {
+        Failure broken = checked.failure();
+        broken.change = Change::Restore;
+        return broken;
+    }
+    if (MarkerIndex::build(image, lastDumpStart(image.bytes())).none()) {
+        return Failure{.kind = FailureKind::NotASave, .path = backup.path};
     }
     return success();
 }
 
 }  // namespace
 
-// The file read again after a write, or after a change that found nothing to write.
-Result<AppliedEdit> reread(const LoadedSave& save, std::optional<std::filesystem::path> backup)
-{
-    auto loaded = loadSave(save.path, save.catalog);
-    if (!loaded) {
-        return loaded.failure();
-    }
-    return AppliedEdit{.save = std::move(loaded).value(), .backup = std::move(backup)};
-}
-
-Result<AppliedEdit> applyEdit(const LoadedSave& save, const ImageChange& change, Change what)
+Result<SavedEdit> applyEdit(const LoadedSave& save, const ImageChange& change, Change what, WriteRun& run)
 {
     const auto refused = [what](Failure failure) {
         if (failure.change == Change::None) {
@@ -43,23 +91,56 @@ Result<AppliedEdit> applyEdit(const LoadedSave& save, const ImageChange& change,
     if (auto changed = change(edited); !changed) {
         return refused(changed.failure());
     }
-    if (auto unchanged = checkUnchangedOnDisk(save); !unchanged) {
-        return unchanged.failure();
-    }
     if (edited == save.image) {
-        return reread(save, std::nullopt);
+        auto reread = loadSave(save.path, save.catalog);
+        if (!reread) {
+            return reread.failure();
+        }
+        return unwritten(std::move(reread).value());
+    }
+    if (static_cast<std::uintmax_t>(edited.size()) > kMaxSaveFileSize) {
+        return refused(Failure{.kind = FailureKind::TooLargeToReopen, .path = save.path});
     }
     if (auto checked = checkMarshalStructure(edited.bytes()); !checked) {
         return refused(checked.failure());
     }
-    auto backup = backUpBeforeFirstWrite(save.path, save.image.bytes());
-    if (!backup) {
-        return backup.failure();
+    const auto replaced =
+        replaceSave({.path = save.path, .expected = save.image.bytes(), .bytes = edited.bytes()}, run);
+    if (!replaced) {
+        return replaced.failure();
     }
-    if (auto committed = commitSaveImage(save.path, edited); !committed) {
-        return committed.failure();
+    return readBack(save.path, *replaced, std::move(edited), save.catalog, run);
+}
+
+Result<RestoredBackup> restoreBackup(const fs::path& save, const std::optional<fs::path>& backup,
+                                     std::shared_ptr<const data::Catalog> catalog, WriteRun& run)
+{
+    FileSystem& files = run.files();
+    const auto chosen = chooseBackup(files, save, backup);
+    if (!chosen) {
+        return chosen.failure();
     }
-    return reread(save, std::move(backup).value());
+    auto bytes = readWholeFile(files, chosen->path, chosen->path);
+    if (!bytes) {
+        return bytes.failure();
+    }
+    SaveImage image(std::move(bytes).value());
+    if (auto restorable = checkRestorable(*chosen, image); !restorable) {
+        return restorable.failure();
+    }
+    const auto current = readWholeFile(files, save, save);
+    if (!current) {
+        return current.failure();
+    }
+    if (*current == image.bytes()) {
+        return RestoredBackup{*chosen, unwritten(readSave(save, std::move(image), std::move(catalog)))};
+    }
+    const auto replaced =
+        replaceSave({.path = save, .expected = *current, .bytes = image.bytes(), .backUpAgain = true}, run);
+    if (!replaced) {
+        return replaced.failure();
+    }
+    return RestoredBackup{*chosen, readBack(save, *replaced, std::move(image), std::move(catalog), run)};
 }
 
 }  // namespace korvanth

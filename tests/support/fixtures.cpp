@@ -2,11 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
+#include <iostream>
 #include <iterator>
+#include <map>
+
+extern char** environ;  // NOLINT(readability-redundant-declaration): posix_spawn passes it on
 
 namespace korvanth::test {
 
@@ -28,6 +36,18 @@ std::string rubyScript(const char* name)
     return shellQuote(KORVANTH_RUBY) + " " + shellQuote(std::string(KORVANTH_FIXTURES_DIR) + "/" + name);
 }
 
+// A fault of the test's own making (a fixture the build did not make, a referee that
+// stopped): a failure of the running GoogleTest test, or a line on stderr in a Qt Test
+// program, whose next check then fails on what it did not get.
+void reportProblem(const std::string& text)
+{
+    if (::testing::UnitTest::GetInstance()->current_test_info() != nullptr) {
+        ADD_FAILURE() << text;
+    } else {
+        std::cerr << "FAIL! " << text << '\n';
+    }
+}
+
 // Removes every folder handed out when the test program ends.
 struct FolderRoot {
     fs::path root;
@@ -41,6 +61,108 @@ struct FolderRoot {
         std::error_code ec;
         fs::remove_all(root, ec);
     }
+    FolderRoot(const FolderRoot&) = delete;
+    FolderRoot& operator=(const FolderRoot&) = delete;
+};
+
+// One Ruby process for the whole test program, started at the first question:
+// check_save.rb --serve reads a save or judges a write for each JSON line it is sent,
+// and answers with one JSON line.
+class Referee {
+public:
+    static Referee& instance()
+    {
+        static Referee referee;
+        return referee;
+    }
+
+    // The answer to one request; {"error": ...} when the referee cannot answer.
+    json ask(const json& request)
+    {
+        if (socket_ < 0 && !start()) {
+            return {{"error", "the Ruby referee (check_save.rb --serve) could not be started"}};
+        }
+        const std::string line = request.dump() + "\n";
+        for (std::size_t sent = 0; sent < line.size();) {
+            const auto n = ::send(socket_, line.data() + sent, line.size() - sent, MSG_NOSIGNAL);
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n <= 0) {
+                stop();
+                return {{"error", "the Ruby referee stopped before the question was sent"}};
+            }
+            sent += static_cast<std::size_t>(n);
+        }
+        std::size_t end = 0;
+        while ((end = received_.find('\n')) == std::string::npos) {
+            char buffer[65536];
+            const auto n = ::recv(socket_, buffer, sizeof buffer, 0);
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n <= 0) {
+                stop();
+                return {{"error", "the Ruby referee stopped without an answer"}};
+            }
+            received_.append(buffer, static_cast<std::size_t>(n));
+        }
+        const std::string answer = received_.substr(0, end);
+        received_.erase(0, end + 1);
+        return json::parse(answer, nullptr, false);
+    }
+
+    ~Referee() { stop(); }
+    Referee(const Referee&) = delete;
+    Referee& operator=(const Referee&) = delete;
+
+private:
+    Referee() = default;
+
+    bool start()
+    {
+        int ends[2];
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+            return false;
+        }
+        posix_spawn_file_actions_t actions;
+        ::posix_spawn_file_actions_init(&actions);
+        ::posix_spawn_file_actions_adddup2(&actions, ends[1], STDIN_FILENO);
+        ::posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
+        std::string ruby = KORVANTH_RUBY;
+        std::string script = std::string(KORVANTH_FIXTURES_DIR) + "/check_save.rb";
+        std::string serve = "--serve";
+        char* argv[] = {ruby.data(), script.data(), serve.data(), nullptr};
+        const int spawned = ::posix_spawn(&pid_, ruby.c_str(), &actions, nullptr, argv, environ);
+        ::posix_spawn_file_actions_destroy(&actions);
+        ::close(ends[1]);
+        if (spawned != 0) {
+            ::close(ends[0]);
+            pid_ = -1;
+            return false;
+        }
+        socket_ = ends[0];
+        return true;
+    }
+
+    // Closing its input ends the referee.
+    void stop()
+    {
+        if (socket_ >= 0) {
+            ::close(socket_);
+            socket_ = -1;
+        }
+        if (pid_ > 0) {
+            int status = 0;
+            ::waitpid(pid_, &status, 0);
+            pid_ = -1;
+        }
+        received_.clear();
+    }
+
+    int socket_ = -1;
+    pid_t pid_ = -1;
+    std::string received_;
 };
 
 }  // namespace
@@ -58,6 +180,39 @@ fs::path testFolder()
     fs::path folder = root.root / (name + "-" + std::to_string(++counter));
     fs::create_directories(folder);
     return folder;
+}
+
+fs::path fixture(const std::string& name, const std::string& file)
+{
+    const fs::path from = fs::path(KORVANTH_SAVES_DIR) / (name + ".sav");
+    const fs::path to = testFolder() / (file.empty() ? name + ".sav" : file);
+    std::error_code ec;
+    if (!fs::is_regular_file(from, ec) || !fs::copy_file(from, to, ec)) {
+        reportProblem("no fixture save " + from.string() + ": is \"" + name +
+                      "\" named in tests/fixtures/korvanth_save.rb, and was the build's fixture_saves step run?");
+    }
+    return to;
+}
+
+std::string valuesFixture(std::int64_t gold, std::int64_t training, std::int64_t talentLimit)
+{
+    return "gold_" + std::to_string(gold) + "_training_" + std::to_string(training) + "_talent_" +
+           std::to_string(talentLimit);
+}
+
+std::vector<std::string> everyFixture()
+{
+    std::vector<std::string> names;
+    std::ifstream list(fs::path(KORVANTH_SAVES_DIR) / "saves.txt");
+    for (std::string name; std::getline(list, name);) {
+        if (!name.empty())
+            names.push_back(name);
+    }
+    if (names.empty()) {
+        reportProblem("no fixture saves listed in " KORVANTH_SAVES_DIR "/saves.txt");
+    }
+    names.emplace_back("sample");
+    return names;
 }
 
 CommandOutput runCommand(const std::string& command)
@@ -86,18 +241,13 @@ CommandOutput runSaveTool(const std::vector<std::string>& args)
     return runCommand(command + " 2>&1");
 }
 
-fs::path makeSave(const json& scenario, const std::string& name)
+json idsOf(const json& rows)
 {
-    const fs::path folder = testFolder();
-    const fs::path scenarioFile = folder / "scenario.json";
-    std::ofstream(scenarioFile) << (scenario.is_null() ? json::object() : scenario).dump();
-    const fs::path save = folder / name;
-    const auto built = runCommand(rubyScript("make_save.rb") + " " + shellQuote(save.string()) + " " +
-                                  shellQuote(scenarioFile.string()) + " 2>&1");
-    if (built.status != 0) {
-        ADD_FAILURE() << "make_save.rb failed: " << built.out;
+    json ids = json::array();
+    for (const auto& row : rows) {
+        ids.push_back(row["id"]);
     }
-    return save;
+    return ids;
 }
 
 fs::path makeGame(const std::vector<std::string>& options, fs::path folder)
@@ -126,23 +276,49 @@ json expectedGame(bool big)
     return json::parse(listed.out);
 }
 
+json expectedGameCatalog()
+{
+    const json game = expectedGame();
+    const auto slot = [](const json& items) {
+        json rows = json::array({{{"id", 0}, {"name", "空"}}});
+        rows.insert(rows.end(), items.begin(), items.end());
+        return rows;
+    };
+    json catalog = {
+        {"weapon", slot(game["weapons"])}, {"shield", slot(game["shields"])},        {"helmet", slot(game["helmets"])},
+        {"armour", slot(game["armours"])}, {"accessory", slot(game["accessories"])}, {"skill", game["skills"]},
+        {"general", game["actors"]}};
+    for (auto& [column, rows] : catalog.items()) {
+        std::map<std::string, int> uses;
+        for (const auto& row : rows) {
+            ++uses[row["name"].get<std::string>()];
+        }
+        for (auto& row : rows) {
+            if (uses[row["name"].get<std::string>()] > 1) {
+                row["name"] = row["name"].get<std::string>() + " (" + std::to_string(row["id"].get<int>()) + ")";
+            }
+        }
+    }
+    return catalog;
+}
+
 json rubyRead(const fs::path& save)
 {
-    const auto read = runCommand(rubyScript("read_save.rb") + " " + shellQuote(save.string()));
-    if (read.status != 0) {
-        ADD_FAILURE() << "read_save.rb could not load " << save;
+    const json answer = Referee::instance().ask({{"read", save.string()}});
+    if (!answer.is_object() || !answer.contains("summary")) {
+        reportProblem("Ruby could not read " + save.string() + ": " + answer.dump());
         return json();
     }
-    return json::parse(read.out);
+    return answer["summary"];
 }
 
 Verdict rubyCheck(const fs::path& before, const fs::path& after, const json& changes)
 {
-    const fs::path changesFile = after.parent_path() / "changes.json";
-    std::ofstream(changesFile) << changes.dump();
-    const auto checked = runCommand(rubyScript("check_save.rb") + " " + shellQuote(before.string()) + " " +
-                                    shellQuote(after.string()) + " " + shellQuote(changesFile.string()) + " 2>&1");
-    return Verdict{checked.status == 0, checked.out};
+    const json answer = Referee::instance().ask({{"check", {before.string(), after.string(), changes}}});
+    if (!answer.is_object() || !answer.contains("same")) {
+        return Verdict{false, "no verdict from Ruby: " + answer.dump()};
+    }
+    return Verdict{answer["same"].get<bool>(), answer["report"].get<std::string>()};
 }
 
 Bytes readBytes(const fs::path& file)

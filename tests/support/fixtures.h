@@ -1,8 +1,11 @@
-// Saves built by Ruby's own Marshal.dump, and Ruby's reading of saves the editor wrote.
+// Saves built once per build by Ruby's own Marshal.dump, and Ruby's reading of saves the
+// editor wrote.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -16,8 +19,18 @@ using nlohmann::json;
 // A fresh, empty folder for the running test, removed at exit.
 std::filesystem::path testFolder();
 
-// Builds a save from a scenario (see tests/fixtures/make_save.rb) at folder/name.
-std::filesystem::path makeSave(const json& scenario, const std::string& name = "save.sav");
+// A fresh copy of the fixture save `name`, as `file` (default NAME.sav) in a folder of
+// its own: tests may write to it. The fixtures are the named scenarios of
+// tests/fixtures/korvanth_save.rb, which the build writes into the build tree, and
+// "sample", the README's docs/sample.sav. A name the build did not make fails the test.
+std::filesystem::path fixture(const std::string& name, const std::string& file = {});
+
+// The fixture holding these gold, training and talent-limit values, the rest typical.
+std::string valuesFixture(std::int64_t gold, std::int64_t training, std::int64_t talentLimit);
+
+// Every fixture save the editor reads as the game does, by name, "sample" last; not the
+// saves made to mislead it (korvanth_save.rb's MISLEADING), nor the files that are no save.
+std::vector<std::string> everyFixture();
 
 // Writes a game folder with tests/fixtures/make_game.rb (options as that script takes
 // them: --loose, --packed, --big, --without NAME) into folder, a fresh one when empty.
@@ -26,7 +39,13 @@ std::filesystem::path makeGame(const std::vector<std::string>& options = {}, std
 // What a reader must list for the game make_game.rb writes (with --big when big).
 json expectedGame(bool big = false);
 
-// What the game sees in a save, as Ruby's Marshal.load reads it.
+// The catalog an editor must make of the game make_game.rb writes: per column (weapon,
+// shield, helmet, armour, accessory, skill, general), rows of id and name in id order,
+// each equipment column led by "空" 0; a name two rows of a column share carries the id
+// ("方天画戟 (6)").
+json expectedGameCatalog();
+
+// What the game sees in a save, as Ruby's Marshal.load reads it (read_save.rb's JSON).
 json rubyRead(const std::filesystem::path& save);
 
 // Ruby's verdict on a written save: after equals before with exactly these changes.
@@ -45,6 +64,9 @@ CommandOutput runCommand(const std::string& command);
 
 // Runs korvanth-save with the arguments (each quoted for the shell).
 CommandOutput runSaveTool(const std::vector<std::string>& args);
+
+// The ids of korvanth-save's rows of id and name (a general's skills or equipment).
+json idsOf(const json& rows);
 
 Bytes readBytes(const std::filesystem::path& file);
 void writeBytes(const std::filesystem::path& file, ByteView bytes);

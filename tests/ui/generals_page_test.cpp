@@ -213,27 +213,10 @@ public:
     }
 };
 
-// A save built by Ruby from a scenario; a build that fails fails the running test.
-fs::path makeSave(const json& scenario, const std::string& name = "save.sav")
-{
-    return test::makeWindowSave(scenario, name);
-}
-
-// One of the named saves of make_save.rb ("typical", "two_records", ...).
+// A fresh copy of a fixture save ("typical", "two_records", ...).
 fs::path namedSave(const QString& name)
 {
-    const fs::path path = test::testFolder() / (name.toStdString() + ".sav");
-    const auto built =
-        test::runCommand(std::string("'") + KORVANTH_RUBY + "' '" KORVANTH_FIXTURES_DIR "/make_save.rb' --named " +
-                         name.toStdString() + " '" + path.string() + "' 2>&1");
-    QTest::qVerify(built.status == 0, "make_save.rb --named", built.out.c_str(), __FILE__, __LINE__);
-    return path;
-}
-
-// A named save when the text is a name, a save built from the text when it is JSON.
-fs::path saveFrom(const QByteArray& scenario)
-{
-    return scenario.startsWith('{') ? makeSave(json::parse(scenario.toStdString())) : namedSave(scenario);
+    return test::windowFixture(name.toStdString());
 }
 
 // The rows the general list must show: Ruby's generals in the order of the name table,
@@ -260,12 +243,6 @@ json asShown(const json& ruby)
 json generalsChanged(const json& general)
 {
     return {{"generals", json::array({general})}};
-}
-
-// 刘备 with the given skills, alone in the save: row 0, @data index 2.
-QByteArray liuBeiWithSkills(const std::vector<int>& skills)
-{
-    return QByteArray::fromStdString(json{{"generals", {{{"name", "刘备"}, {"skills", skills}}}}}.dump());
 }
 
 // 50 skills: 剧情条件1, 土石计〖策略〗 (118), 豪风〖将技〗 (406), then 130 to 176.
@@ -327,7 +304,7 @@ void GeneralsPageTest::showsEveryGeneralAsRubyReadsIt_data()
 {
     QTest::addColumn<QString>("fixture");
     for (const char* fixture : {"typical", "four_skills", "poisoned", "skills_118_122", "two_records", "long_skills",
-                                "equip_forms", "name_in_string", "big", "names_in_notes", "many_records"}) {
+                                "equip_forms", "name_in_string", "big", "names_in_notes", "many_records", "sample"}) {
         QTest::newRow(fixture) << QString(fixture);
     }
 }
@@ -425,10 +402,8 @@ void GeneralsPageTest::namesSkillsAndEquipment()
 // them, and written back untouched when the player changes something else.
 void GeneralsPageTest::showsOutOfRangeValuesAndKeepsThem()
 {
-    const fs::path save =
-        makeSave({{"generals",
-                   {{{"name", "刘备"}, {"param_plus", {0, 0, 110, -3, 20, 100, 122, 7}}, {"level", 60}},
-                    {{"name", "关羽"}, {"param_plus", {0, 0, 1, 2, 3, 4, 5, 6}}, {"level", 0}}}}});
+    // 刘备: param_plus 0 0 110 -3 20 100 122 7, level 60; 关羽: param_plus 0 0 1 2 3 4 5 6, level 0.
+    const fs::path save = namedSave("out_of_range_values");
     const fs::path before = test::copyFile(save, "before.sav");
     Editor editor;
     editor.open(save);
@@ -650,22 +625,22 @@ void GeneralsPageTest::offersOnlyTheShownGeneralsOwnIds()
 
 void GeneralsPageTest::editsSkills_data()
 {
-    QTest::addColumn<QByteArray>("scenario");  // 刘备 is row 0, @data index 2
+    QTest::addColumn<QString>("fixture");  // 刘备 is row 0, @data index 2
     QTest::addColumn<QString>("moves");
     QTest::addColumn<QVariantList>("skills");  // as listed afterwards; empty: as loaded
     QTest::addColumn<int>("messages");         // "不能加入相同技能" shown this often
 
-    const auto row = [](const char* name, const QByteArray& scenario, const char* moves, const QVariantList& skills,
+    const auto row = [](const char* name, const char* fixture, const char* moves, const QVariantList& skills,
                         int messages = 0) {
-        QTest::newRow(name) << scenario << QString::fromUtf8(moves) << skills << messages;
+        QTest::newRow(name) << QString(fixture) << QString::fromUtf8(moves) << skills << messages;
     };
     // typical: 刘备 has 剧情条件1 (4), 剧情条件6 (9), 26, 200 and 300; below 65 nothing moves.
-    const QByteArray typical = "typical";
-    const QByteArray withHaofeng = liuBeiWithSkills({4, 406, 200});
-    std::vector<int> fortyNineSkills = fiftySkills();
-    fortyNineSkills.pop_back();
-    const QByteArray fortyNine = liuBeiWithSkills(fortyNineSkills);
-    const QByteArray fifty = liuBeiWithSkills(fiftySkills());
+    // The others hold 刘备 alone, with the skills 4 406 200, fiftySkills() less its last,
+    // fiftySkills(), and 4 130 131 ... 188.
+    const char* const typical = "typical";
+    const char* const withHaofeng = "liu_bei_haofeng";
+    const char* const fortyNine = "liu_bei_49_skills";
+    const char* const fifty = "liu_bei_50_skills";
     QVariantList fiftyIds;
     for (const int id : fiftySkills())
         fiftyIds << id;
@@ -703,17 +678,17 @@ void GeneralsPageTest::editsSkills_data()
     QVariantList sixtyWith120;
     for (const int id : sixty)
         sixtyWith120 << (id == 134 ? 120 : id);
-    row("more than 50: 增 refused, double-click replaces", liuBeiWithSkills(sixty), "p118 增 s5 d120", sixtyWith120);
+    row("more than 50: 增 refused, double-click replaces", "liu_bei_60_skills", "p118 增 s5 d120", sixtyWith120);
 }
 
 void GeneralsPageTest::editsSkills()
 {
-    QFETCH(QByteArray, scenario);
+    QFETCH(QString, fixture);
     QFETCH(QString, moves);
     QFETCH(QVariantList, skills);
     QFETCH(int, messages);
 
-    const fs::path save = saveFrom(scenario);
+    const fs::path save = namedSave(fixture);
     const fs::path before = test::copyFile(save, "before.sav");
     const Bytes original = test::readBytes(save);
     Editor editor;
@@ -745,23 +720,22 @@ void GeneralsPageTest::editsSkills()
 
 void GeneralsPageTest::savingWithoutChangesKeepsEveryByte_data()
 {
-    QTest::addColumn<QByteArray>("scenario");
+    QTest::addColumn<QString>("fixture");
     for (const char* fixture : {"typical", "equip_forms", "skills_118_122", "two_records", "long_skills", "poisoned",
-                                "skill_100", "equip_54"}) {
-        QTest::newRow(fixture) << QByteArray(fixture);
+                                "skill_100", "equip_54", "sample"}) {
+        QTest::newRow(fixture) << QString(fixture);
     }
-    QTest::newRow("values beyond the bounds")
-        << QByteArray(R"({"generals": [{"name": "刘备", "param_plus": [0, 0, 110, -3, 20, 100, 122, 7], "level": 60},
-                                        {"name": "关羽", "level": 0}]})");
+    // 刘备: param_plus 0 0 110 -3 20 100 122 7, level 60; 关羽 at level 0.
+    QTest::newRow("values beyond the bounds") << "out_of_range_values_2";
 }
 
 // Every general shown, a value typed and typed back, a skill list left as it was:
 // nothing to write, and the file keeps every byte.
 void GeneralsPageTest::savingWithoutChangesKeepsEveryByte()
 {
-    QFETCH(QByteArray, scenario);
+    QFETCH(QString, fixture);
 
-    const fs::path save = saveFrom(scenario);
+    const fs::path save = namedSave(fixture);
     const Bytes original = test::readBytes(save);
     Editor editor;
     editor.open(save);
@@ -782,9 +756,8 @@ void GeneralsPageTest::savingWithoutChangesKeepsEveryByte()
 // written; the others are, and the player learns which general was left.
 void GeneralsPageTest::namesTheGeneralsItCouldNotWrite()
 {
-    const fs::path save = makeSave(
-        {{"generals",
-          {{{"name", "刘备"}, {"param_plus", {0, 0, 1, 2, 3, 4, 5, 6}}}, {{"name", "张飞"}, {"skills", {4, 1.5}}}}}});
+    // 刘备 with param_plus 0 0 1 2 3 4 5 6, and 张飞 whose skill list holds 1.5.
+    const fs::path save = namedSave("unreadable_general");
     const fs::path before = test::copyFile(save, "before.sav");
     Editor editor;
     editor.open(save);
@@ -842,7 +815,8 @@ void GeneralsPageTest::filtersTheListAndThePool()
     // 118 (土石计〖策略〗) stays picked while the filter hides it; the filter ignores case.
     auto* pool = editor.get<QListWidget>("技能池_列表框");
     editor.filter("技能池筛选_编辑框", QString::fromUtf8("青龙"));
-    QCOMPARE(editor.shownRows("技能池_列表框"), QString::fromUtf8("真·青龙〖将技〗 真·青龙〖将技〗").split(' '));
+    QCOMPARE(editor.shownRows("技能池_列表框"),
+             QString::fromUtf8("真·青龙〖将技〗 (169)|真·青龙〖将技〗 (219)").split('|'));
     QCOMPARE(pool->selectedItems().size(), 1);
     QCOMPARE(pool->selectedItems().first()->data(Qt::UserRole).toInt(), 118);
     editor.filter("技能池筛选_编辑框", "");

@@ -11,6 +11,7 @@
 #include "ui/user_dialogs.h"
 #include "ui/window_driver.h"
 #include "ui/window_placement.h"
+#include "write/backups.h"
 
 // Qt
 #include <QApplication>
@@ -40,7 +41,13 @@
 #include <limits>
 #include <map>
 #include <memory>
-#include <random>
+#include <string_view>
+
+// POSIX
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace korvanth {
 namespace {
@@ -57,11 +64,6 @@ class Editor : public test::WindowDriver {
 public:
     void saveOtherValues() { click("其他保存_按钮"); }
 };
-
-fs::path makeSave(const json& scenario, const std::string& name = "save.sav")
-{
-    return test::makeWindowSave(scenario, name);
-}
 
 QString captionOf(const QWidget* widget)
 {
@@ -88,24 +90,29 @@ QStringList itemTexts(QWidget* widget)
     return texts;
 }
 
-QStringList tableTexts(std::span<const data::NamedId> rows)
+// "name=id" per row; with labelled, a name that two rows share shows the id as well.
+QStringList tableTexts(std::span<const data::NamedId> rows, bool labelled)
 {
+    std::map<std::string_view, int> uses;
+    for (const auto& row : rows) {
+        ++uses[row.name];
+    }
     QStringList texts;
     for (const auto& row : rows) {
-        texts << QString::fromUtf8(row.name.data(), static_cast<qsizetype>(row.name.size())) + "=" +
-                     QString::number(row.id);
+        QString name = QString::fromUtf8(row.name.data(), static_cast<qsizetype>(row.name.size()));
+        if (labelled && uses[row.name] > 1) {
+            name += QStringLiteral(" (%1)").arg(row.id);
+        }
+        texts << name + "=" + QString::number(row.id);
     }
     return texts;
 }
 
-// A save of its own for the running test, named sample.sav: gold 5000, training 300,
-// talent limit 10, a party of three and a formation office of four.
+// A copy of the README's sample for the running test, named sample.sav: gold 5000,
+// training 300, talent limit 10, a party of three and a formation office of four.
 fs::path copyOfSample()
 {
-    static const fs::path sample = makeSave(
-        {{"gold", 5000}, {"expbook", 300}, {"jm_size_max", 10}, {"party", {2, 3, 4}}, {"office", {2, 3, 4, 5}}},
-        "sample.sav");
-    return test::copyFile(sample, "sample.sav");
+    return test::windowFixture("sample");
 }
 
 }  // namespace
@@ -143,12 +150,13 @@ private slots:
     void clampsTypedValues_data();
     void clampsTypedValues();
     void pageChangeRereadsTheFile();
-    void refusesFilesThatAreNotSaves_data();
-    void refusesFilesThatAreNotSaves();
     void keepsTheLastGoodSaveWhenTheFileGoesBad();
     void doesNotOverwriteASaveChangedOnDisk();
-    void failedSaveKeepsTheTypedValues_data();
-    void failedSaveKeepsTheTypedValues();
+    void valuesTheSaveCannotHoldSayWhy_data();
+    void valuesTheSaveCannotHoldSayWhy();
+    void savingWithoutChangesWritesNothing_data();
+    void savingWithoutChangesWritesNothing();
+    void aSaveAnotherWriterHoldsIsLeftAlone();
     void writesWhatTheHeadlessCommandWrites_data();
     void writesWhatTheHeadlessCommandWrites();
     void answersEveryWrite_data();
@@ -352,7 +360,8 @@ void MainWindowTest::firstSizeIsTheSmallest()
     QCOMPARE(editor.window.size(), QSize(631, 446));
 }
 
-// "麒麟★夏侯墩〖将技〗" and every other skill name shows whole at the first size.
+// "麒麟★夏侯墩〖将技〗 (466)" (a name two skills share, so with its id) and every other
+// skill name shows whole at the first size.
 void MainWindowTest::skillPoolShowsWholeNames()
 {
     Editor editor;
@@ -363,7 +372,7 @@ void MainWindowTest::skillPoolShowsWholeNames()
         if (metrics.horizontalAdvance(pool->item(row)->text()) > metrics.horizontalAdvance(widest))
             widest = pool->item(row)->text();
     }
-    QCOMPARE(widest, QString::fromUtf8("麒麟★夏侯墩〖将技〗"));
+    QCOMPARE(widest, QString::fromUtf8("麒麟★夏侯墩〖将技〗 (466)"));
     QVERIFY2(pool->viewport()->width() >= metrics.horizontalAdvance(widest) + 4,
              qPrintable(QString("%1 < %2").arg(pool->viewport()->width()).arg(metrics.horizontalAdvance(widest))));
     QCOMPARE(pool->horizontalScrollBar()->maximum(), 0);
@@ -449,7 +458,7 @@ void MainWindowTest::tabOrderSkipsTheWeaponPanel()
         "攻属性_编辑框 防属性_编辑框 武属性_编辑框 技属性_编辑框 智属性_编辑框 速属性_编辑框 "
         "兵器_组合框 盾牌_组合框 头盔_组合框 盔甲_组合框 饰品_组合框 武将属性保存_按钮 "
         "武将技能_列表框 武将技能替换_按钮 武将技能增加_按钮 技能池筛选_编辑框 技能池_列表框 打开存档_按钮 "
-        "qt_tabwidget_tabbar 武将筛选_编辑框");
+        "选择游戏文件夹_按钮 qt_tabwidget_tabbar 武将筛选_编辑框");
     QCOMPARE(stops, expected.split(' '));
 }
 
@@ -538,7 +547,10 @@ void MainWindowTest::lists_data()
     using data::CatalogColumn;
     const auto row = [](const char* control, std::span<const data::NamedId> table, const char* first, const char* last,
                         int count = -1) {
-        QTest::newRow(control) << tableTexts(table) << QString::fromUtf8(first) << QString::fromUtf8(last) << count;
+        // The weapon panel's pool is no column of the catalog: its names are shown as they are.
+        const bool labelled = std::string_view(control) != "武器池_列表框";
+        QTest::newRow(control) << tableTexts(table, labelled) << QString::fromUtf8(first) << QString::fromUtf8(last)
+                               << count;
     };
     row("兵器_组合框", data::catalogColumn(CatalogColumn::Weapon), "空=0", "八荒斧=583");
     row("盾牌_组合框", data::catalogColumn(CatalogColumn::Shield), "空=0", "帝王盾=207");
@@ -602,31 +614,28 @@ void MainWindowTest::controlsWaitForASave()
 
 void MainWindowTest::showsWhatTheSaveHolds_data()
 {
-    QTest::addColumn<QByteArray>("scenario");
+    QTest::addColumn<QString>("fixture");
     QTest::addColumn<QStringList>("shown");  // gold, training, talent, party count, office count
 
-    const auto row = [](const char* name, const char* scenario, const char* shown) {
-        QTest::newRow(name) << QByteArray(scenario) << QString::fromUtf8(shown).split(' ');
+    const auto row = [](const char* name, const std::string& fixture, const char* shown) {
+        QTest::newRow(name) << QString::fromStdString(fixture) << QString::fromUtf8(shown).split(' ');
     };
-    row("three-byte and two-byte forms", R"({"gold": 70000, "expbook": 300, "jm_size_max": 10,
-         "party": [2, 3, 4], "office": [2, 3, 4, 5, 214]})",
-        "70000 300 10 3 5");
-    row("small form", R"({"gold": 100, "expbook": 1, "jm_size_max": 1, "party": [2]})", "100 1 1 1 4");
-    row("zeros and empty rosters", R"({"gold": 0, "expbook": 0, "jm_size_max": 0, "party": [], "office": []})",
-        "0 0 0 0 0");
-    row("the largest values the boxes take", R"({"gold": 999999, "expbook": 16777215, "jm_size_max": 90})",
-        "999999 16777215 90 3 4");
-    row("values beyond the boxes' bounds", R"({"gold": -5, "expbook": 20000000, "jm_size_max": 100})",
-        "-5 20000000 100 3 4");
+    // gold 70000, an office of five with 邓艾 (214)
+    row("three-byte and two-byte forms", "gold_70000_office_of_5", "70000 300 10 3 5");
+    // gold 100, training 1, talent limit 1, a party of one
+    row("small form", "small_values_party_of_1", "100 1 1 1 4");
+    row("zeros and empty rosters", "zeros_and_empty_rosters", "0 0 0 0 0");
+    row("the largest values the boxes take", test::valuesFixture(999999, 16777215, 90), "999999 16777215 90 3 4");
+    row("values beyond the boxes' bounds", test::valuesFixture(-5, 20000000, 100), "-5 20000000 100 3 4");
 }
 
 void MainWindowTest::showsWhatTheSaveHolds()
 {
-    QFETCH(QByteArray, scenario);
+    QFETCH(QString, fixture);
     QFETCH(QStringList, shown);
 
     Editor editor;
-    const fs::path save = makeSave(json::parse(scenario.toStdString()));
+    const fs::path save = test::windowFixture(fixture.toStdString());
     editor.open(save);
 
     QVERIFY2(editor.dialogs.messages.isEmpty(), qPrintable(editor.dialogs.messages.join('\n')));
@@ -647,35 +656,40 @@ void MainWindowTest::showsWhatTheSaveHolds()
 
 void MainWindowTest::savesTypedValues_data()
 {
-    QTest::addColumn<QByteArray>("scenario");
+    QTest::addColumn<QString>("fixture");
     QTest::addColumn<QStringList>("typed");   // gold, training, talent; "-": left as shown
     QTest::addColumn<QByteArray>("changes");  // what Ruby must see changed, and nothing else
     QTest::addColumn<QStringList>("shown");   // the boxes afterwards
 
-    const auto row = [](const char* name, const char* scenario, const char* typed, const char* changes,
+    const auto row = [](const char* name, const std::string& fixture, const char* typed, const char* changes,
                         const char* shown) {
-        QTest::newRow(name) << QByteArray(scenario) << QString(typed).split(' ') << QByteArray(changes)
+        QTest::newRow(name) << QString::fromStdString(fixture) << QString(typed).split(' ') << QByteArray(changes)
                             << QString(shown).split(' ');
     };
-    row("gold over the small form", R"({"gold": 100})", "5000 - -", R"({"gold": 5000})", "5000 300 10");
-    row("all three to their bounds", R"({"gold": 5, "expbook": 0, "jm_size_max": 3})", "0 16777215 90",
+    using test::valuesFixture;
+    row("gold over the small form", valuesFixture(100, 300, 10), "5000 - -", R"({"gold": 5000})", "5000 300 10");
+    row("all three to their bounds", valuesFixture(5, 0, 3), "0 16777215 90",
         R"({"gold": 0, "expbook": 16777215, "jm_size_max": 90})", "0 16777215 90");
-    row("nothing typed", R"({"gold": 300, "expbook": 255})", "- - -", "{}", "300 255 10");
-    row("a negative gold left as it is", R"({"gold": -5})", "- 256 -", R"({"expbook": 256})", "-5 256 10");
-    row("a gold too large left as it is", R"({"gold": 20000000, "jm_size_max": 0})", "- - 1", R"({"jm_size_max": 1})",
+    row("nothing typed", valuesFixture(300, 255, 10), "- - -", "{}", "300 255 10");
+    row("a negative gold left as it is", valuesFixture(-5, 300, 10), "- 256 -", R"({"expbook": 256})", "-5 256 10");
+    row("a gold too large left as it is", valuesFixture(20000000, 300, 0), "- - 1", R"({"jm_size_max": 1})",
         "20000000 300 1");
-    row("a save without gold", R"({"omit": ["gold"]})", "- 42 -", R"({"expbook": 42})", " 42 10");
+    row("a save without gold", "no_gold", "- 42 -", R"({"expbook": 42})", " 42 10");
+    row("gold a Float", "gold_float", "- 42 -", R"({"expbook": 42})", " 42 10");
+    // The header's copy of the party stays as it is; Ruby compares every dump.
+    row("under a header holding a copy of the party", "gold_100_header_copy", "5000 - 9",
+        R"({"gold": 5000, "jm_size_max": 9})", "5000 300 9");
 }
 
 void MainWindowTest::savesTypedValues()
 {
-    QFETCH(QByteArray, scenario);
+    QFETCH(QString, fixture);
     QFETCH(QStringList, typed);
     QFETCH(QByteArray, changes);
     QFETCH(QStringList, shown);
 
     Editor editor;
-    const fs::path save = makeSave(json::parse(scenario.toStdString()));
+    const fs::path save = test::windowFixture(fixture.toStdString());
     const fs::path before = test::copyFile(save, "before.sav");
     editor.open(save);
     editor.showPage(OtherPage);
@@ -821,55 +835,6 @@ void MainWindowTest::pageChangeRereadsTheFile()
 
 // ---- Files that go wrong ------------------------------------------------------------------
 
-void MainWindowTest::refusesFilesThatAreNotSaves_data()
-{
-    QTest::addColumn<QString>("file");
-    QTest::newRow("empty") << "empty.sav";
-    QTest::newRow("random bytes") << "noise.sav";
-    QTest::newRow("a folder") << "folder.sav";
-    QTest::newRow("another Marshal dump") << "other.sav";
-    QTest::newRow("missing") << "missing.sav";
-}
-
-void MainWindowTest::refusesFilesThatAreNotSaves()
-{
-    QFETCH(QString, file);
-
-    const fs::path folder = test::testFolder();
-    const fs::path bad = folder / file.toStdString();
-    if (file == "empty.sav") {
-        test::writeBytes(bad, {});
-    } else if (file == "noise.sav") {
-        std::mt19937 random(7);
-        Bytes noise(4096);
-        for (Byte& b : noise)
-            b = static_cast<Byte>(random());
-        test::writeBytes(bad, noise);
-    } else if (file == "folder.sav") {
-        fs::create_directory(bad);
-    } else if (file == "other.sav") {
-        const auto dumped = test::runCommand(std::string("'") + KORVANTH_RUBY +
-                                             "' -e 'File.binwrite(ARGV[0], Marshal.dump({\"name\" => \"x\", "
-                                             "\"list\" => [1, 2, 3]}))' '" +
-                                             bad.string() + "'");
-        QCOMPARE(dumped.status, 0);
-    }
-
-    Editor editor;
-    const fs::path good = copyOfSample();
-    editor.open(good);
-    editor.open(bad);
-
-    QCOMPARE(editor.dialogs.messages.size(), 1);
-    QVERIFY2(editor.dialogs.messages[0].contains(file), qPrintable(editor.dialogs.messages[0]));
-    QCOMPARE(editor.text("存档路径编辑框"), QString::fromStdString(good.string()));
-    QCOMPARE(editor.text("GOLD_编辑框"), QString("5000"));
-
-    // The good save is still the open one: a page change reads it again without a word.
-    editor.showPage(OtherPage);
-    QCOMPARE(editor.dialogs.messages.size(), 1);
-}
-
 void MainWindowTest::keepsTheLastGoodSaveWhenTheFileGoesBad()
 {
     Editor editor;
@@ -908,56 +873,112 @@ void MainWindowTest::doesNotOverwriteASaveChangedOnDisk()
     QCOMPARE(editor.text("GOLD_编辑框"), QString("1234"));
 }
 
-void MainWindowTest::failedSaveKeepsTheTypedValues_data()
+// A value the save holds no integer for has nothing to be written to: its box stays
+// disabled and empty, and its tooltip says why.
+void MainWindowTest::valuesTheSaveCannotHoldSayWhy_data()
 {
-    QTest::addColumn<bool>("becomesFolder");
-    QTest::newRow("the save was deleted") << false;
-    QTest::newRow("a folder took the save's name") << true;
+    QTest::addColumn<QString>("fixture");
+    QTest::newRow("no gold") << QString("no_gold");
+    QTest::newRow("gold a Float") << QString("gold_float");
+    QTest::newRow("gold a Hash") << QString("gold_hash");
 }
 
-void MainWindowTest::failedSaveKeepsTheTypedValues()
+void MainWindowTest::valuesTheSaveCannotHoldSayWhy()
 {
-    QFETCH(bool, becomesFolder);
+    QFETCH(QString, fixture);
+    Editor editor;
+    editor.open(test::windowFixture(fixture.toStdString()));
+    editor.showPage(OtherPage);
 
+    const QWidget* gold = editor.get("GOLD_编辑框");
+    QVERIFY(!gold->isEnabled());
+    QCOMPARE(editor.text("GOLD_编辑框"), QString());
+    QVERIFY2(gold->toolTip().contains("金钱") && gold->toolTip().contains("无法修改"), qPrintable(gold->toolTip()));
+    QVERIFY(editor.get("练兵值_编辑框")->isEnabled());
+    QCOMPARE(editor.get("练兵值_编辑框")->toolTip(), QString::fromUtf8("范围 0 到 16777215"));
+}
+
+// Each save button with nothing changed writes nothing: the file is the same file, and
+// there is no backup of it.
+void MainWindowTest::savingWithoutChangesWritesNothing_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("button");
+    QTest::newRow("武将") << static_cast<int>(test::GeneralsPage) << QString::fromUtf8("武将属性保存_按钮");
+    QTest::newRow("队伍") << static_cast<int>(PartyPage) << QString::fromUtf8("队伍保存_按钮");
+    QTest::newRow("编成所") << static_cast<int>(OfficePage) << QString::fromUtf8("编成所武将保存_按钮");
+    QTest::newRow("其他") << static_cast<int>(OtherPage) << QString::fromUtf8("其他保存_按钮");
+    QTest::newRow("解锁, nothing locked") << static_cast<int>(OtherPage) << QString::fromUtf8("解除武将锁定_按钮");
+}
+
+void MainWindowTest::savingWithoutChangesWritesNothing()
+{
+    QFETCH(int, page);
+    QFETCH(QString, button);
+    Editor editor;
+    const fs::path save = test::windowFixture(test::valuesFixture(300, 70000, 10));
+    const Bytes before = test::readBytes(save);
+    const auto identity = [&] {
+        struct stat info {};
+        ::stat(save.c_str(), &info);
+        return std::pair(info.st_ino, info.st_mtim.tv_nsec);
+    };
+    const auto was = identity();
+    editor.open(save);
+    editor.showPage(static_cast<Page>(page));
+    editor.click(button.toUtf8().constData());
+
+    QVERIFY2(editor.dialogs.messages.isEmpty(), qPrintable(editor.dialogs.messages.join('\n')));
+    QVERIFY(identity() == was);
+    QVERIFY(test::readBytes(save) == before);
+    QVERIFY(!fs::exists(backupFolderFor(save)));
+}
+
+// Another writer holding the save's lock for longer than the window waits: the window
+// writes nothing, and says so.
+void MainWindowTest::aSaveAnotherWriterHoldsIsLeftAlone()
+{
     Editor editor;
     const fs::path save = copyOfSample();
+    const Bytes before = test::readBytes(save);
     editor.open(save);
     editor.showPage(OtherPage);
     editor.type("GOLD_编辑框", "1234");
-    fs::remove(save);
-    if (becomesFolder)
-        fs::create_directory(save);
+    const int held = ::open(save.c_str(), O_RDONLY);
+    QCOMPARE(::flock(held, LOCK_EX), 0);
+    const auto wait = processRun().lockWait;
+    processRun().lockWait = std::chrono::milliseconds(50);
     editor.saveOtherValues();
+    processRun().lockWait = wait;
+    ::close(held);
 
     QCOMPARE(editor.dialogs.messages.size(), 1);
-    QVERIFY2(editor.dialogs.messages[0].contains("sample.sav"), qPrintable(editor.dialogs.messages[0]));
-    QVERIFY2(editor.status().contains("sample.sav"), qPrintable(editor.status()));  // said after the box is gone
+    QVERIFY2(editor.dialogs.messages[0].contains("另一个程序"), qPrintable(editor.dialogs.messages[0]));
+    QVERIFY2(editor.status().contains("另一个程序"), qPrintable(editor.status()));  // said after the box is gone
+    QVERIFY(test::readBytes(save) == before);
     QCOMPARE(editor.text("GOLD_编辑框"), QString("1234"));
-    QCOMPARE(fs::exists(save), becomesFolder);
-    if (becomesFolder)
-        QVERIFY(fs::is_empty(save));
-    QCOMPARE(std::distance(fs::directory_iterator(save.parent_path()), fs::directory_iterator()),
-             becomesFolder ? 1 : 0);  // no temporary file left behind
 }
 
 // The window and korvanth-save share the writer, so the same values make the same bytes.
 void MainWindowTest::writesWhatTheHeadlessCommandWrites_data()
 {
-    QTest::addColumn<QByteArray>("scenario");
+    QTest::addColumn<QString>("fixture");
     QTest::addColumn<QStringList>("values");  // gold, training, talent; "-": left as shown
 
-    QTest::newRow("all three") << QByteArray(R"({"gold": 100, "expbook": 0})") << QStringList{"5000", "70000", "33"};
-    QTest::newRow("nothing changed") << QByteArray(R"({"gold": 255, "expbook": 65536})") << QStringList{"-", "-", "-"};
-    QTest::newRow("out-of-range gold kept")
-        << QByteArray(R"({"gold": -7, "expbook": 20000000})") << QStringList{"-", "-", "90"};
+    const auto row = [](const char* name, const std::string& fixture, const QStringList& values) {
+        QTest::newRow(name) << QString::fromStdString(fixture) << values;
+    };
+    row("all three", test::valuesFixture(100, 0, 10), {"5000", "70000", "33"});
+    row("nothing changed", test::valuesFixture(255, 65536, 10), {"-", "-", "-"});
+    row("out-of-range gold kept", test::valuesFixture(-7, 20000000, 10), {"-", "-", "90"});
 }
 
 void MainWindowTest::writesWhatTheHeadlessCommandWrites()
 {
-    QFETCH(QByteArray, scenario);
+    QFETCH(QString, fixture);
     QFETCH(QStringList, values);
 
-    const fs::path byWindow = makeSave(json::parse(scenario.toStdString()));
+    const fs::path byWindow = test::windowFixture(fixture.toStdString());
     const fs::path byCommand = test::copyFile(byWindow, "command.sav");
 
     Editor editor;
@@ -984,36 +1005,35 @@ void MainWindowTest::writesWhatTheHeadlessCommandWrites()
 // page and the general on show stay.
 void MainWindowTest::answersEveryWrite_data()
 {
-    QTest::addColumn<QByteArray>("scenario");
+    QTest::addColumn<QString>("fixture");
     QTest::addColumn<int>("page");
     QTest::addColumn<QString>("edit");  // 武=77: 77 typed for 关羽; GOLD=777: typed into GOLD_编辑框; +关平: added
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("said");  // %1: the backup's path; empty when nothing is written
 
-    const auto row = [](const char* name, const char* scenario, Page page, const char* edit, const char* button,
+    const auto row = [](const char* name, const char* fixture, Page page, const char* edit, const char* button,
                         const char* said) {
-        QTest::newRow(name) << QByteArray(scenario) << static_cast<int>(page) << QString::fromUtf8(edit)
+        QTest::newRow(name) << QString(fixture) << static_cast<int>(page) << QString::fromUtf8(edit)
                             << QString::fromUtf8(button) << QString::fromUtf8(said);
     };
-    row("武将", "{}", test::GeneralsPage, "武=77", "武将属性保存_按钮", "已保存，备份：%1");
-    row("武将 unchanged", "{}", test::GeneralsPage, "", "武将属性保存_按钮", "没有改动，存档未写入");
-    row("队伍", "{}", PartyPage, "+关平", "队伍保存_按钮", "已保存，备份：%1");
-    row("编成所", "{}", OfficePage, "+关平", "编成所武将保存_按钮", "已保存，备份：%1");
-    row("其他", "{}", OtherPage, "GOLD=777", "其他保存_按钮", "已保存，备份：%1");
-    row("unlock", R"({"cant_join": [5, 7, 10], "cant_remove": [3]})", OtherPage, "", "解除武将锁定_按钮",
-        "已解锁剧情限定武将，备份：%1");
-    row("unlock, nothing locked", "{}", OtherPage, "", "解除武将锁定_按钮", "没有剧情限定的武将，存档未改动");
+    row("武将", "typical", test::GeneralsPage, "武=77", "武将属性保存_按钮", "已保存，备份：%1");
+    row("武将 unchanged", "typical", test::GeneralsPage, "", "武将属性保存_按钮", "没有改动，存档未写入");
+    row("队伍", "typical", PartyPage, "+关平", "队伍保存_按钮", "已保存，备份：%1");
+    row("编成所", "typical", OfficePage, "+关平", "编成所武将保存_按钮", "已保存，备份：%1");
+    row("其他", "typical", OtherPage, "GOLD=777", "其他保存_按钮", "已保存，备份：%1");
+    row("unlock", "locked", OtherPage, "", "解除武将锁定_按钮", "已解锁剧情限定武将，备份：%1");  // 5, 7, 10 and 3
+    row("unlock, nothing locked", "typical", OtherPage, "", "解除武将锁定_按钮", "没有剧情限定的武将，存档未改动");
 }
 
 void MainWindowTest::answersEveryWrite()
 {
-    QFETCH(QByteArray, scenario);
+    QFETCH(QString, fixture);
     QFETCH(int, page);
     QFETCH(QString, edit);
     QFETCH(QString, button);
     QFETCH(QString, said);
 
-    const fs::path save = makeSave(json::parse(scenario.toStdString()));
+    const fs::path save = test::windowFixture(fixture.toStdString());
     const Bytes original = test::readBytes(save);
     Editor editor;
     editor.open(save);
@@ -1035,7 +1055,9 @@ void MainWindowTest::answersEveryWrite()
 
     QVERIFY2(editor.dialogs.messages.isEmpty(), qPrintable(editor.dialogs.messages.join('\n')));
     const bool written = said.contains("%1");
-    QCOMPARE(editor.status(), written ? said.arg(QString::fromStdString(save.string() + ".bak")) : said);
+    const auto backups = listBackups(save);  // the one backup this run made, when it wrote
+    QVERIFY(backups && backups->size() == (written ? 1u : 0u));
+    QCOMPARE(editor.status(), written ? said.arg(QString::fromStdString(backups->front().path.string())) : said);
     QCOMPARE(test::readBytes(save) != original, written);
     QCOMPARE(editor.get<QTabWidget>("选择夹1")->currentIndex(), page);
     QCOMPARE(generals->currentRow(), 1);

@@ -17,7 +17,6 @@ namespace korvanth {
 namespace {
 
 namespace fs = std::filesystem;
-using test::json;
 
 std::vector<int> fiftySkills()
 {
@@ -35,11 +34,6 @@ QString listOf(const std::vector<int>& ids)
         texts << QString::number(id);
     }
     return texts.join(',');
-}
-
-json liuBeiWith(const std::vector<int>& skills)
-{
-    return {{"generals", {{{"name", "刘备"}, {"skills", skills}}}}};
 }
 
 class Editor : public test::WindowDriver {
@@ -109,17 +103,18 @@ private slots:
 
 void RefusalsTest::windowAndCommandRefuseAlike_data()
 {
-    QTest::addColumn<QByteArray>("scenario");
+    QTest::addColumn<QString>("fixture");
     QTest::addColumn<QString>("moves");
     QTest::addColumn<QStringList>("command");  // after FILE
     QTest::addColumn<QString>("reason");
 
-    const auto row = [](const char* name, const json& scenario, const char* moves, const QStringList& command,
+    const auto row = [](const char* name, const char* fixture, const char* moves, const QStringList& command,
                         const char* reason) {
-        QTest::newRow(name) << QByteArray::fromStdString(scenario.dump()) << QString::fromUtf8(moves) << command
-                            << QString::fromUtf8(reason);
+        QTest::newRow(name) << QString(fixture) << QString::fromUtf8(moves) << command << QString::fromUtf8(reason);
     };
-    const json haofeng = liuBeiWith({4, 406, 200});  // 剧情条件1, 豪风〖将技〗, 200
+    // 刘备 alone: with 剧情条件1, 豪风〖将技〗 and 200; with fiftySkills().
+    const char* const haofeng = "liu_bei_haofeng";
+    const char* const liuBeiWithFifty = "liu_bei_50_skills";
     std::vector<int> fifty = fiftySkills();
     std::vector<int> fiftyAndOne = fifty;
     fiftyAndOne.push_back(524);
@@ -135,30 +130,30 @@ void RefusalsTest::windowAndCommandRefuseAlike_data()
     row("增 a name already listed", haofeng, "p408 增", (general + "4,406,200,408").split(' '), "不能加入相同技能");
     row("增 a story skill", haofeng, "p62 增", (general + "4,406,200,62").split(' '),
         "“炽火计〖策略〗”是剧情技能，不能选用。");
-    row("增 at 50", liuBeiWith(fifty), "p524 增", (general + listOf(fiftyAndOne)).split(' '),
+    row("增 at 50", liuBeiWithFifty, "p524 增", (general + listOf(fiftyAndOne)).split(' '),
         "技能已有 50 个，不能再增加。");
     // The pool's double-click
     row("double-click a name already listed", haofeng, "s3 d407", (general + "4,406,407").split(' '),
         "不能加入相同技能");
-    row("double-click on a story skill at 50", liuBeiWith(fifty), "s1 d524", (general + listOf(fiftyAndOne)).split(' '),
+    row("double-click on a story skill at 50", liuBeiWithFifty, "s1 d524", (general + listOf(fiftyAndOne)).split(' '),
         "技能已有 50 个，不能再增加。");
     // The party
-    row("增  加 a general already there", json::object(), "+关羽", QStringList{"party", "7", "8", "9", "8"},
+    row("增  加 a general already there", "typical", "+关羽", QStringList{"party", "7", "8", "9", "8"},
         "不能加入相同人物");
-    row("替  换 by a general already there", json::object(), "1>张飞", QStringList{"party", "9", "8", "9"},
+    row("替  换 by a general already there", "typical", "1>张飞", QStringList{"party", "9", "8", "9"},
         "不能加入相同人物");
-    row("增  加 to a party of seven", json{{"party", {2, 3, 4, 5, 6, 7, 8}}}, "+关平",
+    row("增  加 to a party of seven", "party_of_7", "+关平",
         QStringList{"party", "7", "8", "9", "10", "11", "12", "13", "17"}, "队伍最多 7 名武将，不能再增加。");
 }
 
 void RefusalsTest::windowAndCommandRefuseAlike()
 {
-    QFETCH(QByteArray, scenario);
+    QFETCH(QString, fixture);
     QFETCH(QString, moves);
     QFETCH(QStringList, command);
     QFETCH(QString, reason);
 
-    const fs::path save = test::makeWindowSave(json::parse(scenario.toStdString()));
+    const fs::path save = test::windowFixture(fixture.toStdString());
     const Bytes before = test::readBytes(save);
 
     Editor editor;
@@ -179,7 +174,7 @@ void RefusalsTest::windowAndCommandRefuseAlike()
 // The window cannot pick an id its combo does not offer; the command, given that id, says why.
 void RefusalsTest::equipmentTheWindowDoesNotOfferTheCommandRefuses()
 {
-    const fs::path save = test::makeWindowSave(json::object());  // 刘备 wears 205 on his head, 关羽 none
+    const fs::path save = test::windowFixture("typical");  // 刘备 wears 205 on his head, 关羽 none
     Editor editor;
     editor.open(save);
     editor.pickRow("武将属性_列表框", 2);

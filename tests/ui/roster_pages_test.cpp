@@ -7,6 +7,7 @@
 #include "load/rosters.h"
 #include "messages/refusal_text.h"
 #include "support/fixtures.h"
+#include "support/unlock_cases.h"
 #include "ui/main_window.h"
 #include "ui/window_driver.h"
 
@@ -122,11 +123,6 @@ public:
     }
 };
 
-fs::path makeSave(const json& scenario, const std::string& name = "save.sav")
-{
-    return test::makeWindowSave(scenario, name);
-}
-
 // Game ids from..from+count-1, for rosters of a given size.
 json ids(int from, int count)
 {
@@ -135,9 +131,9 @@ json ids(int from, int count)
     return values;
 }
 
-QByteArray scenarioText(const json& scenario)
+QByteArray jsonText(const json& value)
 {
-    return QByteArray::fromStdString(scenario.dump());
+    return QByteArray::fromStdString(value.dump());
 }
 
 json parsed(const QByteArray& text)
@@ -199,33 +195,31 @@ void RosterPagesTest::nothingHappensBeforeASaveIsOpen()
 
 void RosterPagesTest::showsRostersAsRubyReadsThem_data()
 {
-    QTest::addColumn<QByteArray>("scenario");
+    QTest::addColumn<QString>("fixture");
     QTest::addColumn<QStringList>("party");  // "name=code"; "-": checked against Ruby only
     QTest::addColumn<QStringList>("office");
 
-    const auto row = [](const char* name, const json& scenario, const char* party, const char* office) {
-        QTest::newRow(name) << scenarioText(scenario) << words(party) << words(office);
+    const auto row = [](const char* name, const char* fixture, const char* party, const char* office) {
+        QTest::newRow(name) << QString(fixture) << words(party) << words(office);
     };
-    row("short forms", json::object(), "刘备=7 关羽=8 张飞=9", "刘备=7 关羽=8 张飞=9 赵云=10");
-    row("邓艾 first", {{"party", {214, 2, 3}}, {"office", {214}}}, "邓艾=214 刘备=7 关羽=8", "邓艾=214");
-    row("one long form in the middle", {{"party", {2, 214, 3}}, {"office", {3, 215, 2}}}, "刘备=7 邓艾=214 关羽=8",
-        "关羽=8 文鸯=215 刘备=7");
-    row("both long forms", {{"party", {2, 214, 3, 215}}, {"office", {215, 214}}}, "刘备=7 邓艾=214 关羽=8 文鸯=215",
-        "文鸯=215 邓艾=214");
-    row("empty", {{"party", json::array()}, {"office", json::array()}, {"battle_members", 0}}, "", "");
-    row("members the names do not know", {{"party", {200, 11}}, {"office", {118, 123}}}, "未知=200 未知1=16",
-        "未知=123 未知=123");
-    row("a full party and office", {{"party", ids(2, 7)}, {"office", ids(2, 60)}},
-        "刘备=7 关羽=8 张飞=9 赵云=10 马超=11 黄忠=12 魏延=13", "-");
+    // Fixtures name their rosters by game id: 刘备 is 2, 邓艾 214, 文鸯 215.
+    row("short forms", "typical", "刘备=7 关羽=8 张飞=9", "刘备=7 关羽=8 张飞=9 赵云=10");
+    row("邓艾 first", "deng_ai_first", "邓艾=214 刘备=7 关羽=8", "邓艾=214");
+    row("one long form in the middle", "long_form_in_the_middle", "刘备=7 邓艾=214 关羽=8", "关羽=8 文鸯=215 刘备=7");
+    row("both long forms", "both_long_forms", "刘备=7 邓艾=214 关羽=8 文鸯=215", "文鸯=215 邓艾=214");
+    row("empty", "empty_rosters", "", "");
+    // party 200 11, office 118 123
+    row("members the names do not know", "unknown_member_names", "未知=200 未知1=16", "未知=123 未知=123");
+    row("a full party and office", "rosters_full", "刘备=7 关羽=8 张飞=9 赵云=10 马超=11 黄忠=12 魏延=13", "-");
 }
 
 void RosterPagesTest::showsRostersAsRubyReadsThem()
 {
-    QFETCH(QByteArray, scenario);
+    QFETCH(QString, fixture);
     QFETCH(QStringList, party);
     QFETCH(QStringList, office);
 
-    const fs::path save = makeSave(parsed(scenario));
+    const fs::path save = test::windowFixture(fixture.toStdString());
     const json ruby = test::rubyRead(save);
     Editor editor;
     editor.open(save);
@@ -254,27 +248,27 @@ void RosterPagesTest::showsRostersAsRubyReadsThem()
 void RosterPagesTest::editsRosters_data()
 {
     QTest::addColumn<QString>("roster");
-    QTest::addColumn<QByteArray>("scenario");
+    QTest::addColumn<QString>("fixture");
     QTest::addColumn<QString>("actions");   // see Editor::editRoster
     QTest::addColumn<QStringList>("tail");  // the last items of the list afterwards, "name=code"
     QTest::addColumn<int>("count");
     QTest::addColumn<int>("refused");  // duplicate messages shown
 
-    const auto row = [](const char* name, const char* roster, const json& scenario, const char* actions,
+    const auto row = [](const char* name, const char* roster, const char* fixture, const char* actions,
                         const char* tail, int count, int refused = 0) {
-        QTest::newRow(name) << QString(roster) << scenarioText(scenario) << QString::fromUtf8(actions) << words(tail)
-                            << count << refused;
+        QTest::newRow(name) << QString(roster) << QString(fixture) << QString::fromUtf8(actions) << words(tail) << count
+                            << refused;
     };
-    const json party2{{"party", {2, 3}}};
-    const json party3{{"party", {2, 3, 4}}};
-    const json office1{{"office", {2}}};
-    const json office2{{"office", {2, 3}}};
-    const json noParty{{"party", json::array()}, {"battle_members", 0}};
-    const json party6{{"party", ids(2, 6)}};
-    const json party7{{"party", ids(2, 7)}};
-    const json office59{{"office", ids(2, 59)}};
-    const json office60{{"office", ids(2, 60)}};
-    const json unknown{{"party", {118, 2}}};
+    const char* const party2 = "party_2_3";
+    const char* const party3 = "typical";
+    const char* const office1 = "office_2";
+    const char* const office2 = "office_2_3";
+    const char* const noParty = "party_empty";
+    const char* const party6 = "party_of_6";
+    const char* const party7 = "party_of_7";
+    const char* const office59 = "office_of_59";
+    const char* const office60 = "office_of_60";
+    const char* const unknown = "party_118_2";
     // clang-format off
     row("adds at the end",                 "party",  party2,   "+赵云",       "刘备=7 关羽=8 赵云=10",    3);
     row("adds the long-form generals",     "office", office1,  "+邓艾 +文鸯", "刘备=7 邓艾=214 文鸯=215", 3);
@@ -298,13 +292,13 @@ void RosterPagesTest::editsRosters_data()
 void RosterPagesTest::editsRosters()
 {
     QFETCH(QString, roster);
-    QFETCH(QByteArray, scenario);
+    QFETCH(QString, fixture);
     QFETCH(QString, actions);
     QFETCH(QStringList, tail);
     QFETCH(int, count);
     QFETCH(int, refused);
 
-    const fs::path save = makeSave(parsed(scenario));
+    const fs::path save = test::windowFixture(fixture.toStdString());
     const Bytes original = test::readBytes(save);
     Editor editor;
     editor.open(save);
@@ -324,42 +318,40 @@ void RosterPagesTest::editsRosters()
 void RosterPagesTest::savesRosters_data()
 {
     QTest::addColumn<QString>("roster");
-    QTest::addColumn<QByteArray>("scenario");
+    QTest::addColumn<QString>("fixture");
     QTest::addColumn<QString>("actions");
     QTest::addColumn<QByteArray>("changes");  // what Ruby must see changed, and nothing else
 
-    const auto row = [](const char* name, const char* roster, const json& scenario, const char* actions,
+    const auto row = [](const char* name, const char* roster, const char* fixture, const char* actions,
                         const json& changes) {
-        QTest::newRow(name) << QString(roster) << scenarioText(scenario) << QString::fromUtf8(actions)
-                            << scenarioText(changes);
+        QTest::newRow(name) << QString(roster) << QString(fixture) << QString::fromUtf8(actions) << jsonText(changes);
     };
     json office59 = ids(2, 59);
     json office60 = office59;
     office60.push_back(214);
     // clang-format off
-    row("party: battle members follow", "party", {{"party", {2, 3}}, {"battle_members", 2}}, "+邓艾 1>赵云",
+    row("party: battle members follow", "party", "party_2_3", "+邓艾 1>赵云",
         {{"party", {5, 3, 214}}, {"battle_members_count", 3}});
-    row("party: an empty battle array stays", "party", {{"party", {2, 3}}, {"battle_members", 0}}, "+文鸯",
+    row("party: an empty battle array stays", "party", "party_2_3_no_battle_members", "+文鸯",
         {{"party", {2, 3, 215}}});
-    row("party: from empty", "party", {{"party", json::array()}, {"battle_members", 0}}, "+刘备", {{"party", {2}}});
-    row("party: a member the names do not know keeps its id", "party", {{"party", {118, 2}}}, "2>赵云",
+    row("party: from empty", "party", "party_empty", "+刘备", {{"party", {2}}});
+    row("party: a member the names do not know keeps its id", "party", "party_118_2", "2>赵云",
         {{"party", {118, 5}}, {"battle_members_count", 2}});
-    row("office: long forms and a replacement", "office", {{"office", {2, 3, 4}}}, "+邓艾 +文鸯 2>孙尚香",
+    row("office: long forms and a replacement", "office", "office_2_3_4", "+邓艾 +文鸯 2>孙尚香",
         {{"office", {2, 94, 4, 214, 215}}});
-    row("office: to 60", "office", {{"office", office59}}, "+邓艾", {{"office", office60}});
-    row("office: a long id the names do not know", "office", {{"office", {200, 3}}}, "+刘备",
-        {{"office", {200, 3, 2}}});
+    row("office: to 60", "office", "office_of_59", "+邓艾", {{"office", office60}});
+    row("office: a long id the names do not know", "office", "office_200_3", "+刘备", {{"office", {200, 3, 2}}});
     // clang-format on
 }
 
 void RosterPagesTest::savesRosters()
 {
     QFETCH(QString, roster);
-    QFETCH(QByteArray, scenario);
+    QFETCH(QString, fixture);
     QFETCH(QString, actions);
     QFETCH(QByteArray, changes);
 
-    const fs::path save = makeSave(parsed(scenario));
+    const fs::path save = test::windowFixture(fixture.toStdString());
     const fs::path before = test::copyFile(save, "before.sav");
     Editor editor;
     editor.open(save);
@@ -378,21 +370,19 @@ void RosterPagesTest::savesRosters()
 
 void RosterPagesTest::savingUnchangedRostersKeepsEveryByte_data()
 {
-    QTest::addColumn<QByteArray>("scenario");
-    QTest::newRow("short forms") << scenarioText(json::object());
-    QTest::newRow("long forms and ids the names do not know")
-        << scenarioText({{"party", {214, 118, 2, 215}}, {"office", {200, 123, 118, 214, 3}}});
-    QTest::newRow("empty") << scenarioText(
-        {{"party", json::array()}, {"office", json::array()}, {"battle_members", 0}});
-    QTest::newRow("full") << scenarioText({{"party", ids(2, 7)}, {"office", ids(2, 60)}});
-    QTest::newRow("larger than the limits") << scenarioText({{"party", ids(2, 9)}, {"office", ids(2, 62)}});
+    QTest::addColumn<QString>("fixture");
+    QTest::newRow("short forms") << "typical";
+    QTest::newRow("long forms and ids the names do not know") << "unknown_and_long_members_2";
+    QTest::newRow("empty") << "empty_rosters";
+    QTest::newRow("full") << "rosters_full";
+    QTest::newRow("larger than the limits") << "rosters_over_the_limits";
 }
 
 void RosterPagesTest::savingUnchangedRostersKeepsEveryByte()
 {
-    QFETCH(QByteArray, scenario);
+    QFETCH(QString, fixture);
 
-    const fs::path save = makeSave(parsed(scenario));
+    const fs::path save = test::windowFixture(fixture.toStdString());
     const Bytes original = test::readBytes(save);
     Editor editor;
     editor.open(save);
@@ -410,41 +400,35 @@ void RosterPagesTest::savingUnchangedRostersKeepsEveryByte()
 
 void RosterPagesTest::unlocksStoryGenerals_data()
 {
-    QTest::addColumn<QByteArray>("scenario");
-    QTest::addColumn<QByteArray>("changes");  // empty: nothing may change, to the byte
-    QTest::addColumn<bool>("refused");
-
-    const auto row = [](const char* name, const json& scenario, const json& changes, bool refused = false) {
-        QTest::newRow(name) << scenarioText(scenario) << (changes.empty() ? QByteArray() : scenarioText(changes))
-                            << refused;
-    };
-    row("three joins and a removal", {{"cant_join", {5, 7, 10}}, {"cant_remove", {3}}},
-        {{"cant_join", {1, 1, 1}}, {"cant_remove", {1}}});
-    row("long-form entries", {{"cant_join", {214, 6}}, {"cant_remove", {215}}},
-        {{"cant_join", {1, 1}}, {"cant_remove", {1}}});
-    row("both arrays empty", json::object(), json::object());
-    row("no join array", {{"cant_remove", {3, 4}}, {"omit", {"cant_join_actors"}}}, {{"cant_remove", {1, 1}}});
-    row("no lock arrays", {{"omit", {"cant_join_actors", "cant_remove_actors"}}}, json::object(), true);
+    QTest::addColumn<int>("unlock");  // in test::kUnlockCases
+    for (std::size_t i = 0; i < std::size(test::kUnlockCases); ++i) {
+        QTest::newRow(test::kUnlockCases[i].what) << static_cast<int>(i);
+    }
 }
 
 void RosterPagesTest::unlocksStoryGenerals()
 {
-    QFETCH(QByteArray, scenario);
-    QFETCH(QByteArray, changes);
-    QFETCH(bool, refused);
+    QFETCH(int, unlock);
+    const test::UnlockCase& c = test::kUnlockCases[static_cast<std::size_t>(unlock)];
 
-    const fs::path save = makeSave(parsed(scenario));
+    const fs::path save = test::windowFixture(c.fixture);
     const fs::path before = test::copyFile(save, "before.sav");
     Editor editor;
     editor.open(save);
     editor.showPage(OtherPage);
     editor.click("解除武将锁定_按钮");
 
-    QCOMPARE(editor.dialogs.messages.size(), refused ? 1 : 0);
-    if (changes.isEmpty()) {
+    if (*c.refused != '\0') {
+        QCOMPARE(editor.dialogs.messages.size(), 1);
+        QVERIFY2(editor.dialogs.messages.first().contains(QString::fromUtf8(c.refused)),
+                 qPrintable(editor.dialogs.messages.first()));
+    } else {
+        QVERIFY2(editor.dialogs.messages.isEmpty(), qPrintable(editor.dialogs.messages.join('\n')));
+    }
+    if (*c.changes == '\0') {
         QVERIFY(test::readBytes(save) == test::readBytes(before));
     } else {
-        const auto verdict = test::rubyCheck(before, save, parsed(changes));
+        const auto verdict = test::rubyCheck(before, save, json::parse(c.changes));
         QVERIFY2(verdict.same, verdict.report.c_str());
     }
     // A second click finds the locks already lifted and leaves the file as it is.
@@ -457,17 +441,16 @@ void RosterPagesTest::unlocksStoryGenerals()
 
 void RosterPagesTest::stocksAndSavesWeapons_data()
 {
-    QTest::addColumn<QByteArray>("scenario");
+    QTest::addColumn<QString>("fixture");
     QTest::addColumn<QString>("actions");     // see Editor::stockWeapons
     QTest::addColumn<QStringList>("rows");    // "name=id:quantity"
     QTest::addColumn<QByteArray>("weapons");  // what Ruby reads after saving
 
-    const auto row = [](const char* name, const json& scenario, const char* actions, const char* rows,
+    const auto row = [](const char* name, const char* fixture, const char* actions, const char* rows,
                         const json& weapons) {
-        QTest::newRow(name) << scenarioText(scenario) << QString::fromUtf8(actions) << words(rows)
-                            << scenarioText(weapons);
+        QTest::newRow(name) << QString(fixture) << QString::fromUtf8(actions) << words(rows) << jsonText(weapons);
     };
-    const json held{{"weapons", {{14, 9}, {200, 1}, {259, 99}}}};
+    const char* const held = "typical";  // weapons 14: 9, 200: 1, 259: 99
     // clang-format off
     row("one more of a weapon held", held, "+短剑·真",
         "短剑·真=14:10 =200:1 镰牙刀·真=259:99", {{14, 10}, {200, 1}, {259, 99}});
@@ -475,24 +458,24 @@ void RosterPagesTest::stocksAndSavesWeapons_data()
         "短剑·真=14:9 =200:1 镰牙刀·真=259:99 铜剑·真=19:2", {{14, 9}, {200, 1}, {259, 99}, {19, 2}});
     row("the most, held and new", held, "^短剑·真 ^双股剑",
         "短剑·真=14:99 =200:1 镰牙刀·真=259:99 双股剑=578:99", {{14, 99}, {200, 1}, {259, 99}, {578, 99}});
-    row("stocks at 99 and above stay", json{{"weapons", {{259, 99}, {14, 150}}}}, "+镰牙刀·真 ^镰牙刀·真 +短剑·真 ^短剑·真",
+    row("stocks at 99 and above stay", "weapons_at_99_and_above", "+镰牙刀·真 ^镰牙刀·真 +短剑·真 ^短剑·真",
         "镰牙刀·真=259:99 短剑·真=14:150", {{259, 99}, {14, 150}});
     // The pool calls 434 玄铁斧·真, the inventory 铁斧·真, the name it also gives 424.
-    row("pool names differ from the inventory's", json{{"weapons", {{434, 5}, {73, 1}}}}, "+玄铁斧·真 +七星剑·真 +铁斧·真",
+    row("pool names differ from the inventory's", "weapons_434_73", "+玄铁斧·真 +七星剑·真 +铁斧·真",
         "铁斧·真=434:6 七星剑=73:2 铁斧·真=424:1", {{434, 6}, {73, 2}, {424, 1}});
     row("nothing picked", held, "+ ^", "短剑·真=14:9 =200:1 镰牙刀·真=259:99", {{14, 9}, {200, 1}, {259, 99}});
-    row("an empty inventory", json{{"weapons", json::array()}}, "+落日弓", "落日弓=581:1", {{581, 1}});
+    row("an empty inventory", "weapons_empty", "+落日弓", "落日弓=581:1", {{581, 1}});
     // clang-format on
 }
 
 void RosterPagesTest::stocksAndSavesWeapons()
 {
-    QFETCH(QByteArray, scenario);
+    QFETCH(QString, fixture);
     QFETCH(QString, actions);
     QFETCH(QStringList, rows);
     QFETCH(QByteArray, weapons);
 
-    const fs::path save = makeSave(parsed(scenario));
+    const fs::path save = test::windowFixture(fixture.toStdString());
     const fs::path before = test::copyFile(save, "before.sav");
     Editor editor;
     editor.open(save);
@@ -517,7 +500,7 @@ void RosterPagesTest::stocksAndSavesWeapons()
 void RosterPagesTest::refusesPartsTheSaveLacks_data()
 {
     QTest::addColumn<QString>("part");  // party, office or weapons
-    QTest::addColumn<QByteArray>("scenario");
+    QTest::addColumn<QString>("fixture");
     QTest::addColumn<bool>("unreadable");  // the party's first member made nil by hand
     QTest::addColumn<QString>("named");    // what the messages name
     QTest::addColumn<QString>("other");    // a roster still edited and saved
@@ -525,26 +508,30 @@ void RosterPagesTest::refusesPartsTheSaveLacks_data()
 
     const json officeGrows{{"office", {2, 3, 4, 5, 6}}};
     const json partyGrows{{"party", {2, 3, 4, 5}}, {"battle_members_count", 4}};
-    QTest::newRow("no office") << "office" << scenarioText({{"omit", {"actors2"}}}) << false << "编成所"
-                               << "party" << scenarioText(partyGrows);
-    QTest::newRow("no party") << "party" << scenarioText({{"omit", {"actors"}}}) << false << "队伍"
-                              << "office" << scenarioText(officeGrows);
-    QTest::newRow("an unreadable party") << "party" << scenarioText(json::object()) << true << "队伍"
-                                         << "office" << scenarioText(officeGrows);
-    QTest::newRow("no weapons") << "weapons" << scenarioText({{"omit", {"weapons"}}}) << false << "武器栏"
-                                << "office" << scenarioText(officeGrows);
+    QTest::newRow("no office") << "office"
+                               << "no_office" << false << "编成所"
+                               << "party" << jsonText(partyGrows);
+    QTest::newRow("no party") << "party"
+                              << "no_party" << false << "队伍"
+                              << "office" << jsonText(officeGrows);
+    QTest::newRow("an unreadable party") << "party"
+                                         << "typical" << true << "队伍"
+                                         << "office" << jsonText(officeGrows);
+    QTest::newRow("no weapons") << "weapons"
+                                << "no_weapons" << false << "武器栏"
+                                << "office" << jsonText(officeGrows);
 }
 
 void RosterPagesTest::refusesPartsTheSaveLacks()
 {
     QFETCH(QString, part);
-    QFETCH(QByteArray, scenario);
+    QFETCH(QString, fixture);
     QFETCH(bool, unreadable);
     QFETCH(QString, named);
     QFETCH(QString, other);
     QFETCH(QByteArray, changes);
 
-    const fs::path save = makeSave(parsed(scenario));
+    const fs::path save = test::windowFixture(fixture.toStdString());
     if (unreadable) {
         // 69 07, the party's first member, becomes 30: Ruby reads nil, the editor no integer.
         Bytes bytes = test::readBytes(save);
@@ -595,29 +582,29 @@ void RosterPagesTest::refusesPartsTheSaveLacks()
 void RosterPagesTest::writesWhatTheHeadlessCommandWrites_data()
 {
     QTest::addColumn<QString>("part");  // party, office, unlock or weapons
-    QTest::addColumn<QByteArray>("scenario");
+    QTest::addColumn<QString>("fixture");
     QTest::addColumn<QString>("actions");
     QTest::addColumn<QStringList>("command");  // after the file
 
-    const auto row = [](const char* name, const char* part, const json& scenario, const char* actions,
+    const auto row = [](const char* name, const char* part, const char* fixture, const char* actions,
                         const char* command) {
-        QTest::newRow(name) << QString(part) << scenarioText(scenario) << QString::fromUtf8(actions) << words(command);
+        QTest::newRow(name) << QString(part) << QString(fixture) << QString::fromUtf8(actions) << words(command);
     };
-    row("party", "party", {{"party", {2, 3}}}, "+邓艾 1>赵云", "10 8 214");
-    row("party with an empty battle array", "party", {{"party", {2}}, {"battle_members", 0}}, "+文鸯", "7 215");
-    row("office", "office", {{"office", {2, 3, 4}}}, "+文鸯 3>孙尚香", "7 8 99 215");
-    row("unlock", "unlock", {{"cant_join", {214, 6}}, {"cant_remove", {3}}}, "", "");
-    row("weapons", "weapons", {{"weapons", {{434, 5}, {14, 9}}}}, "+玄铁斧·真 ^铜剑·真", "434=6 14=9 19=99");
+    row("party", "party", "party_2_3", "+邓艾 1>赵云", "10 8 214");
+    row("party with an empty battle array", "party", "party_2_no_battle_members", "+文鸯", "7 215");
+    row("office", "office", "office_2_3_4", "+文鸯 3>孙尚香", "7 8 99 215");
+    row("unlock", "unlock", "locked_long_join_and_3", "", "");
+    row("weapons", "weapons", "weapons_434_14", "+玄铁斧·真 ^铜剑·真", "434=6 14=9 19=99");
 }
 
 void RosterPagesTest::writesWhatTheHeadlessCommandWrites()
 {
     QFETCH(QString, part);
-    QFETCH(QByteArray, scenario);
+    QFETCH(QString, fixture);
     QFETCH(QString, actions);
     QFETCH(QStringList, command);
 
-    const fs::path byWindow = makeSave(parsed(scenario));
+    const fs::path byWindow = test::windowFixture(fixture.toStdString());
     const fs::path byCommand = test::copyFile(byWindow, "command.sav");
     const Bytes original = test::readBytes(byWindow);
 
@@ -661,7 +648,7 @@ void RosterPagesTest::filtersThePools()
 
     const RosterControls c = rosterControls(roster);
     Editor editor;
-    editor.open(makeSave({{"party", {2}}, {"office", {2}}}));
+    editor.open(test::windowFixture("party_2_office_2"));
     editor.showPage(c.page);
     editor.pick(c.pool, QString::fromUtf8("马超"));
     editor.type(filter.toUtf8().constData(), QString::fromUtf8("关"));

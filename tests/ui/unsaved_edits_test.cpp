@@ -1,6 +1,7 @@
 // Edits not yet saved are marked, and never dropped without a question: changing page
-// (which reads the save again), opening another save and closing the window each ask
-// 保存 / 放弃 / 取消 first, and do what the player answered. Ruby reads what was written.
+// (which reads the save again), opening another save, reading the save again with the
+// names of a game folder the player chose, and closing the window each ask 保存 / 放弃 /
+// 取消 first, and do what the player answered. Ruby reads what was written.
 
 // project
 #include "support/fixtures.h"
@@ -105,7 +106,7 @@ void UnsavedEditsTest::marksEdits()
     QFETCH(QString, saveButton);
 
     Editor editor;
-    editor.open(test::makeWindowSave(json::object()));
+    editor.open(test::windowFixture("typical"));
     QCOMPARE(editor.window.windowTitle(), kTitle);
     editor.edit(static_cast<Page>(page));
 
@@ -124,9 +125,7 @@ void UnsavedEditsTest::marksEdits()
 void UnsavedEditsTest::marksEditedGenerals()
 {
     Editor editor;
-    editor.open(test::makeWindowSave(
-        {{"generals",
-          {{{"name", "刘备"}}, {{"name", "关羽"}}, {{"name", "关羽"}, {"param_plus", {0, 0, 1, 2, 3, 4, 5, 6}}}}}}));
+    editor.open(test::windowFixture("two_records"));  // the second 关羽's 武 is 1
     auto* list = editor.get<QListWidget>("武将属性_列表框");
     const auto rows = [list] {
         QStringList texts;
@@ -134,15 +133,15 @@ void UnsavedEditsTest::marksEditedGenerals()
             texts << list->item(row)->text();
         return texts.join(' ');
     };
-    QCOMPARE(rows(), QString::fromUtf8("刘备 关羽 关羽 (2)"));
+    QCOMPARE(rows(), QString::fromUtf8("刘备 关羽 关羽 (2) 张飞 赵云"));
 
     list->setCurrentRow(2);
     editor.typeNumber("武属性_编辑框", "50");
     list->setCurrentRow(0);
-    QCOMPARE(rows(), QString::fromUtf8("刘备 关羽 *关羽 (2)"));
+    QCOMPARE(rows(), QString::fromUtf8("刘备 关羽 *关羽 (2) 张飞 赵云"));
     list->setCurrentRow(2);
     editor.typeNumber("武属性_编辑框", "1");
-    QCOMPARE(rows(), QString::fromUtf8("刘备 关羽 关羽 (2)"));
+    QCOMPARE(rows(), QString::fromUtf8("刘备 关羽 关羽 (2) 张飞 赵云"));
     QCOMPARE(editor.window.windowTitle(), kTitle);
 }
 
@@ -151,12 +150,12 @@ void UnsavedEditsTest::marksEditedGenerals()
 void UnsavedEditsTest::asksBeforeDropping_data()
 {
     QTest::addColumn<int>("page");
-    QTest::addColumn<QString>("action");  // page, open, close
+    QTest::addColumn<QString>("action");  // page, open, game folder, close
     QTest::addColumn<int>("answer");
 
     const std::pair<const char*, UnsavedAnswer> answers[] = {
         {"保存", UnsavedAnswer::Save}, {"放弃", UnsavedAnswer::Discard}, {"取消", UnsavedAnswer::Cancel}};
-    for (const char* action : {"page", "open", "close"}) {
+    for (const char* action : {"page", "open", "game folder", "close"}) {
         for (const auto& [said, answer] : answers) {
             for (int page = test::GeneralsPage; page <= test::OtherPage; ++page) {
                 QTest::addRow("%s, %s, %s", kPageNames[page], action, said)
@@ -172,8 +171,9 @@ void UnsavedEditsTest::asksBeforeDropping()
     QFETCH(QString, action);
     QFETCH(int, answer);
 
-    const fs::path save = test::makeWindowSave(json::object());
-    const fs::path other = test::makeWindowSave({{"gold", 1234}}, "other.sav");
+    static const fs::path game = test::makeGame({"--loose"});
+    const fs::path save = test::windowFixture("typical");
+    const fs::path other = test::windowFixture("small_gold", "other.sav");
     const json before = test::rubyRead(save);
     Editor editor;
     editor.open(save);
@@ -184,6 +184,9 @@ void UnsavedEditsTest::asksBeforeDropping()
         editor.showPage(test::NotesPage);
     } else if (action == "open") {
         editor.open(other);
+    } else if (action == "game folder") {
+        editor.dialogs.folders.push_back(game);
+        editor.click("选择游戏文件夹_按钮");
     } else {
         editor.window.close();
     }
@@ -202,6 +205,9 @@ void UnsavedEditsTest::asksBeforeDropping()
         QCOMPARE(editor.shownPage(), wentOn ? static_cast<int>(test::NotesPage) : page);
     } else if (action == "open") {
         QCOMPARE(editor.text("存档路径编辑框"), QString::fromStdString((wentOn ? other : save).string()));
+    } else if (action == "game folder") {
+        QCOMPARE(editor.status() == QString::fromUtf8("名称取自游戏数据：") + QString::fromStdString(game.string()),
+                 wentOn);
     } else {
         QCOMPARE(editor.window.isVisible(), !wentOn);
     }
@@ -221,13 +227,13 @@ void UnsavedEditsTest::asksBeforeDropping()
 // stay, still to be saved.
 void UnsavedEditsTest::unlockKeepsTheValuesTyped()
 {
-    const fs::path save = test::makeWindowSave({{"cant_join", {5, 7}}});
+    const fs::path save = test::windowFixture("locked");  // join locks on 5, 7 and 10
     Editor editor;
     editor.open(save);
     editor.edit(test::OtherPage);
     editor.click("解除武将锁定_按钮");
 
-    QVERIFY(test::rubyRead(save)["cant_join"] == json({1, 1}));  // 1 for every lock: none holds
+    QVERIFY(test::rubyRead(save)["cant_join"] == json({1, 1, 1}));  // 1 for every lock: none holds
     QCOMPARE(editor.text("GOLD_编辑框"), QString("777"));
     QCOMPARE(editor.window.windowTitle(), "*" + kTitle);
     editor.click("其他保存_按钮");

@@ -9,13 +9,16 @@
 
 // Qt
 #include <QApplication>
+#include <QDir>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSettings>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 // std
@@ -27,6 +30,7 @@ namespace korvanth::test {
 class FakeDialogs final : public UserDialogs {
 public:
     std::deque<std::optional<std::filesystem::path>> answers;  // one per file dialog; nothing: cancelled
+    std::deque<std::optional<std::filesystem::path>> folders;  // one per folder dialog; nothing: cancelled
     QStringList messages;
     std::deque<UnsavedAnswer> unsavedAnswers;  // one per question about unsaved edits
     QStringList questions;
@@ -39,6 +43,18 @@ public:
         }
         auto answer = answers.front();
         answers.pop_front();
+        return answer;
+    }
+
+    std::optional<std::filesystem::path> chooseGameFolder(QWidget* /*parent*/,
+                                                          const std::filesystem::path& /*startIn*/) override
+    {
+        if (folders.empty()) {
+            QTest::qFail("the window asked for a folder the test did not expect", __FILE__, __LINE__);
+            return std::nullopt;
+        }
+        auto answer = folders.front();
+        folders.pop_front();
         return answer;
     }
 
@@ -56,6 +72,16 @@ public:
         return answer;
     }
 };
+
+// The window remembers choices in the user's settings; a test's settings live in a folder
+// of their own, removed when the test program ends, so no run sees another's.
+inline void useThrowawaySettings()
+{
+    static const QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/korvanth-settings-XXXXXX"));
+    for (const auto format : {QSettings::NativeFormat, QSettings::IniFormat}) {
+        QSettings::setPath(format, QSettings::UserScope, folder.path());
+    }
+}
 
 enum Page { GeneralsPage, PartyPage, OfficePage, OtherPage, NotesPage };
 
@@ -78,6 +104,7 @@ class WindowDriver {
 public:
     WindowDriver()
     {
+        useThrowawaySettings();
         window.show();
         exposed = QTest::qWaitForWindowExposed(&window);
     }
@@ -169,11 +196,12 @@ public:
     bool exposed = false;
 };
 
-// A save built by Ruby from a scenario; a build that fails fails the running test.
-inline std::filesystem::path makeWindowSave(const json& scenario, const std::string& name = "save.sav")
+// A fresh copy of a fixture save (see test::fixture); one the build did not make fails the
+// running test.
+inline std::filesystem::path windowFixture(const std::string& name, const std::string& file = {})
 {
-    const auto path = makeSave(scenario, name);
-    QTest::qVerify(std::filesystem::is_regular_file(path), "make_save.rb", scenario.dump().c_str(), __FILE__, __LINE__);
+    const auto path = fixture(name, file);
+    QTest::qVerify(std::filesystem::is_regular_file(path), "test::fixture", name.c_str(), __FILE__, __LINE__);
     return path;
 }
 

@@ -1,0 +1,215 @@
+// A write that fails at any step: every system call of the write path failed in turn,
+// the process killed at every step, interrupted while its temporary files exist. The save
+// then holds its old bytes or exactly the new ones, the result says which, and nothing
+// half-written is left behind.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <iostream>
+
+#include "support/fixtures.h"
+#include "support/scripted_file_system.h"
+#include "write/backups.h"
+#include "write/other_values.h"
+#include "write/save_edit.h"
+#include "write/temp_files.h"
+
+namespace korvanth {
+namespace {
+
+namespace fs = std::filesystem;
+using Call = FileSystem::Call;
+using test::callName;
+
+ImageChange setGold(std::int64_t gold)
+{
+    return [gold](SaveImage& image) { return writeOtherValues(image, {gold, std::nullopt, std::nullopt}); };
+}
+
+// A save of its own in a fresh folder, with what it holds before and after gold=777.
+struct Slot {
+    fs::path path;
+    Bytes before;
+};
+
+const fs::path& sourceSave()
+{
+    static const fs::path save = test::fixture("typical", "save.sav");
+    return save;
+}
+
+Slot freshSlot()
+{
+    const fs::path path = test::copyFile(sourceSave(), "slot.sav");
+    return {path, test::readBytes(path)};
+}
+
+LoadedSave load(const fs::path& path)
+{
+    auto save = loadSave(path);
+    EXPECT_TRUE(save) << failureText(save.failure());
+    return std::move(save).value();
+}
+
+// Every file in the save's folder and its backup folder that is neither the save, the
+// backup folder nor a backup: what a write must never leave behind.
+std::vector<fs::path> leftOver(const fs::path& save)
+{
+    std::vector<fs::path> left;
+    for (const auto& entry : fs::directory_iterator(save.parent_path())) {
+        if (entry.path() != save && entry.path() != backupFolderFor(save)) {
+            left.push_back(entry.path());
+        }
+    }
+    if (fs::exists(backupFolderFor(save))) {
+        const auto backups = listBackups(save);
+        for (const auto& entry : fs::directory_iterator(backupFolderFor(save))) {
+            const bool listed =
+                std::any_of(backups->begin(), backups->end(), [&](const Backup& b) { return b.path == entry.path(); });
+            if (!listed) {
+                left.push_back(entry.path());
+            }
+        }
+    }
+    return left;
+}
+
+// Backups hold the save as it was, whole.
+void expectBackupsWhole(const fs::path& save, const Bytes& before)
+{
+    const auto backups = listBackups(save);
+    ASSERT_TRUE(backups);
+    for (const Backup& backup : *backups) {
+        EXPECT_EQ(test::readBytes(backup.path), before) << backup.path;
+    }
+}
+
+// The calls a clean write makes, and the bytes it writes.
+struct CleanWrite {
+    test::ScriptedFileSystem::Counts counts;
+    Bytes after;
+};
+
+CleanWrite cleanWrite()
+{
+    const Slot slot = freshSlot();
+    test::ScriptedFileSystem files;
+    WriteRun run(files);
+    const auto written = applyEdit(load(slot.path), setGold(777), Change::OtherValues, run);
+    EXPECT_TRUE(written && written->written && !written->warning);
+    return {files.counts(), test::readBytes(slot.path)};
+}
+
+TEST(WriteFaults, EveryFailedCallLeavesTheOldBytesOrExactlyTheNewOnesAndSaysWhich)
+{
+    const CleanWrite clean = cleanWrite();
+    ASSERT_NE(clean.after, freshSlot().before);
+    int tried = 0;
+    for (std::size_t k = 0; k < FileSystem::kCallKinds; ++k) {
+        const auto kind = static_cast<Call>(k);
+        for (int n = 1; n <= clean.counts[k]; ++n) {
+            for (const std::errc error : {std::errc::io_error, std::errc::no_space_on_device}) {
+                SCOPED_TRACE(std::string(callName(kind)) + " #" + std::to_string(n) + ": " +
+                             std::make_error_code(error).message());
+                const Slot slot = freshSlot();
+                const LoadedSave save = load(slot.path);
+                test::ScriptedFileSystem files;
+                files.failAt(kind, n, error);
+                WriteRun run(files);
+                const auto written = applyEdit(save, setGold(777), Change::OtherValues, run);
+                ++tried;
+
+                const Bytes onDisk = test::readBytes(slot.path);
+                if (written) {
+                    EXPECT_EQ(onDisk, clean.after);
+                    EXPECT_EQ(written->save.summary.gold, 777);
+                    if (written->warning) {
+                        EXPECT_TRUE(written->warning->afterWrite()) << failureText(*written->warning);
+                    }
+                } else {
+                    EXPECT_EQ(onDisk, slot.before) << failureText(written.failure());
+                    EXPECT_FALSE(written.failure().afterWrite());
+                    EXPECT_FALSE(failureText(written.failure()).empty());
+                }
+                // A failed removal may leave a temporary file, for the next write to take away.
+                if (kind != Call::Remove) {
+                    EXPECT_EQ(leftOver(slot.path), std::vector<fs::path>{});
+                }
+                expectBackupsWhole(slot.path, slot.before);
+            }
+        }
+    }
+    std::cout << "[ figures  ] " << tried << " injected failures over the calls of one write\n";
+    RecordProperty("injections", tried);
+    EXPECT_GT(tried, 60);
+}
+
+// The process killed (SIGKILL, nothing runs after it) right before each call of a write.
+TEST(WriteFaults, AWriteKilledAtAnyStepLeavesOldOrNewAndTheNextWriteTidiesUp)
+{
+    const CleanWrite clean = cleanWrite();
+    int killed = 0;
+    for (std::size_t k = 0; k < FileSystem::kCallKinds; ++k) {
+        const auto kind = static_cast<Call>(k);
+        for (int n = 1; n <= clean.counts[k]; ++n) {
+            SCOPED_TRACE(std::string("killed before ") + callName(kind) + " #" + std::to_string(n));
+            const Slot slot = freshSlot();
+            const LoadedSave save = load(slot.path);
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                test::ScriptedFileSystem files;
+                files.before(kind, n, [] { std::raise(SIGKILL); });
+                WriteRun run(files);
+                (void)applyEdit(save, setGold(777), Change::OtherValues, run);
+                ::_exit(0);
+            }
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            killed += WIFSIGNALED(status) ? 1 : 0;
+            const Bytes onDisk = test::readBytes(slot.path);
+            EXPECT_TRUE(onDisk == slot.before || onDisk == clean.after);
+            expectBackupsWhole(slot.path, slot.before);
+
+            // The next write goes through and takes away what the killed one left.
+            WriteRun next;
+            const auto written = applyEdit(load(slot.path), setGold(778), Change::OtherValues, next);
+            ASSERT_TRUE(written) << failureText(written.failure());
+            EXPECT_EQ(leftOver(slot.path), std::vector<fs::path>{});
+        }
+    }
+    std::cout << "[ figures  ] " << killed << " writes killed, one before each of their calls\n";
+    EXPECT_GT(killed, 30);
+}
+
+// Interrupted (Ctrl+C, a shutdown) while both the save's and the backup's temporary files
+// exist: both go, and the process ends as the signal says.
+TEST(WriteFaults, AnInterruptedWriteRemovesItsTemporaryFiles)
+{
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        const Slot slot = freshSlot();
+        const LoadedSave save = load(slot.path);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            removeTempFilesOnInterrupt();
+            test::ScriptedFileSystem files;
+            files.before(Call::Write, 2, [signal] { std::raise(signal); });  // the backup's first write
+            WriteRun run(files);
+            (void)applyEdit(save, setGold(777), Change::OtherValues, run);
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+        EXPECT_EQ(test::readBytes(slot.path), slot.before);
+        EXPECT_EQ(leftOver(slot.path), std::vector<fs::path>{});
+    }
+}
+
+}  // namespace
+}  // namespace korvanth

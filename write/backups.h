@@ -1,0 +1,46 @@
+// Backups of a save, kept beside it in NAME.sav.backups/ as NAME-YYYYMMDD-HHMMSS.sav
+// (local time; a second backup within one second adds -1, -2, ...). Each run of the
+// editor backs a save up before its first write to it; the newest 20 are kept, and the
+// oldest, the save as it was before the editor first changed it.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/bytes.h"
+#include "core/result.h"
+#include "write/file_system.h"
+
+namespace korvanth {
+
+inline constexpr std::size_t kNewestBackupsKept = 20;
+
+struct Backup {
+    std::filesystem::path path;
+    std::string time;  // when it was made, local time: "2026-05-01 14:03:22"
+    std::uintmax_t size = 0;
+};
+
+// The folder a save's backups are kept in: NAME.sav.backups beside the file (target: the
+// save with every link followed).
+[[nodiscard]] std::filesystem::path backupFolderFor(const std::filesystem::path& target);
+
+// The backups of a save (the path as the player names it), oldest first. A save never
+// backed up has none. Only regular files named after the save in its own backup folder
+// count.
+[[nodiscard]] Result<std::vector<Backup>> listBackups(const std::filesystem::path& save,
+                                                      FileSystem& files = systemFileSystem());
+
+// Writes bytes, the save's content, as a new backup of target (the save with every link
+// followed) whose status is `save`: a temporary file in the backup folder, flushed, given
+// the save's mode and (where the system lets it) owner, and renamed to a name no other
+// backup has. Then removes the backups beyond the newest 20 and the oldest. Returns the
+// backup's path, or the system's reason.
+[[nodiscard]] SystemResult<std::filesystem::path> writeBackup(FileSystem& files, const std::filesystem::path& target,
+                                                              const FileStatus& save, ByteView bytes,
+                                                              std::chrono::system_clock::time_point now);
+
+}  // namespace korvanth

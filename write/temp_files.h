@@ -1,0 +1,57 @@
+// The temporary files the write path makes beside a file it replaces: their names, and
+// their removal when the process is interrupted or, after a crash, on the next write.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "write/file_system.h"
+
+namespace korvanth {
+
+// A temporary file's name for replacing `target`: ".NAME.XXXXXX" beside it, the six last
+// characters letters and digits.
+[[nodiscard]] std::filesystem::path tempPathFor(const std::filesystem::path& target);
+
+// Whether `name` (a file name alone) is of exactly that pattern for a target named `targetName`.
+[[nodiscard]] bool isTempNameFor(const std::filesystem::path& name, const std::filesystem::path& targetName);
+
+// Installs handlers for SIGINT and SIGTERM that remove every temporary file still listed,
+// then end the process as the signal would have. Each front end calls it once at its start.
+void removeTempFilesOnInterrupt();
+
+// Lists a temporary file for removal on interruption; forgetTempFile takes it off once it
+// has been renamed into place or removed. Safe against the signal arriving at any point.
+void listTempFile(const std::filesystem::path& path);
+void forgetTempFile(const std::filesystem::path& path);
+
+// Removes, in target's folder, the regular files named as temporary files for target: those
+// an interrupted write left. Best effort: what cannot be removed stays for the next write.
+void removeStaleTempFiles(FileSystem& files, const std::filesystem::path& target);
+
+// A temporary file being written beside a target; removed unless moved into place.
+class TempFile {
+public:
+    explicit TempFile(FileSystem& files) : files_(files) {}
+    ~TempFile();
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+
+    // Creates the file, under a name no file had, beside target.
+    [[nodiscard]] std::error_code create(const std::filesystem::path& target);
+    // Writes all the bytes.
+    [[nodiscard]] std::error_code write(ByteView bytes);
+    [[nodiscard]] std::error_code close();
+    // Renames the file to `to`; over an existing file only when replace is true.
+    [[nodiscard]] std::error_code moveTo(const std::filesystem::path& to, bool replace);
+
+    [[nodiscard]] FileHandle handle() const noexcept { return handle_; }
+
+private:
+    FileSystem& files_;
+    std::filesystem::path path_;
+    FileHandle handle_;
+    bool placed_ = false;
+};
+
+}  // namespace korvanth
