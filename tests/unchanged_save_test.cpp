@@ -18,6 +18,7 @@ namespace korvanth {
 namespace {
 
 namespace fs = std::filesystem;
+using test::json;
 
 // Each save button's writer with the values the save holds; a part the save lacks has no
 // button to press, and nothing is written for it.

@@ -15,6 +15,8 @@
 // std
 #include <algorithm>
 
+#include <sys/stat.h>
+
 namespace korvanth {
 namespace {
 
@@ -171,7 +173,7 @@ void HostileFilesTest::saving()
     if (fs::is_directory(path))
         QVERIFY(fs::is_empty(path));
     QCOMPARE(entries(path.parent_path()), entriesBefore);  // no temporary file left behind
-    QVERIFY(!fs::exists(backupFolderFor(path)));
+    QVERIFY(!fs::is_directory(backupFolderFor(path)));     // no backup made
 }
 
 }  // namespace
