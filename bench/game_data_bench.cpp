@@ -1,5 +1,6 @@
-// Reading the game's database: loose files and the packed archive, both of a large
-// database (about 3,000 skills with long notes, 2 MB packed), built once by Ruby.
+// Reading the game's database into the catalog a save is shown with: loose files and the
+// packed archive, both of a large database (about 3,000 skills with long notes, 2 MB
+// packed), built once by Ruby.
 
 #include <benchmark/benchmark.h>
 
@@ -8,6 +9,7 @@
 #include <iostream>
 #include <string>
 
+#include "load/game_catalog.h"
 #include "load/game_data.h"
 
 namespace {
@@ -39,8 +41,9 @@ void readGame(benchmark::State& state, bool packed)
             state.SkipWithError("the benchmark game did not read");
             return;
         }
-        skills = data->skills.size();
-        benchmark::DoNotOptimize(data);
+        auto catalog = korvanth::catalogOf(*data);
+        skills = catalog->column(korvanth::data::CatalogColumn::Skill).size();
+        benchmark::DoNotOptimize(catalog);
     }
     state.counters["skills"] = static_cast<double>(skills);
     if (packed) {

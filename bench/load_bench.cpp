@@ -10,6 +10,7 @@
 #include "bench/big_save.h"
 #include "core/marshal_walker.h"
 #include "data/name_tables.h"
+#include "load/game_catalog.h"
 #include "load/load_save.h"
 
 namespace {
@@ -41,41 +42,38 @@ void readSaveInMemory(benchmark::State& state)
 }
 BENCHMARK(readSaveInMemory)->Unit(benchmark::kMillisecond);
 
-// The same readers with 400 names to look for, as a game's actor list gives: the 58
-// built-in ones and 342 more that the save does not hold (each a pass of its own, were
-// the names searched one by one).
-std::vector<std::string> manyNames()
+// The same readers with the names of a game of 400 actors: the 58 built-in ones and 342
+// more that the save does not hold (each a pass of its own, were the names searched one
+// by one).
+std::shared_ptr<const korvanth::data::Catalog> catalogOf400Actors()
 {
-    std::vector<std::string> names;
+    korvanth::GameData game;
+    int id = 1;
     for (const auto name : korvanth::data::generalSearchNames()) {
-        names.emplace_back(name);
+        game.actors.push_back({id++, std::string(name)});
     }
     const auto utf8 = [](char32_t k) {
         return std::string{static_cast<char>(0xE0 | (k >> 12)), static_cast<char>(0x80 | ((k >> 6) & 0x3F)),
                            static_cast<char>(0x80 | (k & 0x3F))};
     };
-    for (char32_t c = 0x5F20; names.size() < 400; c += 7) {  // two or three CJK characters each
-        names.push_back(utf8(c) + utf8(c + 3) + (c % 2 ? utf8(c + 5) : std::string()));
+    for (char32_t c = 0x5F20; game.actors.size() < 400; c += 7) {  // two or three CJK characters each
+        game.actors.push_back({id++, utf8(c) + utf8(c + 3) + (c % 2 ? utf8(c + 5) : std::string())});
     }
-    return names;
+    return korvanth::catalogOf(game);
 }
 
 void readSaveWith400Names(benchmark::State& state)
 {
     const auto bytes = korvanth::readSaveFile(bigSave());
     const korvanth::SaveImage image(bytes.value());
-    const std::vector<std::string> names = manyNames();
+    const auto catalog = catalogOf400Actors();
     std::size_t generals = 0;
     for (auto _ : state) {
-        korvanth::LoadedSave save;
-        save.markers = korvanth::MarkerIndex::build(image);
-        save.summary = korvanth::readSummary(image, save.markers);
-        save.rosters = korvanth::readRosters(image, save.markers);
-        save.generals = korvanth::readGenerals(image, names);
+        auto save = korvanth::readSave("big.sav", image, catalog);
         generals = save.generals.size();
         benchmark::DoNotOptimize(save);
     }
-    state.counters["names"] = static_cast<double>(names.size());
+    state.counters["names"] = static_cast<double>(catalog->searchNames().size());
     state.counters["generals"] = static_cast<double>(generals);
     state.SetBytesProcessed(state.iterations() * image.size());
 }

@@ -25,6 +25,7 @@ public:
     explicit PatternSearch(const std::vector<std::string_view>& patterns);
 
     [[nodiscard]] std::size_t size() const noexcept { return patterns_.size(); }
+    [[nodiscard]] std::string_view pattern(std::size_t i) const noexcept { return patterns_[i]; }
 
     // For each pattern (in the order given), the 1-based positions of its first `limit`
     // occurrences in bytes, in order. Occurrences may overlap, as when each search

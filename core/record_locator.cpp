@@ -21,6 +21,9 @@ ByteView after(ByteView bytes, Pos pos)
     return bytes.subspan(static_cast<std::size_t>(pos));
 }
 
+// No general's name is longer; longer patterns are not looked for as whole strings.
+constexpr std::size_t kMaxNameLength = 1u << 16;
+
 bool isOneByteFixnum(Byte b)
 {
     return !(b >= 0x01 && b <= 0x04) && !(b >= 0xFC);
@@ -117,6 +120,20 @@ bool isGeneralRecordAt(const SaveImage& image, Pos namePos)
     return findParameterArray(image, namePos) && findSkillListLink(window(image, namePos, kProbeLength)) != -1;
 }
 
+bool isWholeStringAt(const SaveImage& image, Pos namePos, std::size_t nameLength)
+{
+    if (nameLength == 0 || nameLength > kMaxNameLength) {
+        return false;
+    }
+    const Bytes length = encodeFixnum(static_cast<std::int64_t>(nameLength));
+    const Pos typePos = namePos - 1 - static_cast<Pos>(length.size());
+    if (typePos < 1 || image.byteAt(typePos) != typeByte(MarshalType::String)) {
+        return false;
+    }
+    const ByteView before = image.sliceAt(typePos + 1, static_cast<int>(length.size()));
+    return std::ranges::equal(before, length);
+}
+
 std::vector<Pos> findGeneralRecords(const SaveImage& image, std::string_view utf8Name)
 {
     std::vector<Pos> records;
@@ -129,7 +146,7 @@ std::vector<Pos> findGeneralRecords(const SaveImage& image, std::string_view utf
             break;
         }
         occurrence += p;
-        if (isGeneralRecordAt(image, occurrence)) {
+        if (isWholeStringAt(image, occurrence, utf8Name.size()) && isGeneralRecordAt(image, occurrence)) {
             records.push_back(occurrence);
         }
     }
@@ -143,11 +160,13 @@ std::vector<std::vector<Pos>> findGeneralRecords(const SaveImage& image, const P
     }
     const auto skipped = static_cast<std::size_t>(from - 1);
     auto records = names.firstOccurrences(ByteView(image.bytes()).subspan(skipped), kOccurrencesExamined);
-    for (auto& positions : records) {
-        for (Pos& p : positions) {
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const std::size_t length = names.pattern(i).size();
+        for (Pos& p : records[i]) {
             p += static_cast<Pos>(skipped);
         }
-        std::erase_if(positions, [&](Pos p) { return !isGeneralRecordAt(image, p); });
+        std::erase_if(records[i],
+                      [&](Pos p) { return !isWholeStringAt(image, p, length) || !isGeneralRecordAt(image, p); });
     }
     return records;
 }

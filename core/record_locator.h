@@ -3,7 +3,9 @@
 //
 // The save is not parsed. A general's record is an object whose instance variables
 // include the name as a UTF-8 string; an occurrence of the name counts as a record when
-// the bytes around it have a record's shape:
+// it is that whole string (the String's type byte 22 and the name's length stand right
+// before it, so "孔明" inside "诸葛孔明" is no record of 孔明) and the bytes around it
+// have a record's shape:
 //   - in the 100 bytes before the name, the general's eight-element parameter array
 //     (5B 0D and eight one-byte integers);
 //   - counting the symbol links (3B) from the name on, the skill-list link, from the
@@ -45,8 +47,12 @@ using AnchorTest = std::function<bool(ByteView, Pos)>;
 // True when the occurrence of a name at namePos has the shape of a general's record.
 [[nodiscard]] bool isGeneralRecordAt(const SaveImage& image, Pos namePos);
 
+// True when the nameLength bytes at namePos are a whole String: its type byte and the
+// length as Marshal writes it stand right before them.
+[[nodiscard]] bool isWholeStringAt(const SaveImage& image, Pos namePos, std::size_t nameLength);
+
 // The record positions (first byte of the name) of the accepted occurrences among the
-// first three occurrences of name, in order.
+// first three occurrences of name, in order: the whole string, with a record's shape.
 [[nodiscard]] std::vector<Pos> findGeneralRecords(const SaveImage& image, std::string_view utf8Name);
 
 // The same for many names at once, in one pass over the image from `from` on: for each

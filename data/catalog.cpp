@@ -33,6 +33,24 @@ Catalog::Columns builtInColumns()
     return columns;
 }
 
+// The names that two rows or more of a column share, sorted.
+std::vector<std::string> repeatedNames(const std::vector<CatalogRow>& rows)
+{
+    std::vector<std::string_view> names;
+    names.reserve(rows.size());
+    for (const CatalogRow& row : rows) {
+        names.emplace_back(row.name);
+    }
+    std::ranges::sort(names);
+    std::vector<std::string> repeated;
+    for (std::size_t i = 1; i < names.size(); ++i) {
+        if (names[i] == names[i - 1] && (repeated.empty() || repeated.back() != names[i])) {
+            repeated.emplace_back(names[i]);
+        }
+    }
+    return repeated;
+}
+
 std::vector<std::string> builtInSearchNames()
 {
     std::vector<std::string> names;
@@ -47,6 +65,9 @@ std::vector<std::string> builtInSearchNames()
 Catalog::Catalog(Source source, Columns columns, std::vector<std::string> searchNames, std::filesystem::path folder)
     : source_(source), columns_(std::move(columns)), searchNames_(std::move(searchNames)), folder_(std::move(folder))
 {
+    for (std::size_t c = 0; c < kCatalogColumnCount; ++c) {
+        repeated_[c] = repeatedNames(columns_[c]);
+    }
 }
 
 std::shared_ptr<const Catalog> Catalog::builtIn()
@@ -79,6 +100,29 @@ std::string Catalog::nameOf(CatalogColumn column, std::int64_t id) const
 {
     const CatalogRow* row = find(column, id);
     return row ? row->name : std::to_string(id);
+}
+
+bool Catalog::repeats(CatalogColumn column, std::string_view name) const noexcept
+{
+    const auto& repeated = repeated_[static_cast<std::size_t>(column)];
+    return std::ranges::binary_search(repeated, name, {}, [](const std::string& n) { return std::string_view(n); });
+}
+
+std::string Catalog::label(CatalogColumn column, const CatalogRow& row) const
+{
+    return repeats(column, row.name) ? row.name + " (" + std::to_string(row.id) + ")" : row.name;
+}
+
+std::string Catalog::labelOf(CatalogColumn column, std::int64_t id) const
+{
+    const CatalogRow* row = find(column, id);
+    return row ? label(column, *row) : std::to_string(id);
+}
+
+std::string Catalog::memberLabel(std::int64_t gameId) const
+{
+    const CatalogRow* row = find(CatalogColumn::General, gameId);
+    return row ? label(CatalogColumn::General, *row) : memberName(gameId);
 }
 
 std::string Catalog::memberName(std::int64_t gameId) const

@@ -51,14 +51,23 @@ public:
     [[nodiscard]] const CatalogRow* find(CatalogColumn column, std::int64_t id) const noexcept;
     [[nodiscard]] bool holds(CatalogColumn column, std::int64_t id) const noexcept { return find(column, id); }
 
-    // The name shown for an id: the row's name, or the id in decimal when the catalog has none.
+    // The name of an id: the row's name, or the id in decimal when the catalog has none. Rules that compare names
+    // (no skill twice, no general twice) compare these.
     [[nodiscard]] std::string nameOf(CatalogColumn column, std::int64_t id) const;
+
+    // The text shown for a row of the column: its name, and where another row of the column has the same name, its
+    // id as well: "真·青龙〖将技〗 (219)", so that the player can tell them apart.
+    [[nodiscard]] std::string label(CatalogColumn column, const CatalogRow& row) const;
+    // The text shown for an id: the row's label, or the id in decimal when the catalog has none.
+    [[nodiscard]] std::string labelOf(CatalogColumn column, std::int64_t id) const;
 
     // The generals the record search looks for, in the order of the general list.
     [[nodiscard]] std::span<const std::string> searchNames() const noexcept { return searchNames_; }
 
-    // The name shown for a roster member (a game id): the general's, or an "unknown" name.
+    // The name of a roster member (a game id): the general's, or an "unknown" name.
     [[nodiscard]] std::string memberName(std::int64_t gameId) const;
+    // The text shown for a roster member: the general's label, or an "unknown" name.
+    [[nodiscard]] std::string memberLabel(std::int64_t gameId) const;
 
     // The name shown for a weapon of the inventory; empty for an id without one.
     [[nodiscard]] std::string weaponName(std::int64_t id) const;
@@ -66,8 +75,11 @@ public:
 private:
     Catalog(Source source, Columns columns, std::vector<std::string> searchNames, std::filesystem::path folder);
 
+    [[nodiscard]] bool repeats(CatalogColumn column, std::string_view name) const noexcept;
+
     Source source_;
     Columns columns_;
+    std::array<std::vector<std::string>, kCatalogColumnCount> repeated_;  // per column, the names of two rows or more
     std::vector<std::string> searchNames_;
     std::filesystem::path folder_;
 };

@@ -177,6 +177,14 @@ std::string failureText(const Failure& failure)
     return "操作失败。";
 }
 
+std::string builtInNamesText(const Failure& reason)
+{
+    if (reason.kind == FailureKind::GameDataNotFound) {
+        return "未找到游戏数据：使用内置名称表";
+    }
+    return failureText(reason) + "使用内置名称表。";
+}
+
 std::string notWrittenText(const std::vector<std::string>& generals)
 {
     std::vector<std::string> names;

@@ -30,6 +30,11 @@ namespace korvanth {
 // was written and what is not known of it.
 [[nodiscard]] std::string failureText(const Failure& failure);
 
+// Why the names compiled into the program are in use instead of the game's: no game data
+// was found ("未找到游戏数据：使用内置名称表"), or the failure's text when what was found
+// could not be read.
+[[nodiscard]] std::string builtInNamesText(const Failure& reason);
+
 // Why a value of the save cannot be changed: the save holds no integer for it. For the
 // tooltip of the value's disabled box.
 [[nodiscard]] std::string unwritableValueText(SavePart part);

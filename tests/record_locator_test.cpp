@@ -22,12 +22,13 @@ Bytes repeat(const Bytes& piece, int times)
 const Bytes kName = bytesOf("关羽");
 const Bytes kLink{0x3B};
 
-// The parameter array and the state list, as they stand before a general's name.
+// The parameter array and the state list, as they stand before a general's name, and the
+// name string's type byte and length (6 bytes: 0B).
 Bytes head(const Bytes& parameters = {0x5B, 0x0D, 0x69, 0x06, 0x69, 0x06, 0x69, 0x0F, 0x69, 0x14, 0x69, 0x19, 0x69,
                                       0x1E, 0x69, 0x23, 0x69, 0x28},
            const Bytes& states = {0x5B, 0x00})
 {
-    return repeat({0x30}, 72) + parameters + Bytes{0x3B, 0x0C} + states + Bytes{0x3B, 0x0D, 0x7B, 0x00, 0x22, 0x06};
+    return repeat({0x30}, 72) + parameters + Bytes{0x3B, 0x0C} + states + Bytes{0x3B, 0x0D, 0x7B, 0x00, 0x22, 0x0B};
 }
 
 // A body whose skill-list link is the link-th symbol link counted from the name.
@@ -151,6 +152,24 @@ TEST(RecordSearch, ExaminesTheFirstThreeOccurrencesOnly)
     for (const auto& c : cases) {
         EXPECT_EQ(findGeneralRecords(SaveImage(c.image), "关羽"), c.expected) << c.what;
     }
+}
+
+// A name that is only part of the record's name ("关" of "关羽") finds no record: with the
+// game's own actor list, one general's name may well lie inside another's.
+TEST(RecordSearch, TakesANameOnlyAsTheWholeString)
+{
+    const SaveImage real(head() + body());
+    EXPECT_EQ(findGeneralRecords(real, "关羽"), (std::vector<Pos>{101}));
+    EXPECT_TRUE(findGeneralRecords(real, "关").empty());
+    EXPECT_TRUE(findGeneralRecords(real, "羽").empty());
+    Bytes wrongLength = head();
+    wrongLength.back() = 0x08;  // a string of 3 bytes
+    EXPECT_TRUE(findGeneralRecords(SaveImage(wrongLength + body()), "关羽").empty());
+    Bytes longForm = head();  // 123 bytes and more take the form 01 n
+    EXPECT_FALSE(isWholeStringAt(SaveImage(longForm + body()), 101, 123));
+    longForm.back() = 123;
+    longForm.insert(longForm.end() - 1, 0x01);
+    EXPECT_TRUE(isWholeStringAt(SaveImage(longForm + body()), 102, 123));
 }
 
 }  // namespace

@@ -89,9 +89,13 @@ TEST(SaveTool, ShowListsGeneralsRostersLocksAndWeapons)
     ASSERT_EQ(out["generals"].size(), ruby["generals"].size());
     const json& first = out["generals"][0];
     EXPECT_EQ(first["name"], ruby["generals"][0]["name"]);
-    EXPECT_EQ(first["skills"], ruby["generals"][0]["skills"]);
+    EXPECT_EQ(test::idsOf(first["skills"]), ruby["generals"][0]["skills"]);
     EXPECT_EQ(first["attributes"]["wu"], ruby["generals"][0]["param_plus"][2]);
-    EXPECT_EQ(first["equipment"]["weapon"], ruby["generals"][0]["equips"][0]);
+    EXPECT_EQ(first["equipment"]["weapon"]["id"], ruby["generals"][0]["equips"][0]);
+    // Without the game's data, the built-in names: an id they do not name has none.
+    EXPECT_EQ(out["names"], (json{{"source", "built-in"}}));
+    EXPECT_EQ(first["skills"][0], (json{{"id", 4}, {"name", "剧情条件1"}}));
+    EXPECT_EQ(first["equipment"]["helmet"], (json{{"id", 205}, {"name", nullptr}}));
 }
 
 // header_copy: a header dump that holds a copy of the party and the generals, every value
@@ -113,7 +117,7 @@ TEST(SaveTool, ShowReadsTheStateTheGameLoadsNotTheHeadersCopy)
     ASSERT_EQ(out["generals"].size(), ruby["generals"].size());
     for (std::size_t i = 0; i < ruby["generals"].size(); ++i) {
         EXPECT_EQ(out["generals"][i]["attributes"]["wu"], ruby["generals"][i]["param_plus"][2]);
-        EXPECT_EQ(out["generals"][i]["skills"], ruby["generals"][i]["skills"]);
+        EXPECT_EQ(test::idsOf(out["generals"][i]["skills"]), ruby["generals"][i]["skills"]);
     }
 }
 

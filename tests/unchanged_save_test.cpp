@@ -164,8 +164,8 @@ TEST(EveryFixture, ShowPrintsWhatTheGameReads)
             const json equipment = {general["equipment"]["weapon"], general["equipment"]["shield"],
                                     general["equipment"]["helmet"], general["equipment"]["armour"],
                                     general["equipment"]["accessory"]};
-            EXPECT_EQ(equipment, rows[i]["equips"]);
-            EXPECT_EQ(general["skills"], rows[i]["skills"]);
+            EXPECT_EQ(test::idsOf(equipment), rows[i]["equips"]);
+            EXPECT_EQ(test::idsOf(general["skills"]), rows[i]["skills"]);
         }
     }
 }

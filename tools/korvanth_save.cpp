@@ -7,12 +7,15 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "core/version.h"
 #include "data/name_tables.h"
+#include "load/game_catalog.h"
 #include "load/load_save.h"
 #include "messages/failure_text.h"
 #include "messages/refusal_text.h"
@@ -39,6 +42,8 @@
 namespace {
 
 using korvanth::LoadedSave;
+using korvanth::data::Catalog;
+using korvanth::data::CatalogColumn;
 using nlohmann::ordered_json;
 
 // Exit statuses: 0 done (a warning, if any, on stderr); 1 refused or failed, the save as it
@@ -61,6 +66,14 @@ bool savedSomething = false;
 
 constexpr const char* kAttributeKeys[] = {"wu", "ji", "zhi", "fang", "su", "gong"};  // 武 技 智 防 速 攻
 constexpr const char* kSlotKeys[] = {"weapon", "shield", "helmet", "armour", "accessory"};
+// The catalog's columns, in CatalogColumn order.
+constexpr const char* kColumnKeys[] = {"weapon", "shield", "helmet", "armour", "accessory", "skill", "general"};
+
+// A save named on the command line, and the game folder --game names for it.
+struct SaveArgument {
+    std::string file;
+    std::optional<std::filesystem::path> game;
+};
 
 template <class T>
 ordered_json orNull(const std::optional<T>& value)
@@ -75,7 +88,7 @@ ordered_json membersJson(const korvanth::data::Catalog& catalog, const std::opti
     }
     ordered_json members = ordered_json::array();
     for (const auto id : roster->values) {
-        members.push_back({{"code", korvanth::data::codeForGameId(id)}, {"name", catalog.memberName(id)}});
+        members.push_back({{"code", korvanth::data::codeForGameId(id)}, {"name", catalog.memberLabel(id)}});
     }
     return members;
 }
@@ -98,21 +111,66 @@ ordered_json weaponsJson(const korvanth::data::Catalog& catalog,
     return weapons;
 }
 
-ordered_json generalJson(std::size_t row, const korvanth::GeneralRecord& general)
+// An item or skill of a general: its id, and its name as the window shows it; null for an
+// id the catalog does not name.
+ordered_json namedIdJson(const Catalog& catalog, CatalogColumn column, std::int64_t id)
+{
+    const auto* row = catalog.find(column, id);
+    return {{"id", id}, {"name", row ? ordered_json(catalog.label(column, *row)) : ordered_json(nullptr)}};
+}
+
+ordered_json generalJson(const Catalog& catalog, std::size_t row, const korvanth::GeneralRecord& general)
 {
     ordered_json attributes, equipment;
     for (std::size_t k = 0; k < korvanth::kAttributeCount; ++k)
         attributes[kAttributeKeys[k]] = general.values.attributes[k];
     for (std::size_t s = 0; s < korvanth::kEquipmentSlots; ++s)
-        equipment[kSlotKeys[s]] = general.values.equipment[s];
+        equipment[kSlotKeys[s]] = namedIdJson(catalog, korvanth::equipmentColumn(s), general.values.equipment[s]);
+    ordered_json skills = ordered_json::array();
+    for (const auto id : general.values.skills)
+        skills.push_back(namedIdJson(catalog, CatalogColumn::Skill, id));
     return {{"row", row + 1},
             {"name", general.name},
             {"position", general.position},
             {"attributes", attributes},
             {"level", general.values.level},
             {"equipment", equipment},
-            {"skills", general.values.skills},
+            {"skills", skills},
             {"writable", general.layout.complete()}};
+}
+
+std::string utf8Path(const std::filesystem::path& path)
+{
+    const std::u8string text = path.u8string();
+    return {text.begin(), text.end()};
+}
+
+// Where the names came from: the game folder, or the names built into the program.
+ordered_json namesJson(const Catalog& catalog)
+{
+    if (catalog.source() == Catalog::Source::Game) {
+        return {{"source", "game"}, {"folder", utf8Path(catalog.folder())}};
+    }
+    return {{"source", "built-in"}};
+}
+
+// Every column of the catalog, rows of id and name as the window lists them; generals
+// with the code the party and office commands take.
+ordered_json catalogJson(const Catalog& catalog)
+{
+    ordered_json out = {{"names", namesJson(catalog)}};
+    for (std::size_t c = 0; c < std::size(kColumnKeys); ++c) {
+        const auto column = static_cast<CatalogColumn>(c);
+        ordered_json rows = ordered_json::array();
+        for (const auto& row : catalog.column(column)) {
+            ordered_json entry = {{"id", row.id}, {"name", catalog.label(column, row)}};
+            if (column == CatalogColumn::General)
+                entry["code"] = korvanth::data::codeForGameId(row.id);
+            rows.push_back(std::move(entry));
+        }
+        out[kColumnKeys[c]] = std::move(rows);
+    }
+    return out;
 }
 
 ordered_json saveJson(const LoadedSave& save)
@@ -124,8 +182,9 @@ ordered_json saveJson(const LoadedSave& save)
         markers[std::string(entry.field)] = orNull(save.markers[entry.marker]);
     ordered_json generals = ordered_json::array();
     for (std::size_t i = 0; i < save.generals.size(); ++i)
-        generals.push_back(generalJson(i, save.generals[i]));
+        generals.push_back(generalJson(*save.catalog, i, save.generals[i]));
     return {
+        {"names", namesJson(*save.catalog)},
         {"partyCount", orNull(s.partyCount)},
         {"officeCount", orNull(s.officeCount)},
         {"battleMembersCount", orNull(s.battleMembersCount)},
@@ -153,9 +212,24 @@ std::filesystem::path pathOf(const std::string& utf8)
 #endif
 }
 
-LoadedSave open(const std::string& file)
+// The names for a save (or, without one, for the game folder alone). Falling back to the
+// built-in names goes unremarked only when no game data was looked for by name and none
+// was found; otherwise stderr says why.
+std::shared_ptr<const Catalog> chooseCatalog(const SaveArgument& save)
 {
-    auto save = korvanth::loadSave(pathOf(file));
+    if (save.file.empty() && !save.game) {
+        return Catalog::builtIn();
+    }
+    auto choice = korvanth::chooseCatalog(pathOf(save.file), save.game);
+    if (choice.fallback && (save.game || choice.fallback->kind != korvanth::FailureKind::GameDataNotFound)) {
+        std::cerr << "korvanth-save: " << korvanth::builtInNamesText(*choice.fallback) << '\n';
+    }
+    return std::move(choice.catalog);
+}
+
+LoadedSave open(const SaveArgument& file)
+{
+    auto save = korvanth::loadSave(pathOf(file.file), chooseCatalog(file));
     if (!save) {
         throw CommandError{korvanth::failureText(save.failure())};
     }
@@ -239,12 +313,23 @@ void print(const ordered_json& json)
     }
 }
 
-void runShow(const std::string& file)
+void runShow(const SaveArgument& file)
 {
     print(saveJson(open(file)));
 }
 
-void runSet(const std::string& file, const std::vector<std::string>& args)
+// The catalog a save is shown and edited with; without a save, the game folder's, or
+// the built-in one.
+void runCatalog(const SaveArgument& file)
+{
+    if (file.file.empty()) {
+        print(catalogJson(*chooseCatalog(file)));
+        return;
+    }
+    print(catalogJson(*open(file).catalog));
+}
+
+void runSet(const SaveArgument& file, const std::vector<std::string>& args)
 {
     const auto assignments = parseAssignments(args, {"gold", "training", "talent"});
     const LoadedSave save = open(file);
@@ -304,7 +389,7 @@ korvanth::GeneralValues editedGeneral(const korvanth::data::Catalog& catalog, co
     return edited;
 }
 
-void runGeneral(const std::string& file, int row, const std::string& name, const std::vector<std::string>& args)
+void runGeneral(const SaveArgument& file, int row, const std::string& name, const std::vector<std::string>& args)
 {
     std::vector<std::string_view> keys(std::begin(kAttributeKeys), std::end(kAttributeKeys));
     keys.insert(keys.end(), std::begin(kSlotKeys), std::end(kSlotKeys));
@@ -333,13 +418,13 @@ void runGeneral(const std::string& file, int row, const std::string& name, const
         std::cerr << "korvanth-save: 警告：修改已写入，但写入后读不回武将“" << save.generals[index].name << "”。\n";
         korvanth::GeneralRecord asWritten = save.generals[index];
         asWritten.values = edited[index];
-        print(generalJson(index, asWritten));
+        print(generalJson(*save.catalog, index, asWritten));
         return;
     }
-    print(generalJson(index, written.generals[index]));
+    print(generalJson(*written.catalog, index, written.generals[index]));
 }
 
-void runRoster(const std::string& file, const std::vector<std::string>& codes, bool party)
+void runRoster(const SaveArgument& file, const std::vector<std::string>& codes, bool party)
 {
     const LoadedSave save = open(file);
     const auto& roster = party ? save.rosters.party : save.rosters.office;
@@ -359,7 +444,7 @@ void runRoster(const std::string& file, const std::vector<std::string>& codes, b
     print(membersJson(*written.catalog, party ? written.rosters.party : written.rosters.office));
 }
 
-void runUnlock(const std::string& file)
+void runUnlock(const SaveArgument& file)
 {
     const LoadedSave save = open(file);
     const auto written = commit(save, korvanth::Change::Unlock,
@@ -402,7 +487,7 @@ void runRestore(const std::string& file, const std::string& backup)
            {"talentLimit", orNull(s.talentLimit)}});
 }
 
-void runWeapons(const std::string& file, const std::vector<std::string>& args)
+void runWeapons(const SaveArgument& file, const std::vector<std::string>& args)
 {
     std::vector<korvanth::WeaponStock> weapons;
     for (const auto& arg : args) {
@@ -426,16 +511,24 @@ int run(int argc, char** argv)
     app.require_subcommand(1);
     app.allow_windows_style_options(false);  // "/x" is a path, as on Linux, not an option
 
-    std::string file;
+    SaveArgument file;
+    std::string game;
     std::vector<std::string> values;
     int row = 0;
     std::string name;
 
-    const auto withFile = [&](const char* command, const char* help) {
-        auto* sub = app.add_subcommand(command, help);
-        sub->add_option("FILE", file, "the save")->required();
+    const auto withGame = [&](CLI::App* sub) {
+        sub->add_option("--game", game,
+                        "the game folder whose names to use (by default the one holding the save, or up to two "
+                        "folders above it)");
         return sub;
     };
+    const auto withFileOnly = [&](const char* command, const char* help) {
+        auto* sub = app.add_subcommand(command, help);
+        sub->add_option("FILE", file.file, "the save")->required();
+        return sub;
+    };
+    const auto withFile = [&](const char* command, const char* help) { return withGame(withFileOnly(command, help)); };
     auto* show = withFile("show", "Print what the editor shows for FILE, as JSON.");
     auto* set = withFile("set", "Change gold, training value and talent limit as page 其他 does.");
     set->add_option("VALUES", values, "gold=N training=N talent=N");
@@ -452,15 +545,24 @@ int run(int argc, char** argv)
     auto* unlock = withFile("unlock", "Lift the story lock on generals.");
     auto* weapons = withFile("weapons", "Set the weapon inventory.");
     weapons->add_option("WEAPONS", values, "ID=QUANTITY ...");
-    auto* backups = withFile("backups", "List FILE's backups as JSON, oldest first (time, size, path).");
-    auto* restore = withFile("restore", "Put a backup of FILE back, the newest unless BACKUP names one.");
+    auto* catalog = withGame(app.add_subcommand(
+        "catalog", "Print the names FILE is shown and edited with (or the game folder's, or the built-in ones)."));
+    catalog->add_option("FILE", file.file, "the save");
+    // Backups are copies of the file as it was: no names are read, so no --game.
+    auto* backups = withFileOnly("backups", "List FILE's backups as JSON, oldest first (time, size, path).");
+    auto* restore = withFileOnly("restore", "Put a backup of FILE back, the newest unless BACKUP names one.");
     std::string backup;
     restore->add_option("BACKUP", backup, "one of the paths `backups` lists");
 
     CLI11_PARSE(app, argc, argv);
+    if (!game.empty()) {
+        file.game = pathOf(game);
+    }
 
     if (show->parsed()) {
         runShow(file);
+    } else if (catalog->parsed()) {
+        runCatalog(file);
     } else if (set->parsed()) {
         runSet(file, values);
     } else if (general->parsed()) {
@@ -474,9 +576,9 @@ int run(int argc, char** argv)
     } else if (weapons->parsed()) {
         runWeapons(file, values);
     } else if (backups->parsed()) {
-        runBackups(file);
+        runBackups(file.file);
     } else if (restore->parsed()) {
-        runRestore(file, backup);
+        runRestore(file.file, backup);
     }
     return 0;
 }

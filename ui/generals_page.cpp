@@ -137,15 +137,16 @@ void GeneralsPage::showCatalog(const data::Catalog& catalog)
     for (std::size_t slot = 0; slot < kEquipmentSlots; ++slot) {
         const QSignalBlocker quiet(combos[slot]);
         combos[slot]->clear();
-        for (const data::CatalogRow& row : catalog.column(equipmentColumn(slot))) {
-            combos[slot]->addItem(textOf(row.name), idData(row.id));
+        const data::CatalogColumn column = equipmentColumn(slot);
+        for (const data::CatalogRow& row : catalog.column(column)) {
+            combos[slot]->addItem(textOf(catalog.label(column, row)), idData(row.id));
         }
         catalogItems_[slot] = combos[slot]->count();
     }
     QListWidget& pool = *context_.ui.技能池_列表框;
     pool.clear();
     for (const data::CatalogRow& row : catalog.column(data::CatalogColumn::Skill)) {
-        auto* item = new QListWidgetItem(textOf(row.name), &pool);
+        auto* item = new QListWidgetItem(textOf(catalog.label(data::CatalogColumn::Skill, row)), &pool);
         item->setData(Qt::UserRole, idData(row.id));
     }
 }
@@ -227,7 +228,7 @@ void GeneralsPage::showSkills(const std::vector<std::int64_t>& skills)
     QListWidget& list = *context_.ui.武将技能_列表框;
     list.clear();
     for (const std::int64_t id : skills) {
-        auto* item = new QListWidgetItem(textOf(catalog().nameOf(data::CatalogColumn::Skill, id)), &list);
+        auto* item = new QListWidgetItem(textOf(catalog().labelOf(data::CatalogColumn::Skill, id)), &list);
         item->setData(Qt::UserRole, idData(id));
     }
     context_.ui.武将技能数量_编辑框->setText(QString::number(list.count()));

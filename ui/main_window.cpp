@@ -4,6 +4,7 @@
 #include "core/version.h"
 #include "messages/failure_text.h"
 #include "messages/refusal_text.h"
+#include "ui/game_folders.h"
 #include "ui/generals_page.h"
 #include "ui/paths.h"
 #include "ui/roster_pages.h"
@@ -43,6 +44,7 @@ MainWindow::MainWindow(UserDialogs& dialogs, QWidget* parent)
     setUpShortcuts();
 
     connect(ui_->打开存档_按钮, &QPushButton::clicked, this, &MainWindow::openSave);
+    connect(ui_->选择游戏文件夹_按钮, &QPushButton::clicked, this, &MainWindow::chooseGameFolder);
     connect(ui_->选择夹1, &QTabWidget::currentChanged, this, &MainWindow::reloadSave);
 
     const QScreen* screen = this->screen();
@@ -133,7 +135,7 @@ PageContext MainWindow::pageContext()
 
 // ---- Startup -------------------------------------------------------------------------
 
-// The pool shows its longest name whole ("麒麟★夏侯墩〖将技〗") at the window's first size.
+// The pool shows its longest name whole ("麒麟★夏侯墩〖将技〗 (466)") at the window's first size.
 void MainWindow::widenSkillPool()
 {
     QListWidget& pool = *ui_->技能池_列表框;
@@ -149,13 +151,53 @@ void MainWindow::openSave()
     if (!file) {
         return;
     }
-    auto loaded = loadSave(*file);
+    const CatalogChoice names = chooseCatalog(*file, chosenGameFolder(*file));
+    auto loaded = loadSave(*file, names.catalog);
     if (!loaded) {
         reportFailure(loaded.failure());
         return;
     }
     generals_->enableAttributeBoxes();
+    ui_->选择游戏文件夹_按钮->setEnabled(true);
     showSave(std::move(loaded).value());
+    showNamesSource(names);
+}
+
+// 选择游戏文件夹…: the open save is read again with the names of the folder chosen, which
+// is remembered for the saves of its folder. A folder without readable game data changes
+// nothing; the player is told why.
+void MainWindow::chooseGameFolder()
+{
+    if (!state_.save) {
+        return;
+    }
+    const std::filesystem::path savePath = state_.save->path;
+    const auto folder = dialogs_.chooseGameFolder(this, savePath.parent_path());
+    if (!folder) {
+        return;
+    }
+    const CatalogChoice names = chooseCatalog(savePath, *folder);
+    if (names.fallback) {
+        reportFailure(*names.fallback);
+        return;
+    }
+    rememberGameFolder(savePath, *folder);
+    auto reloaded = loadSave(savePath, names.catalog);
+    if (!reloaded) {
+        reportFailure(reloaded.failure());
+        return;
+    }
+    showSave(std::move(reloaded).value());
+    showNamesSource(names);
+}
+
+void MainWindow::showNamesSource(const CatalogChoice& names)
+{
+    if (names.fallback) {
+        showStatus(QString::fromStdString(builtInNamesText(*names.fallback)));
+    } else {
+        showStatus(QStringLiteral("名称取自游戏数据：") + toQString(names.catalog->folder()));
+    }
 }
 
 // Every page change shows the file as it now is on disk; edits not saved are dropped.

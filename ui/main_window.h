@@ -3,6 +3,7 @@
 #pragma once
 
 // project
+#include "load/game_catalog.h"
 #include "ui/editor_state.h"
 #include "ui/page_context.h"
 #include "write/save_edit.h"
@@ -56,6 +57,10 @@ private:
     // Opening, and reading the open save again.
     void openSave();
     void reloadSave();
+    // The names a save is shown with: the game's, found beside it or in the folder the
+    // player chose for it; the status line says when the built-in names stand in.
+    void chooseGameFolder();
+    void showNamesSource(const CatalogChoice& names);
     bool commitEdit(const ImageChange& change, Change what);
     void showSave(LoadedSave save);
     void reportFailure(const Failure& failure);

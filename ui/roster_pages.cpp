@@ -100,7 +100,7 @@ void RosterPages::showCatalog(const data::Catalog& catalog)
         QListWidget& pool = *controls(roster).pool;
         pool.clear();
         for (const data::CatalogRow& general : catalog.column(data::CatalogColumn::General)) {
-            addGeneralItem(pool, general.name, general.id);
+            addGeneralItem(pool, catalog.label(data::CatalogColumn::General, general), general.id);
         }
     }
 }
@@ -147,7 +147,7 @@ void RosterPages::showMembers(Roster roster, const Members& members)
     c.list->clear();
     const data::Catalog& catalog = *context_.state.save->catalog;
     for (const std::int64_t id : members) {
-        addGeneralItem(*c.list, catalog.memberName(id), id);
+        addGeneralItem(*c.list, catalog.memberLabel(id), id);
     }
     showValue(*c.count, c.list->count());
 }

@@ -17,6 +17,19 @@ QString captionOf(QWidget* parent)
     return parent ? parent->window()->windowTitle() : QString();
 }
 
+// The one file or folder the player accepted in the dialog; nothing when cancelled.
+std::optional<std::filesystem::path> chosenPath(QFileDialog& dialog)
+{
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    const QStringList files = dialog.selectedFiles();
+    if (files.isEmpty() || files.first().isEmpty()) {
+        return std::nullopt;
+    }
+    return toPath(files.first());
+}
+
 }  // namespace
 
 void setUpSaveFileDialog(QFileDialog& dialog)
@@ -33,18 +46,31 @@ void setUpSaveFileDialog(QFileDialog& dialog)
     dialog.setLabelText(QFileDialog::Reject, QStringLiteral("取消"));
 }
 
+void setUpFolderDialog(QFileDialog& dialog)
+{
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("查找范围："));
+    dialog.setLabelText(QFileDialog::FileName, QStringLiteral("文件夹(&N)："));
+    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("选择(&S)"));
+    dialog.setLabelText(QFileDialog::Reject, QStringLiteral("取消"));
+}
+
 std::optional<std::filesystem::path> WidgetDialogs::chooseSaveFile(QWidget* parent)
 {
     QFileDialog dialog(parent, captionOf(parent));
     setUpSaveFileDialog(dialog);
-    if (dialog.exec() != QDialog::Accepted) {
-        return std::nullopt;
-    }
-    const QStringList files = dialog.selectedFiles();
-    if (files.isEmpty() || files.first().isEmpty()) {
-        return std::nullopt;
-    }
-    return toPath(files.first());
+    return chosenPath(dialog);
+}
+
+std::optional<std::filesystem::path> WidgetDialogs::chooseGameFolder(QWidget* parent,
+                                                                     const std::filesystem::path& startIn)
+{
+    QFileDialog dialog(parent, QStringLiteral("选择游戏文件夹"), toQString(startIn));
+    setUpFolderDialog(dialog);
+    return chosenPath(dialog);
 }
 
 void WidgetDialogs::showMessage(QWidget* parent, const QString& text)

@@ -1,5 +1,5 @@
-// The two places where the window waits for the player: picking a save file and reading
-// a message. The window asks through this interface so that tests can answer for the
+// The places where the window waits for the player: picking a save file or the game's
+// folder, and reading a message. The window asks through this interface so that tests can answer for the
 // player without a modal loop.
 #pragma once
 
@@ -22,6 +22,11 @@ public:
     // Asks for the save file to open; nothing when the player cancels.
     [[nodiscard]] virtual std::optional<std::filesystem::path> chooseSaveFile(QWidget* parent) = 0;
 
+    // Asks for the game's folder (the one holding Data or Game.rgss3a), starting in
+    // startIn; nothing when the player cancels.
+    [[nodiscard]] virtual std::optional<std::filesystem::path> chooseGameFolder(
+        QWidget* parent, const std::filesystem::path& startIn) = 0;
+
     // Shows text until the player acknowledges it.
     virtual void showMessage(QWidget* parent, const QString& text) = 0;
 };
@@ -30,10 +35,15 @@ public:
 // so that it speaks Chinese as the window does, showing *.sav files.
 void setUpSaveFileDialog(QFileDialog& dialog);
 
+// Makes `dialog` ask for one existing folder, in Qt's own dialog as above.
+void setUpFolderDialog(QFileDialog& dialog);
+
 // Qt's file dialog and a message box with one OK button.
 class WidgetDialogs final : public UserDialogs {
 public:
     [[nodiscard]] std::optional<std::filesystem::path> chooseSaveFile(QWidget* parent) override;
+    [[nodiscard]] std::optional<std::filesystem::path> chooseGameFolder(QWidget* parent,
+                                                                        const std::filesystem::path& startIn) override;
     void showMessage(QWidget* parent, const QString& text) override;
 };
 

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <map>
 
 extern char** environ;  // NOLINT(readability-redundant-declaration): posix_spawn passes it on
 
@@ -163,6 +164,15 @@ CommandOutput runSaveTool(const std::vector<std::string>& args)
     return runCommand(command + " 2>&1");
 }
 
+json idsOf(const json& rows)
+{
+    json ids = json::array();
+    for (const auto& row : rows) {
+        ids.push_back(row["id"]);
+    }
+    return ids;
+}
+
 fs::path makeGame(const std::vector<std::string>& options, fs::path folder)
 {
     if (folder.empty()) {
@@ -187,6 +197,32 @@ json expectedGame(bool big)
         return json();
     }
     return json::parse(listed.out);
+}
+
+json expectedGameCatalog()
+{
+    const json game = expectedGame();
+    const auto slot = [](const json& items) {
+        json rows = json::array({{{"id", 0}, {"name", "空"}}});
+        rows.insert(rows.end(), items.begin(), items.end());
+        return rows;
+    };
+    json catalog = {
+        {"weapon", slot(game["weapons"])}, {"shield", slot(game["shields"])},        {"helmet", slot(game["helmets"])},
+        {"armour", slot(game["armours"])}, {"accessory", slot(game["accessories"])}, {"skill", game["skills"]},
+        {"general", game["actors"]}};
+    for (auto& [column, rows] : catalog.items()) {
+        std::map<std::string, int> uses;
+        for (const auto& row : rows) {
+            ++uses[row["name"].get<std::string>()];
+        }
+        for (auto& row : rows) {
+            if (uses[row["name"].get<std::string>()] > 1) {
+                row["name"] = row["name"].get<std::string>() + " (" + std::to_string(row["id"].get<int>()) + ")";
+            }
+        }
+    }
+    return catalog;
 }
 
 json rubyRead(const fs::path& save)

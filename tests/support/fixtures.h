@@ -45,6 +45,12 @@ std::filesystem::path makeGame(const std::vector<std::string>& options = {}, std
 // What a reader must list for the game make_game.rb writes (with --big when big).
 json expectedGame(bool big = false);
 
+// The catalog an editor must make of the game make_game.rb writes: per column (weapon,
+// shield, helmet, armour, accessory, skill, general), rows of id and name in id order,
+// each equipment column led by "空" 0; a name two rows of a column share carries the id
+// ("方天画戟 (6)").
+json expectedGameCatalog();
+
 // What the game sees in a save, as Ruby's Marshal.load reads it (read_save.rb's JSON).
 json rubyRead(const std::filesystem::path& save);
 
@@ -64,6 +70,9 @@ CommandOutput runCommand(const std::string& command);
 
 // Runs korvanth-save with the arguments (each quoted for the shell).
 CommandOutput runSaveTool(const std::vector<std::string>& args);
+
+// The ids of korvanth-save's rows of id and name (a general's skills or equipment).
+json idsOf(const json& rows);
 
 Bytes readBytes(const std::filesystem::path& file);
 void writeBytes(const std::filesystem::path& file, ByteView bytes);

@@ -39,6 +39,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <string_view>
 
 // POSIX
 #include <fcntl.h>
@@ -87,12 +88,20 @@ QStringList itemTexts(QWidget* widget)
     return texts;
 }
 
-QStringList tableTexts(std::span<const data::NamedId> rows)
+// "name=id" per row; with labelled, a name that two rows share shows the id as well.
+QStringList tableTexts(std::span<const data::NamedId> rows, bool labelled)
 {
+    std::map<std::string_view, int> uses;
+    for (const auto& row : rows) {
+        ++uses[row.name];
+    }
     QStringList texts;
     for (const auto& row : rows) {
-        texts << QString::fromUtf8(row.name.data(), static_cast<qsizetype>(row.name.size())) + "=" +
-                     QString::number(row.id);
+        QString name = QString::fromUtf8(row.name.data(), static_cast<qsizetype>(row.name.size()));
+        if (labelled && uses[row.name] > 1) {
+            name += QStringLiteral(" (%1)").arg(row.id);
+        }
+        texts << name + "=" + QString::number(row.id);
     }
     return texts;
 }
@@ -340,7 +349,8 @@ void MainWindowTest::firstSizeIsTheSmallest()
     QCOMPARE(editor.window.size(), QSize(631, 446));
 }
 
-// "麒麟★夏侯墩〖将技〗" and every other skill name shows whole at the first size.
+// "麒麟★夏侯墩〖将技〗 (466)" (a name two skills share, so with its id) and every other
+// skill name shows whole at the first size.
 void MainWindowTest::skillPoolShowsWholeNames()
 {
     Editor editor;
@@ -351,7 +361,7 @@ void MainWindowTest::skillPoolShowsWholeNames()
         if (metrics.horizontalAdvance(pool->item(row)->text()) > metrics.horizontalAdvance(widest))
             widest = pool->item(row)->text();
     }
-    QCOMPARE(widest, QString::fromUtf8("麒麟★夏侯墩〖将技〗"));
+    QCOMPARE(widest, QString::fromUtf8("麒麟★夏侯墩〖将技〗 (466)"));
     QVERIFY2(pool->viewport()->width() >= metrics.horizontalAdvance(widest) + 4,
              qPrintable(QString("%1 < %2").arg(pool->viewport()->width()).arg(metrics.horizontalAdvance(widest))));
     QCOMPARE(pool->horizontalScrollBar()->maximum(), 0);
@@ -436,7 +446,8 @@ void MainWindowTest::tabOrderSkipsTheWeaponPanel()
     const QString expected = QString::fromUtf8(
         "攻属性_编辑框 防属性_编辑框 武属性_编辑框 技属性_编辑框 智属性_编辑框 速属性_编辑框 "
         "兵器_组合框 盾牌_组合框 头盔_组合框 盔甲_组合框 饰品_组合框 武将属性保存_按钮 "
-        "武将技能_列表框 武将技能替换_按钮 武将技能增加_按钮 技能池_列表框 打开存档_按钮 qt_tabwidget_tabbar");
+        "武将技能_列表框 武将技能替换_按钮 武将技能增加_按钮 技能池_列表框 打开存档_按钮 选择游戏文件夹_按钮 "
+        "qt_tabwidget_tabbar");
     QCOMPARE(stops.join(' '), expected);
 }
 
@@ -479,7 +490,10 @@ void MainWindowTest::lists_data()
     using data::CatalogColumn;
     const auto row = [](const char* control, std::span<const data::NamedId> table, const char* first, const char* last,
                         int count = -1) {
-        QTest::newRow(control) << tableTexts(table) << QString::fromUtf8(first) << QString::fromUtf8(last) << count;
+        // The weapon panel's pool is no column of the catalog: its names are shown as they are.
+        const bool labelled = std::string_view(control) != "武器池_列表框";
+        QTest::newRow(control) << tableTexts(table, labelled) << QString::fromUtf8(first) << QString::fromUtf8(last)
+                               << count;
     };
     row("兵器_组合框", data::catalogColumn(CatalogColumn::Weapon), "空=0", "八荒斧=583");
     row("盾牌_组合框", data::catalogColumn(CatalogColumn::Shield), "空=0", "帝王盾=207");

@@ -29,6 +29,11 @@ public:
     explicit OpenNamedFile(std::filesystem::path file) : file_(std::move(file)) {}
 
     std::optional<std::filesystem::path> chooseSaveFile(QWidget* /*parent*/) override { return file_; }
+    std::optional<std::filesystem::path> chooseGameFolder(QWidget* /*parent*/,
+                                                          const std::filesystem::path& /*startIn*/) override
+    {
+        return std::nullopt;
+    }
 
     void showMessage(QWidget* /*parent*/, const QString& text) override
     {

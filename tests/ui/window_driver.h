@@ -8,12 +8,15 @@
 #include "ui/user_dialogs.h"
 
 // Qt
+#include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSettings>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 // std
@@ -25,6 +28,7 @@ namespace korvanth::test {
 class FakeDialogs final : public UserDialogs {
 public:
     std::deque<std::optional<std::filesystem::path>> answers;  // one per file dialog; nothing: cancelled
+    std::deque<std::optional<std::filesystem::path>> folders;  // one per folder dialog; nothing: cancelled
     QStringList messages;
 
     std::optional<std::filesystem::path> chooseSaveFile(QWidget* /*parent*/) override
@@ -38,8 +42,30 @@ public:
         return answer;
     }
 
+    std::optional<std::filesystem::path> chooseGameFolder(QWidget* /*parent*/,
+                                                          const std::filesystem::path& /*startIn*/) override
+    {
+        if (folders.empty()) {
+            QTest::qFail("the window asked for a folder the test did not expect", __FILE__, __LINE__);
+            return std::nullopt;
+        }
+        auto answer = folders.front();
+        folders.pop_front();
+        return answer;
+    }
+
     void showMessage(QWidget* /*parent*/, const QString& text) override { messages << text; }
 };
+
+// The window remembers choices in the user's settings; a test's settings live in a folder
+// of their own, removed when the test program ends, so no run sees another's.
+inline void useThrowawaySettings()
+{
+    static const QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/korvanth-settings-XXXXXX"));
+    for (const auto format : {QSettings::NativeFormat, QSettings::IniFormat}) {
+        QSettings::setPath(format, QSettings::UserScope, folder.path());
+    }
+}
 
 enum Page { GeneralsPage, PartyPage, OfficePage, OtherPage, NotesPage };
 
@@ -48,6 +74,7 @@ class WindowDriver {
 public:
     WindowDriver()
     {
+        useThrowawaySettings();
         window.show();
         exposed = QTest::qWaitForWindowExposed(&window);
     }

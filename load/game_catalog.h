@@ -1,0 +1,41 @@
+// The names a save is shown and edited with: the game's own, read from its database
+// beside the save (load/game_data.h), or the names compiled into the program when there
+// is no database to read. Both front ends choose them here.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "core/result.h"
+#include "data/catalog.h"
+#include "load/game_data.h"
+
+namespace korvanth {
+
+// The catalog of a game's database:
+//   - weapons, shields, helmets, armours and accessories: "空" 0, then every named entry
+//     of the slot in ascending id (armours sorted into their slot by @etype_id);
+//   - skills: every named skill in ascending id, the story skills below 65 among them
+//     (the editing rules keep those from being given or replaced);
+//   - generals: every named actor by its game id.
+// The record search looks for the 58 built-in names first, in their order, then for every
+// other actor name in ascending id, each name once.
+[[nodiscard]] std::shared_ptr<const data::Catalog> catalogOf(const GameData& game);
+
+// The catalog for a save, and why the built-in one stands in when it does.
+struct CatalogChoice {
+    std::shared_ptr<const data::Catalog> catalog;  // never null
+    // Set when the built-in names are in use: kind GameDataNotFound when no database was
+    // found, otherwise what was wrong with the one found (GameDataUnreadable,
+    // GameArchiveBroken, GameDataBroken).
+    std::optional<Failure> fallback;
+};
+
+// The game's names for the save at saveFile: from gameFolder alone when one is given,
+// otherwise from the database nearest the save (its own folder and up to two above).
+// On no database, or one that cannot be read, the built-in names and the reason.
+[[nodiscard]] CatalogChoice chooseCatalog(const std::filesystem::path& saveFile,
+                                          const std::optional<std::filesystem::path>& gameFolder = {});
+
+}  // namespace korvanth

@@ -1,0 +1,190 @@
+// korvanth-save with the game's own names: found beside the save, loose or packed, or
+// named with --game; and the built-in names when the game's data is missing or broken.
+#include <gtest/gtest.h>
+
+#include "support/fixtures.h"
+
+namespace korvanth {
+namespace {
+
+namespace fs = std::filesystem;
+using test::json;
+
+constexpr const char* kSlotKeys[] = {"weapon", "shield", "helmet", "armour", "accessory"};
+
+// What the command printed on stdout and on stderr, kept apart.
+struct Output {
+    int status = -1;
+    json out;
+    std::string errors;
+};
+
+Output run(const std::vector<std::string>& args)
+{
+    const fs::path errors = test::testFolder() / "stderr.txt";
+    std::string command = "'" KORVANTH_SAVE_TOOL "'";
+    for (const auto& arg : args) {
+        command += " '" + arg + "'";
+    }
+    const auto ran = test::runCommand(command + " 2>'" + errors.string() + "'");
+    const Bytes err = test::readBytes(errors);
+    return Output{ran.status, json::parse(ran.out, nullptr, false), std::string(err.begin(), err.end())};
+}
+
+// The label the game's catalog gives an id of a column; null for one it does not name.
+json labelOf(const json& catalog, const char* column, const json& id)
+{
+    for (const auto& row : catalog[column]) {
+        if (row["id"] == id) {
+            return row["name"];
+        }
+    }
+    return nullptr;
+}
+
+fs::path saveWithGame(const std::vector<std::string>& form)
+{
+    const fs::path save = test::fixture("game_names");
+    test::makeGame(form, save.parent_path());
+    return save;
+}
+
+TEST(GameNames, ShowNamesEveryItemAndSkillTheGameNames)
+{
+    const json catalog = test::expectedGameCatalog();
+    for (const char* form : {"--loose", "--packed"}) {
+        SCOPED_TRACE(form);
+        const fs::path save = saveWithGame({form});
+        const Output shown = run({"show", save.string()});
+        ASSERT_EQ(shown.status, 0) << shown.errors;
+        EXPECT_EQ(shown.errors, "");
+        const json& out = shown.out;
+        EXPECT_EQ(out["names"], (json{{"source", "game"}, {"folder", save.parent_path().string()}}));
+        std::vector<std::string> names;
+        for (const auto& general : out["generals"]) {
+            names.push_back(general["name"]);
+            for (const char* slot : kSlotKeys) {
+                const json& item = general["equipment"][slot];
+                EXPECT_EQ(item["name"], labelOf(catalog, slot, item["id"])) << general["name"] << " " << slot;
+            }
+            for (const auto& skill : general["skills"]) {
+                EXPECT_EQ(skill["name"], labelOf(catalog, "skill", skill["id"])) << general["name"];
+            }
+        }
+        EXPECT_EQ(names, (std::vector<std::string>{"刘备", "关羽", "张飞", "诸葛瞻", "诸葛孔明"}));
+        // A few by hand: a repeated name with its id, and ids the game does not name.
+        EXPECT_EQ(out["generals"][1]["skills"][4], (json{{"id", 219}, {"name", "真·青龙〖将技〗 (219)"}}));
+        EXPECT_EQ(out["generals"][2]["equipment"]["weapon"], (json{{"id", 144}, {"name", nullptr}}));
+        const json party = {{{"code", 7}, {"name", "关羽 (2)"}},
+                            {{"code", 11}, {"name", "诸葛瞻"}},
+                            {{"code", 13}, {"name", "关羽 (8)"}}};
+        EXPECT_EQ(out["party"], party);
+    }
+}
+
+TEST(GameNames, CatalogPrintsTheNamesInUse)
+{
+    const fs::path save = saveWithGame({"--packed"});
+    json expected = test::expectedGameCatalog();
+    for (auto& general : expected["general"]) {
+        general["code"] = general["id"].get<int>() + 5;
+    }
+    const json fromGame = {{"source", "game"}, {"folder", save.parent_path().string()}};
+    const struct {
+        std::vector<std::string> args;
+        json names;
+    } cases[] = {
+        {{"catalog", save.string()}, fromGame},
+        {{"catalog", "--game", save.parent_path().string()}, fromGame},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        const Output printed = run(c.args);
+        ASSERT_EQ(printed.status, 0) << printed.errors;
+        EXPECT_EQ(printed.out["names"], c.names);
+        json columns = printed.out;
+        columns.erase("names");
+        EXPECT_EQ(columns, expected);
+    }
+    // Without a save or a game: the built-in names, 58 generals among them.
+    const Output builtIn = run({"catalog"});
+    ASSERT_EQ(builtIn.status, 0);
+    EXPECT_EQ(builtIn.out["names"], (json{{"source", "built-in"}}));
+    EXPECT_EQ(builtIn.out["general"].size(), 58u);
+    EXPECT_EQ(builtIn.out["skill"][8], (json{{"id", 219}, {"name", "真·青龙〖将技〗 (219)"}}));
+}
+
+TEST(GameNames, AGeneralOnlyTheGameKnowsIsEditedAsAnyOther)
+{
+    for (const bool named : {false, true}) {
+        SCOPED_TRACE(named ? "--game" : "beside the save");
+        const fs::path game = test::makeGame({"--loose"});
+        const fs::path save = test::fixture("game_names");
+        const fs::path before = test::copyFile(save, "before.sav");
+        std::vector<std::string> args{"general", save.string(), "--name",     "诸葛瞻",
+                                      "wu=90",   "shield=7",    "helmet=200", "skills=4,65,123,256,434"};
+        if (named) {
+            args.insert(args.end(), {"--game", game.string()});
+        } else {
+            fs::rename(game / "Data", save.parent_path() / "Data");
+        }
+        const Output edited = run(args);
+        ASSERT_EQ(edited.status, 0) << edited.errors;
+        EXPECT_EQ(edited.out["name"], "诸葛瞻");
+        EXPECT_EQ(edited.out["equipment"]["shield"], (json{{"id", 7}, {"name", "铁盾"}}));
+        EXPECT_RUBY_SEES(before, save,
+                         (json{{"generals",
+                                {{{"index", 5},
+                                  {"param_plus", {0, 0, 90, 15, 20, 25, 30, 35}},
+                                  {"equips", {300, 7, 200, 0, 0}},
+                                  {"skills", {4, 65, 123, 256, 434}}}}}}));
+    }
+}
+
+TEST(GameNames, TheGamesListsBoundWhatCanBeGiven)
+{
+    const fs::path save = saveWithGame({"--loose"});
+    const Bytes original = test::readBytes(save);
+    const std::vector<std::string> cases[] = {
+        {"general", save.string(), "--name", "诸葛瞻", "skills=4,65,123,256,169"},        // a skill the game lacks
+        {"general", save.string(), "--name", "诸葛瞻", "skills=4,65,123,256,64"},         // a story skill
+        {"general", save.string(), "--name", "关羽", "skills=4,64,100,122,219,434,200"},  // 真·青龙 twice
+        {"general", save.string(), "--name", "诸葛瞻", "weapon=14"},  // a built-in weapon the game lacks
+        {"general", save.string(), "--name", "诸葛瞻", "shield=2"},   // a helmet
+    };
+    for (const auto& args : cases) {
+        const Output refused = run(args);
+        EXPECT_EQ(refused.status, 1) << args.back();
+    }
+    EXPECT_EQ(test::readBytes(save), original);
+}
+
+TEST(GameNames, BrokenOrMissingDataGivesTheBuiltInNamesAndSaysWhy)
+{
+    const fs::path save = test::fixture("game_names");
+    const fs::path data = test::makeGame({"--loose"}, save.parent_path()) / "Data";
+    test::writeBytes(data / "Skills.rvdata2", bytesOf("not a database"));
+    const fs::path empty = test::testFolder();
+    const struct {
+        std::vector<std::string> args;
+        const char* says;
+    } cases[] = {
+        {{"show", save.string()},
+         "游戏数据“Data\\Skills.rvdata2”已损坏或不是本游戏的数据（第 1 字节处）。使用内置名称表。\n"},
+        {{"show", save.string(), "--game", empty.string()}, "未找到游戏数据：使用内置名称表\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        const Output shown = run(c.args);
+        ASSERT_EQ(shown.status, 0) << shown.errors;
+        EXPECT_EQ(shown.out["names"], (json{{"source", "built-in"}}));
+        EXPECT_EQ(shown.out["generals"].size(), 3u);  // the built-in names know 刘备, 关羽 and 张飞
+        EXPECT_EQ(shown.errors, std::string("korvanth-save: ") + c.says);
+    }
+    // No data anywhere near the save is the usual case and goes unremarked.
+    const Output quiet = run({"show", test::fixture("typical").string()});
+    EXPECT_EQ(quiet.errors, "");
+}
+
+}  // namespace
+}  // namespace korvanth

@@ -1,0 +1,296 @@
+// The window with the game's own names: found beside the save, loose or packed, or in the
+// folder the player chooses with 选择游戏文件夹…, remembered for the save's folder; the
+// built-in names, and the status line saying so, when there is no game data to read.
+// Ruby's Marshal.load judges the write of a general only the game knows.
+
+// project
+#include "load/game_catalog.h"
+#include "messages/failure_text.h"
+#include "support/fixtures.h"
+#include "ui/main_window.h"
+#include "ui/window_driver.h"
+
+// Qt
+#include <QComboBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+
+namespace korvanth {
+namespace {
+
+namespace fs = std::filesystem;
+using test::json;
+
+const char* const kEquipmentCombos[] = {"兵器_组合框", "盾牌_组合框", "头盔_组合框", "盔甲_组合框", "饰品_组合框"};
+const char* const kSlotKeys[] = {"weapon", "shield", "helmet", "armour", "accessory"};
+constexpr int kGeneralRows = 5;  // 刘备 关羽 张飞 诸葛瞻 诸葛孔明
+
+QString textOf(const json& text)
+{
+    return QString::fromStdString(text.get<std::string>());
+}
+
+// Rows of id and text, as a combo or a list holds them (the id in Qt::UserRole).
+json rowsOf(const QComboBox& combo, int count)
+{
+    json rows = json::array();
+    for (int i = 0; i < count; ++i) {
+        rows.push_back({{"id", combo.itemData(i).toLongLong()}, {"name", combo.itemText(i).toStdString()}});
+    }
+    return rows;
+}
+
+json rowsOf(const QListWidget& list, int role = Qt::UserRole)
+{
+    json rows = json::array();
+    for (int i = 0; i < list.count(); ++i) {
+        const QListWidgetItem& item = *list.item(i);
+        rows.push_back({{"id", item.data(role).toLongLong()}, {"name", item.text().toStdString()}});
+    }
+    return rows;
+}
+
+// Empty when the rows agree; otherwise both, for the failure's message.
+std::string rowsDiffer(const json& actual, const json& expected)
+{
+    return actual == expected ? std::string() : actual.dump() + "\nexpected\n" + expected.dump();
+}
+
+#define COMPARE_ROWS(actual, expected)                                \
+    do {                                                              \
+        const std::string differ_ = rowsDiffer((actual), (expected)); \
+        QVERIFY2(differ_.empty(), differ_.c_str());                   \
+    } while (false)
+
+QString folderText(const fs::path& folder)
+{
+    return QString::fromUtf8("名称取自游戏数据：") + QString::fromStdString(folder.string());
+}
+
+// What the window must show for an id of a column: the game's label, or the bare number.
+QString shownFor(const json& catalog, const char* column, std::int64_t id)
+{
+    for (const auto& row : catalog[column]) {
+        if (row["id"] == id) {
+            return textOf(row["name"]);
+        }
+    }
+    return QString::number(id);
+}
+
+class Editor : public test::WindowDriver {
+public:
+    QStringList generalNames()
+    {
+        QStringList names;
+        const auto* list = get<QListWidget>("武将属性_列表框");
+        for (int i = 0; i < list->count(); ++i) {
+            names << list->item(i)->text();
+        }
+        return names;
+    }
+
+    void chooseGameFolder(const std::optional<fs::path>& folder)
+    {
+        dialogs.folders.push_back(folder);
+        click("选择游戏文件夹_按钮");
+    }
+};
+
+fs::path saveWithGame(const char* form)
+{
+    const fs::path save = test::windowFixture("game_names");
+    test::makeGame({form}, save.parent_path());
+    return save;
+}
+
+}  // namespace
+
+class GameNamesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void theButtonWaitsForASave();
+    void showsTheGamesNames_data();
+    void showsTheGamesNames();
+    void editsAGeneralOnlyTheGameKnows();
+    void fallsBackToTheBuiltInNames_data();
+    void fallsBackToTheBuiltInNames();
+    void remembersTheChosenFolder();
+};
+
+void GameNamesTest::theButtonWaitsForASave()
+{
+    Editor editor;
+    auto* button = editor.get<QPushButton>("选择游戏文件夹_按钮");
+    QCOMPARE(button->text(), QString::fromUtf8("选择游戏文件夹…"));
+    QVERIFY(!button->isEnabled());
+    editor.open(test::windowFixture("typical"));
+    QVERIFY(button->isEnabled());
+}
+
+void GameNamesTest::showsTheGamesNames_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::newRow("loose") << "--loose";
+    QTest::newRow("packed") << "--packed";
+}
+
+// Every item and skill the game names shows its name (the others their number); the
+// combos and pools hold exactly the game's entries; the rosters name the game's actors.
+void GameNamesTest::showsTheGamesNames()
+{
+    QFETCH(QString, form);
+    const json catalog = test::expectedGameCatalog();
+    const fs::path save = saveWithGame(form.toUtf8().constData());
+    const json worn = test::rubyRead(save)["generals"];  // what each general wears and knows
+    QVERIFY(worn.is_array() && worn.size() == kGeneralRows);
+    Editor editor;
+    editor.open(save);
+    QVERIFY(editor.dialogs.messages.isEmpty());
+    QCOMPARE(editor.status(), folderText(save.parent_path()));
+    QCOMPARE(editor.generalNames(), QString::fromUtf8("刘备 关羽 张飞 诸葛瞻 诸葛孔明").split(' '));
+
+    auto* generals = editor.get<QListWidget>("武将属性_列表框");
+    auto* skills = editor.get<QListWidget>("武将技能_列表框");
+    for (int row = 0; row < kGeneralRows; ++row) {
+        generals->setCurrentRow(row);
+        const json& general = worn[static_cast<std::size_t>(row)];
+        for (std::size_t slot = 0; slot < std::size(kEquipmentCombos); ++slot) {
+            const auto id = general["equips"][slot].get<std::int64_t>();
+            QCOMPARE(editor.get<QComboBox>(kEquipmentCombos[slot])->currentText(),
+                     shownFor(catalog, kSlotKeys[slot], id));
+        }
+        QStringList expected;
+        for (const auto& id : general["skills"]) {
+            expected << shownFor(catalog, "skill", id.get<std::int64_t>());
+        }
+        QCOMPARE(skills->count(), static_cast<int>(expected.size()));
+        for (int i = 0; i < skills->count(); ++i) {
+            QCOMPARE(skills->item(i)->text(), expected[i]);
+        }
+    }
+
+    // 刘备 wears only what the game has: each combo holds the slot's entries and nothing more.
+    generals->setCurrentRow(0);
+    for (std::size_t slot = 0; slot < std::size(kEquipmentCombos); ++slot) {
+        const auto* combo = editor.get<QComboBox>(kEquipmentCombos[slot]);
+        const json& entries = catalog[kSlotKeys[slot]];
+        QCOMPARE(combo->count(), static_cast<int>(entries.size()));
+        COMPARE_ROWS(rowsOf(*combo, combo->count()), entries);
+    }
+    COMPARE_ROWS(rowsOf(*editor.get<QListWidget>("技能池_列表框")), catalog["skill"]);
+    COMPARE_ROWS(rowsOf(*editor.get<QListWidget>("队伍武将池_列表框"), Qt::UserRole + 1), catalog["general"]);
+    COMPARE_ROWS(rowsOf(*editor.get<QListWidget>("编成所武将池_列表框"), Qt::UserRole + 1), catalog["general"]);
+
+    editor.showPage(test::PartyPage);
+    const json party = {
+        {{"id", 2}, {"name", "关羽 (2)"}}, {{"id", 6}, {"name", "诸葛瞻"}}, {{"id", 8}, {"name", "关羽 (8)"}}};
+    COMPARE_ROWS(rowsOf(*editor.get<QListWidget>("队伍武将_列表框"), Qt::UserRole + 1), party);
+}
+
+// 诸葛瞻 is known to the game's actor list only: listed, edited and written as any general.
+void GameNamesTest::editsAGeneralOnlyTheGameKnows()
+{
+    const fs::path save = saveWithGame("--packed");
+    const fs::path before = test::copyFile(save, "before.sav");
+    Editor editor;
+    editor.open(save);
+    editor.get<QListWidget>("武将属性_列表框")->setCurrentRow(3);
+    editor.get<QSpinBox>("武属性_编辑框")->setValue(90);
+    auto* shields = editor.get<QComboBox>("盾牌_组合框");
+    shields->setCurrentIndex(shields->findText(QString::fromUtf8("铁盾")));
+    auto* pool = editor.get<QListWidget>("技能池_列表框");
+    const auto found = pool->findItems(QString::fromUtf8("卧龙吟"), Qt::MatchExactly);
+    QCOMPARE(found.size(), 1);
+    pool->setCurrentItem(found.first());
+    editor.click("武将技能增加_按钮");
+    // The same name twice is refused, whatever the ids.
+    const auto twin = pool->findItems(QString::fromUtf8("真·青龙〖将技〗 (200)"), Qt::MatchExactly);
+    QCOMPARE(twin.size(), 1);
+    editor.get<QListWidget>("武将属性_列表框")->setCurrentRow(1);  // 关羽 has 219 already
+    pool->setCurrentItem(twin.first());
+    editor.click("武将技能增加_按钮");
+    QCOMPARE(editor.status(), QString::fromUtf8("不能加入相同技能"));
+    QCOMPARE(editor.get<QListWidget>("武将技能_列表框")->count(), 6);
+    editor.click("武将属性保存_按钮");
+    QVERIFY2(editor.dialogs.messages.isEmpty(), qPrintable(editor.dialogs.messages.join('\n')));
+
+    const auto verdict = test::rubyCheck(before, save,
+                                         {{"generals",
+                                           {{{"index", 5},
+                                             {"param_plus", {0, 0, 90, 15, 20, 25, 30, 35}},
+                                             {"equips", {300, 7, 8, 0, 0}},
+                                             {"skills", {4, 65, 123, 256, 434}}}}}});
+    QVERIFY2(verdict.same, verdict.report.c_str());
+    QCOMPARE(editor.generalNames()[3], QString::fromUtf8("诸葛瞻"));
+}
+
+void GameNamesTest::fallsBackToTheBuiltInNames_data()
+{
+    QTest::addColumn<QString>("spoil");
+    QTest::newRow("no data") << "";
+    QTest::newRow("a broken file") << "Skills.rvdata2";
+}
+
+void GameNamesTest::fallsBackToTheBuiltInNames()
+{
+    QFETCH(QString, spoil);
+    const fs::path save = test::windowFixture("game_names");
+    QString status = QString::fromUtf8("未找到游戏数据：使用内置名称表");
+    if (!spoil.isEmpty()) {
+        const fs::path data = test::makeGame({"--loose"}, save.parent_path()) / "Data";
+        test::writeBytes(data / spoil.toStdString(), Bytes{0x04, 0x08, 0x30});  // nil, not an Array
+        const CatalogChoice names = chooseCatalog(save);
+        QVERIFY(names.fallback && names.fallback->kind == FailureKind::GameDataBroken);
+        status = QString::fromStdString(failureText(*names.fallback)) + QString::fromUtf8("使用内置名称表。");
+    }
+    Editor editor;
+    editor.open(save);
+    QCOMPARE(editor.status(), status);
+    QVERIFY(editor.dialogs.messages.isEmpty());
+    QCOMPARE(editor.generalNames(), QString::fromUtf8("刘备 关羽 张飞").split(' '));
+    QCOMPARE(editor.get<QListWidget>("技能池_列表框")->count(), 39);
+    QVERIFY(editor.get<QPushButton>("选择游戏文件夹_按钮")->isEnabled());
+}
+
+// The folder chosen for a save is used for every save of its folder, in this window and
+// the next; a cancelled choice or a folder without game data changes nothing.
+void GameNamesTest::remembersTheChosenFolder()
+{
+    const fs::path game = test::makeGame({"--packed"});
+    const fs::path save = test::windowFixture("game_names");
+    {
+        Editor editor;
+        editor.open(save);
+        QCOMPARE(editor.status(), QString::fromUtf8("未找到游戏数据：使用内置名称表"));
+        editor.chooseGameFolder(std::nullopt);
+        QCOMPARE(editor.generalNames().size(), 3);
+        const fs::path empty = test::testFolder();
+        editor.chooseGameFolder(empty);
+        QCOMPARE(
+            editor.dialogs.messages,
+            QStringList{QString::fromStdString(failureText({.kind = FailureKind::GameDataNotFound, .path = empty}))});
+        QCOMPARE(editor.generalNames().size(), 3);
+
+        editor.chooseGameFolder(game);
+        QCOMPARE(editor.generalNames().size(), kGeneralRows);
+        QCOMPARE(editor.status(), folderText(game));
+        QCOMPARE(editor.get<QListWidget>("技能池_列表框")->count(),
+                 static_cast<int>(test::expectedGameCatalog()["skill"].size()));
+    }
+    // Another save of the same folder, in a new window: the game's names without asking.
+    const fs::path sibling = save.parent_path() / "slot2.sav";
+    fs::copy_file(save, sibling);
+    Editor next;
+    next.open(sibling);
+    QCOMPARE(next.generalNames().size(), kGeneralRows);
+    QCOMPARE(next.status(), folderText(game));
+}
+
+}  // namespace korvanth
+
+QTEST_MAIN(korvanth::GameNamesTest)
+#include "game_names_test.moc"
