@@ -36,6 +36,7 @@ enum class FailureKind : std::uint8_t {
     ReadOnly,               // no write permission bit, or the running user may not write it (error, if any)
     HardLinked,             // the file has more names than one (detail: how many)
     LockedByAnotherWriter,  // another writer held the save's lock for longer than the editor waits
+    HeldByAnotherProgram,   // another program (the game, perhaps) holds the save open and lets nobody replace it
     CannotKeepOwner,        // the new file could not be given the save's owner and group (error)
     CannotKeepAttributes,   // an extended attribute could not be carried over (detail: its name; error)
     // A write that happened, with something to add (path; error).

@@ -148,6 +148,9 @@ std::string failureText(const Failure& failure)
                " 个名字（硬链接）。替换它会让其他名字仍指向旧的存档，因此未写入任何修改。";
     case FailureKind::LockedByAnotherWriter:
         return "存档" + file + "正由另一个程序写入，等待后仍未结束，未写入任何修改。请稍后再试。";
+    case FailureKind::HeldByAnotherProgram:
+        return "存档" + file +
+               "正被另一个程序（也许是游戏）打开占用，不能替换，未写入任何修改。请关闭它或在游戏中离开存档画面后再试。";
     case FailureKind::CannotKeepOwner:
         return "无法让新的存档" + file + "保留原来的所有者（" + reason + "），为免其所有者无法再写入，未写入任何修改。";
     case FailureKind::CannotKeepAttributes:

@@ -4,8 +4,10 @@
 // half-written is left behind.
 #include <gtest/gtest.h>
 
+#if !defined(_WIN32)
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <csignal>
 #include <iostream>
@@ -147,6 +149,7 @@ TEST(WriteFaults, EveryFailedCallLeavesTheOldBytesOrExactlyTheNewOnesAndSaysWhic
     EXPECT_GT(tried, 60);
 }
 
+#if !defined(_WIN32)  // the child processes below are fork()ed
 // The process killed (SIGKILL, nothing runs after it) right before each call of a write.
 TEST(WriteFaults, AWriteKilledAtAnyStepLeavesOldOrNewAndTheNextWriteTidiesUp)
 {
@@ -210,6 +213,8 @@ TEST(WriteFaults, AnInterruptedWriteRemovesItsTemporaryFiles)
         EXPECT_EQ(leftOver(slot.path), std::vector<fs::path>{});
     }
 }
+
+#endif
 
 }  // namespace
 }  // namespace korvanth

@@ -27,6 +27,18 @@
 #include "write/save_edit.h"
 #include "write/temp_files.h"
 
+#if defined(_WIN32)
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#endif
+
 namespace {
 
 using korvanth::LoadedSave;
@@ -189,6 +201,17 @@ ordered_json saveJson(const LoadedSave& save)
     };
 }
 
+// A file named on the command line. The arguments are UTF-8 (on Windows, converted from the
+// UTF-16 command line), and become a path without passing through a code page.
+std::filesystem::path pathOf(const std::string& utf8)
+{
+#if defined(_WIN32)
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+#else
+    return std::filesystem::path(utf8);
+#endif
+}
+
 // The names for a save (or, without one, for the game folder alone). Falling back to the
 // built-in names goes unremarked only when no game data was looked for by name and none
 // was found; otherwise stderr says why.
@@ -197,7 +220,7 @@ std::shared_ptr<const Catalog> chooseCatalog(const SaveArgument& save)
     if (save.file.empty() && !save.game) {
         return Catalog::builtIn();
     }
-    auto choice = korvanth::chooseCatalog(save.file, save.game);
+    auto choice = korvanth::chooseCatalog(pathOf(save.file), save.game);
     if (choice.fallback && (save.game || choice.fallback->kind != korvanth::FailureKind::GameDataNotFound)) {
         std::cerr << "korvanth-save: " << korvanth::builtInNamesText(*choice.fallback) << '\n';
     }
@@ -206,7 +229,7 @@ std::shared_ptr<const Catalog> chooseCatalog(const SaveArgument& save)
 
 LoadedSave open(const SaveArgument& file)
 {
-    auto save = korvanth::loadSave(file.file, chooseCatalog(file));
+    auto save = korvanth::loadSave(pathOf(file.file), chooseCatalog(file));
     if (!save) {
         throw CommandError{korvanth::failureText(save.failure())};
     }
@@ -438,7 +461,7 @@ ordered_json backupJson(const korvanth::Backup& backup)
 
 void runBackups(const std::string& file)
 {
-    const auto backups = korvanth::listBackups(file);
+    const auto backups = korvanth::listBackups(pathOf(file));
     if (!backups) {
         throw CommandError{korvanth::failureText(backups.failure())};
     }
@@ -452,7 +475,7 @@ void runBackups(const std::string& file)
 void runRestore(const std::string& file, const std::string& backup)
 {
     const auto restored =
-        korvanth::restoreBackup(file, backup.empty() ? std::nullopt : std::optional<std::filesystem::path>(backup));
+        korvanth::restoreBackup(pathOf(file), backup.empty() ? std::nullopt : std::optional(pathOf(backup)));
     if (!restored) {
         throw CommandError{korvanth::failureText(restored.failure())};
     }
@@ -486,6 +509,7 @@ int run(int argc, char** argv)
     CLI::App app{"korvanth-save: show and change a Korvanth save (*.sav) without the window."};
     app.set_version_flag("--version", "korvanth-save " + std::string(korvanth::kVersion));
     app.require_subcommand(1);
+    app.allow_windows_style_options(false);  // "/x" is a path, as on Linux, not an option
 
     SaveArgument file;
     std::string game;
@@ -532,7 +556,7 @@ int run(int argc, char** argv)
 
     CLI11_PARSE(app, argc, argv);
     if (!game.empty()) {
-        file.game = std::filesystem::path(game);
+        file.game = pathOf(game);
     }
 
     if (show->parsed()) {
@@ -562,7 +586,7 @@ int run(int argc, char** argv)
 }  // namespace
 
 // The command's one boundary: every error ends here as one line on stderr.
-int main(int argc, char** argv)
+static int runCommand(int argc, char** argv)
 {
     korvanth::removeTempFilesOnInterrupt();
     try {
@@ -582,3 +606,46 @@ int main(int argc, char** argv)
     }
     return 3;
 }
+
+#if defined(_WIN32)
+namespace {
+
+std::string utf8Of(const wchar_t* text)
+{
+    const int size = ::WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    if (size <= 0) {
+        return {};
+    }
+    std::string utf8(static_cast<std::size_t>(size), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8.data(), size, nullptr, nullptr);
+    utf8.pop_back();  // the terminating zero
+    return utf8;
+}
+
+}  // namespace
+
+// Windows: the arguments as the system keeps them, UTF-16, turned into UTF-8 for the parser;
+// the output in UTF-8 and byte for byte as on Linux ("\n", not "\r\n").
+int wmain(int argc, wchar_t** argv)
+{
+    ::SetConsoleOutputCP(CP_UTF8);
+    (void)::_setmode(::_fileno(stdout), _O_BINARY);
+    (void)::_setmode(::_fileno(stderr), _O_BINARY);
+    std::vector<std::string> args;
+    args.reserve(static_cast<std::size_t>(argc));
+    for (int i = 0; i < argc; ++i) {
+        args.push_back(utf8Of(argv[i]));
+    }
+    std::vector<char*> pointers;
+    for (auto& arg : args) {
+        pointers.push_back(arg.data());
+    }
+    pointers.push_back(nullptr);
+    return runCommand(argc, pointers.data());
+}
+#else
+int main(int argc, char** argv)
+{
+    return runCommand(argc, argv);
+}
+#endif

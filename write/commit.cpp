@@ -26,6 +26,14 @@ bool isPermissionError(const std::error_code& error)
            error == std::errc::read_only_file_system;
 }
 
+// A write refused because another program holds the save open and lets nobody write or
+// replace it (a sharing violation on Windows, the game saving, most likely) has its own
+// failure; any other error the kind given.
+FailureKind kindOf(FailureKind kind, const std::error_code& error)
+{
+    return error == std::errc::device_or_resource_busy ? FailureKind::HeldByAnotherProgram : kind;
+}
+
 // An open file, closed when it goes out of scope.
 class OpenFile {
 public:
@@ -40,6 +48,13 @@ public:
     OpenFile& operator=(const OpenFile&) = delete;
 
     void hold(FileHandle handle) noexcept { handle_ = handle; }
+    void close() noexcept
+    {
+        if (handle_.valid()) {
+            (void)files_.close(handle_);
+            handle_ = {};
+        }
+    }
     [[nodiscard]] FileHandle handle() const noexcept { return handle_; }
 
 private:
@@ -120,7 +135,7 @@ private:
     {
         const auto opened = files_.openToRead(target_);
         if (!opened) {
-            return failure(FailureKind::CannotRead, opened.failure());
+            return failure(kindOf(FailureKind::CannotRead, opened.failure()), opened.failure());
         }
         locked_.hold(*opened);
         const auto status = files_.status(*opened);
@@ -190,7 +205,9 @@ private:
             return failure(FailureKind::ReadOnly);
         }
         if (const auto refused = files_.checkWritable(target_)) {
-            return failure(isPermissionError(refused) ? FailureKind::ReadOnly : FailureKind::CannotWrite, refused);
+            return failure(
+                isPermissionError(refused) ? FailureKind::ReadOnly : kindOf(FailureKind::CannotWrite, refused),
+                refused);
         }
         return success();
     }
@@ -275,8 +292,17 @@ private:
 
     Result<Replaced> place(TempFile& temp)
     {
-        if (auto e = temp.moveTo(target_, true)) {
-            return failure(FailureKind::CannotWrite, e);
+        std::error_code e = temp.moveTo(target_, true);
+        if (e == std::errc::device_or_resource_busy) {
+            // Windows without POSIX rename semantics (before Windows 10, FAT, Wine) replaces no
+            // file that is open, our own locked handle included. The save was checked under the
+            // lock just now; a writer that takes the lock from here on finds, at its own last
+            // check, that the save is no longer the file it locked.
+            locked_.close();
+            e = temp.moveTo(target_, true);
+        }
+        if (e) {
+            return failure(kindOf(FailureKind::CannotWrite, e), e);
         }
         Replaced replaced{target_, std::nullopt, backup_};
         if (auto e = files_.syncFolder(target_.parent_path())) {

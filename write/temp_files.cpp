@@ -7,7 +7,15 @@
 #include <random>
 #include <string_view>
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#else
 #include <unistd.h>
 #endif
 
@@ -37,14 +45,31 @@ bool samePath(const Slot& slot, const std::filesystem::path::string_type& path)
     return path.size() < kLongestPath && path == slot.path.data();
 }
 
-#if !defined(_WIN32)
-extern "C" void removeListedAndRaise(int signal)
+void removeListed()
 {
     for (Slot& slot : slots) {
         if (slot.state.load() == Listed) {
+#if defined(_WIN32)
+            ::DeleteFileW(slot.path.data());
+#else
             ::unlink(slot.path.data());
+#endif
         }
     }
+}
+
+#if defined(_WIN32)
+// Ctrl+C, Ctrl+Break, the console closed, a logoff or shutdown: Windows runs this on a
+// thread of its own; the process then ends as it would have without it.
+BOOL WINAPI removeListedOnConsoleEvent(DWORD /*event*/)
+{
+    removeListed();
+    return FALSE;
+}
+#else
+extern "C" void removeListedAndRaise(int signal)
+{
+    removeListed();
     std::signal(signal, SIG_DFL);
     std::raise(signal);
 }
@@ -84,7 +109,9 @@ bool isTempNameFor(const std::filesystem::path& name, const std::filesystem::pat
 
 void removeTempFilesOnInterrupt()
 {
-#if !defined(_WIN32)
+#if defined(_WIN32)
+    ::SetConsoleCtrlHandler(removeListedOnConsoleEvent, TRUE);
+#else
     struct sigaction action {};
     action.sa_handler = removeListedAndRaise;
     sigemptyset(&action.sa_mask);

@@ -16,8 +16,9 @@ namespace korvanth {
 // Whether `name` (a file name alone) is of exactly that pattern for a target named `targetName`.
 [[nodiscard]] bool isTempNameFor(const std::filesystem::path& name, const std::filesystem::path& targetName);
 
-// Installs handlers for SIGINT and SIGTERM that remove every temporary file still listed,
-// then end the process as the signal would have. Each front end calls it once at its start.
+// Installs handlers for SIGINT and SIGTERM (on Windows, for the console's Ctrl+C, Ctrl+Break
+// and close) that remove every temporary file still listed, then end the process as the
+// signal would have. Each front end calls it once at its start.
 void removeTempFilesOnInterrupt();
 
 // Lists a temporary file for removal on interruption; forgetTempFile takes it off once it

@@ -36,35 +36,6 @@ std::string rubyScript(const char* name)
     return shellQuote(KORVANTH_RUBY) + " " + shellQuote(std::string(KORVANTH_FIXTURES_DIR) + "/" + name);
 }
 
-// A fault of the test's own making (a fixture the build did not make, a referee that
-// stopped): a failure of the running GoogleTest test, or a line on stderr in a Qt Test
-// program, whose next check then fails on what it did not get.
-void reportProblem(const std::string& text)
-{
-    if (::testing::UnitTest::GetInstance()->current_test_info() != nullptr) {
-        ADD_FAILURE() << text;
-    } else {
-        std::cerr << "FAIL! " << text << '\n';
-    }
-}
-
-// Removes every folder handed out when the test program ends.
-struct FolderRoot {
-    fs::path root;
-    FolderRoot()
-    {
-        std::string pattern = (fs::temp_directory_path() / "korvanth-test-XXXXXX").string();
-        root = ::mkdtemp(pattern.data());
-    }
-    ~FolderRoot()
-    {
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
-    FolderRoot(const FolderRoot&) = delete;
-    FolderRoot& operator=(const FolderRoot&) = delete;
-};
-
 // One Ruby process for the whole test program, started at the first question:
 // check_save.rb --serve reads a save or judges a write for each JSON line it is sent,
 // and answers with one JSON line.
@@ -166,54 +137,6 @@ private:
 };
 
 }  // namespace
-
-fs::path testFolder()
-{
-    static FolderRoot root;
-    static int counter = 0;
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "test";
-    for (char& c : name) {
-        if (c == '/')
-            c = '_';
-    }
-    fs::path folder = root.root / (name + "-" + std::to_string(++counter));
-    fs::create_directories(folder);
-    return folder;
-}
-
-fs::path fixture(const std::string& name, const std::string& file)
-{
-    const fs::path from = fs::path(KORVANTH_SAVES_DIR) / (name + ".sav");
-    const fs::path to = testFolder() / (file.empty() ? name + ".sav" : file);
-    std::error_code ec;
-    if (!fs::is_regular_file(from, ec) || !fs::copy_file(from, to, ec)) {
-        reportProblem("no fixture save " + from.string() + ": is \"" + name +
-                      "\" named in tests/fixtures/korvanth_save.rb, and was the build's fixture_saves step run?");
-    }
-    return to;
-}
-
-std::string valuesFixture(std::int64_t gold, std::int64_t training, std::int64_t talentLimit)
-{
-    return "gold_" + std::to_string(gold) + "_training_" + std::to_string(training) + "_talent_" +
-           std::to_string(talentLimit);
-}
-
-std::vector<std::string> everyFixture()
-{
-    std::vector<std::string> names;
-    std::ifstream list(fs::path(KORVANTH_SAVES_DIR) / "saves.txt");
-    for (std::string name; std::getline(list, name);) {
-        if (!name.empty())
-            names.push_back(name);
-    }
-    if (names.empty()) {
-        reportProblem("no fixture saves listed in " KORVANTH_SAVES_DIR "/saves.txt");
-    }
-    names.emplace_back("sample");
-    return names;
-}
 
 CommandOutput runCommand(const std::string& command)
 {
@@ -319,25 +242,6 @@ Verdict rubyCheck(const fs::path& before, const fs::path& after, const json& cha
         return Verdict{false, "no verdict from Ruby: " + answer.dump()};
     }
     return Verdict{answer["same"].get<bool>(), answer["report"].get<std::string>()};
-}
-
-Bytes readBytes(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeBytes(const fs::path& file, ByteView bytes)
-{
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-fs::path copyFile(const fs::path& from, const std::string& name)
-{
-    const fs::path to = testFolder() / name;
-    fs::copy_file(from, to);
-    return to;
 }
 
 }  // namespace korvanth::test

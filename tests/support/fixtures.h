@@ -1,5 +1,6 @@
 // Saves built once per build by Ruby's own Marshal.dump, and Ruby's reading of saves the
-// editor wrote.
+// editor wrote. The fixture saves, folders and files (support/fixture_files.cpp) work on
+// every system; Ruby and the commands (support/fixtures.cpp) on POSIX systems.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,11 @@
 namespace korvanth::test {
 
 using nlohmann::json;
+
+// A fault of the test's own making (a fixture the build did not make, a referee that
+// stopped): a failure of the running GoogleTest test, or a line on stderr in a Qt Test
+// program, whose next check then fails on what it did not get.
+void reportProblem(const std::string& text);
 
 // A fresh, empty folder for the running test, removed at exit.
 std::filesystem::path testFolder();
