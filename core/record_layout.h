@@ -13,11 +13,10 @@
 namespace korvanth {
 
 // The windows around a name that the record test and the reader look at.
-inline constexpr int kHeadLength = 100;         // bytes before the name searched for the parameter array
-inline constexpr int kBodyLength = 500;         // bytes from the name on searched for links
-inline constexpr int kProbeLength = 300;        // bytes from the name on searched for the skill-list link
-inline constexpr int kOccurrencesExamined = 3;  // occurrences of a name tested, from the first
-inline constexpr int kLinksTried = 99;          // links examined from the n-th on by an anchored search
+inline constexpr int kHeadLength = 100;   // bytes before the name searched for the parameter array
+inline constexpr int kBodyLength = 500;   // bytes from the name on searched for links
+inline constexpr int kProbeLength = 300;  // bytes from the name on searched for the skill-list link
+inline constexpr int kLinksTried = 99;    // links examined from the n-th on by an anchored search
 
 // The parameter array in the head: 5B 0D and eight elements, each 69 and a one-byte body.
 // Elements 3..8 are the six attributes 武 技 智 防 速 攻.

@@ -1,6 +1,7 @@
 #include "core/record_locator.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "core/fixnum.h"
 #include "core/pattern_search.h"
@@ -140,11 +141,7 @@ std::vector<Pos> findGeneralRecords(const SaveImage& image, std::string_view utf
     const ByteView name(reinterpret_cast<const Byte*>(utf8Name.data()), utf8Name.size());
     const ByteView all = image.bytes();
     Pos occurrence = 0;  // each search starts one byte after the previous occurrence began
-    for (int n = 1; n <= kOccurrencesExamined; ++n) {
-        const Pos p = findFirst(after(all, occurrence), name);
-        if (p == -1) {
-            break;
-        }
+    for (Pos p = findFirst(all, name); p != -1; p = findFirst(after(all, occurrence), name)) {
         occurrence += p;
         if (isWholeStringAt(image, occurrence, utf8Name.size()) && isGeneralRecordAt(image, occurrence)) {
             records.push_back(occurrence);
@@ -159,7 +156,7 @@ std::vector<std::vector<Pos>> findGeneralRecords(const SaveImage& image, const P
         return std::vector<std::vector<Pos>>(names.size());
     }
     const auto skipped = static_cast<std::size_t>(from - 1);
-    auto records = names.firstOccurrences(ByteView(image.bytes()).subspan(skipped), kOccurrencesExamined);
+    auto records = names.firstOccurrences(ByteView(image.bytes()).subspan(skipped), std::numeric_limits<int>::max());
     for (std::size_t i = 0; i < records.size(); ++i) {
         const std::size_t length = names.pattern(i).size();
         for (Pos& p : records[i]) {

@@ -51,12 +51,14 @@ using AnchorTest = std::function<bool(ByteView, Pos)>;
 // length as Marshal writes it stand right before them.
 [[nodiscard]] bool isWholeStringAt(const SaveImage& image, Pos namePos, std::size_t nameLength);
 
-// The record positions (first byte of the name) of the accepted occurrences among the
-// first three occurrences of name, in order: the whole string, with a record's shape.
+// The record positions (first byte of the name) of the accepted occurrences of name, in
+// order: the whole string, with a record's shape. Every occurrence is tested: a name that
+// also stands in other strings of the save (a note, a nickname) keeps every record that
+// follows them.
 [[nodiscard]] std::vector<Pos> findGeneralRecords(const SaveImage& image, std::string_view utf8Name);
 
 // The same for many names at once, in one pass over the image from `from` on: for each
-// name of the search (in its order), the accepted occurrences among its first three.
+// name of the search (in its order), its accepted occurrences.
 class PatternSearch;
 [[nodiscard]] std::vector<std::vector<Pos>> findGeneralRecords(const SaveImage& image, const PatternSearch& names,
                                                                Pos from = 1);

@@ -59,10 +59,20 @@ struct GeneralRecord {
 // Values that cannot be found are left 0 or empty, and the layout says so.
 [[nodiscard]] GeneralRecord readGeneralRecord(const SaveImage& image, std::string name, Pos namePos);
 
+// The generals of a save as the general list shows them: the first kMaxGeneralRows
+// accepted records, and how many more the save holds.
+struct GeneralList {
+    std::vector<GeneralRecord> listed;
+    std::size_t unlisted = 0;  // accepted records beyond the list's rows
+};
+
 // Every accepted record of every general named, from `from` on (the start of the dump the
 // game loads its state from), in the order of the names and, for one general, in file
-// order; at most kMaxGeneralRows. Pass each name once (one listed twice gives its records
-// twice); the record test guards every hit.
+// order. Pass each name once (one listed twice gives its records twice); the record test
+// guards every hit.
+[[nodiscard]] GeneralList readGeneralList(const SaveImage& image, std::span<const std::string> names, Pos from = 1);
+
+// The listed records alone: at most kMaxGeneralRows.
 [[nodiscard]] std::vector<GeneralRecord> readGenerals(const SaveImage& image, std::span<const std::string> names,
                                                       Pos from = 1);
 

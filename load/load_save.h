@@ -28,7 +28,8 @@ struct LoadedSave {
     MarkerIndex markers;
     SaveSummary summary;
     Rosters rosters;
-    std::vector<GeneralRecord> generals;
+    std::vector<GeneralRecord> generals;  // the rows of the general list
+    std::size_t unlistedGenerals = 0;     // records of generals beyond those rows
 };
 
 // Reads a whole file. Fails, naming the file, when it cannot be read, is anything but a

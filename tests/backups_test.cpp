@@ -72,8 +72,13 @@ TEST(Backups, EachRunBacksUpBeforeItsFirstWriteAndNoRunOverwritesAnother)
     };
     const auto third = applyEdit(load(path), gold(3), Change::OtherValues, run);
     ASSERT_TRUE(third);
-    ASSERT_TRUE(applyEdit(third->save, gold(4), Change::OtherValues, run));
+    const auto fourth = applyEdit(third->save, gold(4), Change::OtherValues, run);
+    ASSERT_TRUE(fourth);
     EXPECT_EQ(backupContents(path), (std::vector<Bytes>{original, afterFirst, afterSecond}));
+    // Each write gives the backup of its run: the one made before the run's first write.
+    ASSERT_TRUE(third->backup);
+    EXPECT_EQ(*third->backup, listBackups(path)->back().path);
+    EXPECT_EQ(fourth->backup, third->backup);
 
     const json listed = backupsJson(path);
     ASSERT_EQ(listed.size(), 3u);

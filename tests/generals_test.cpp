@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "core/fixnum.h"
 #include "core/record_locator.h"
 #include "data/name_tables.h"
@@ -84,7 +86,7 @@ GeneralsWritten writeToFile(const LoadedSave& save, const std::vector<GeneralRec
 const char* const kGeneralFixtures[] = {
     "typical",     "no_header", "no_generals",    "skill_100",      "skill_54",    "equip_54",
     "four_skills", "poisoned",  "skills_118_122", "name_in_string", "two_records", "long_skills",
-    "equip_forms", "big",       "sample"};
+    "equip_forms", "big",       "names_in_notes", "many_records",   "sample"};
 
 TEST(GeneralFixtures, ListEveryRecordWithTheValuesRubyReads)
 {
@@ -104,6 +106,19 @@ TEST(GeneralFixtures, SavingWithoutChangesKeepsEveryByte)
         const auto generals = readGenerals(save.image, data::Catalog::builtIn()->searchNames());
         writeToFile(save, generals, valuesOf(generals));
         EXPECT_EQ(test::readBytes(path), original);
+    }
+}
+
+TEST(GeneralList, CountsTheRecordsItDoesNotList)
+{
+    for (const auto& [fixture, listed, unlisted] : {std::tuple{"many_records", 99u, 17u},
+                                                    {"big", 99u, 0u},
+                                                    {"names_in_notes", 7u, 0u},
+                                                    {"no_generals", 0u, 0u}}) {
+        SCOPED_TRACE(fixture);
+        const LoadedSave save = load(test::fixture(fixture));
+        EXPECT_EQ(save.generals.size(), listed);
+        EXPECT_EQ(save.unlistedGenerals, unlisted);
     }
 }
 

@@ -131,7 +131,7 @@ TEST(RecordTest, WantsEightOneByteParametersBeforeTheName)
     }
 }
 
-TEST(RecordSearch, ExaminesTheFirstThreeOccurrencesOnly)
+TEST(RecordSearch, ExaminesEveryOccurrence)
 {
     const Bytes stray = repeat({0x30}, 120) + kName;  // an occurrence outside any record
     const Bytes real = head() + body();
@@ -144,7 +144,7 @@ TEST(RecordSearch, ExaminesTheFirstThreeOccurrencesOnly)
     const Case cases[] = {
         {"one record", real, {101}},
         {"first rejected, second accepted", stray + real, {realAfterStray}},
-        {"fourth occurrence ignored", stray + stray + stray + real, {}},
+        {"after three strays", stray + stray + stray + real, {realAfterStray + 2 * static_cast<Pos>(stray.size())}},
         {"two records", real + real, {101, static_cast<Pos>(real.size()) + 101}},
         {"a name near the start of the file", kName + real, {101 + static_cast<Pos>(kName.size())}},
         {"no occurrence", head(), {}},

@@ -48,6 +48,16 @@ TEST(SaveEdit, RefusesAChangeThatWouldBreakTheSave)
     EXPECT_FALSE(fs::exists(backupFolderFor(path)));
 }
 
+TEST(SaveEdit, WritesNothingWhenTheChangeChangesNothing)
+{
+    const auto path = test::fixture("typical");
+    const auto applied = applyEdit(load(path), [](SaveImage&) { return success(); });
+    ASSERT_TRUE(applied) << failureText(applied.failure());
+    EXPECT_FALSE(applied->written);
+    EXPECT_FALSE(applied->backup);
+    EXPECT_FALSE(fs::exists(backupFolderFor(path)));
+}
+
 TEST(SaveEdit, NeverOverwritesASaveChangedOnDiskSinceItWasLoaded)
 {
     const auto path = test::fixture(test::valuesFixture(100, 300, 10));

@@ -3,6 +3,7 @@
 // project
 #include "messages/failure_text.h"
 #include "messages/refusal_text.h"
+#include "ui/list_filter.h"
 #include "ui/value_box.h"
 #include "write/generals.h"
 #include "write/limits.h"
@@ -67,6 +68,27 @@ QListWidgetItem* selectedItem(const QListWidget& list)
     return selected.isEmpty() ? nullptr : selected.first();
 }
 
+// The rows' names, the second and later record of a name numbered: 刘备, 刘备 (2).
+std::vector<QString> rowLabels(const std::vector<GeneralRecord>& generals)
+{
+    std::vector<QString> labels;
+    for (std::size_t row = 0; row < generals.size(); ++row) {
+        const auto before = std::count_if(generals.begin(), generals.begin() + static_cast<std::ptrdiff_t>(row),
+                                          [&](const GeneralRecord& g) { return g.name == generals[row].name; });
+        const QString name = textOf(generals[row].name);
+        labels.push_back(before == 0 ? name : QStringLiteral("%1 (%2)").arg(name).arg(before + 1));
+    }
+    return labels;
+}
+
+// The same records under the same names, in the same order: what one general's edits
+// were made to is still that row.
+bool sameRows(const std::vector<GeneralRecord>& a, const std::vector<GeneralRecord>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const GeneralRecord& x, const GeneralRecord& y) { return x.name == y.name; });
+}
+
 }  // namespace
 
 GeneralsPage::GeneralsPage(PageContext context) : context_(std::move(context))
@@ -90,11 +112,21 @@ GeneralsPage::GeneralsPage(PageContext context) : context_(std::move(context))
                 [this, slot](int index) { storeEquipment(slot, index); });
     }
 
+    for (QComboBox* combo : combos) {
+        searchAnywhere(*combo);
+        combo->setEnabled(false);  // until a save with generals is open
+    }
+    connectFilter(*ui.武将筛选_编辑框, *ui.武将属性_列表框);
+    connectFilter(*ui.技能池筛选_编辑框, *ui.技能池_列表框);
+    for (QPushButton* button : {ui.武将技能替换_按钮, ui.武将技能增加_按钮, ui.武将属性保存_按钮}) {
+        button->setEnabled(false);  // until a save is open
+    }
+
     connect(ui.武将属性_列表框, &QListWidget::currentRowChanged, this, &GeneralsPage::selectGeneral);
     connect(ui.武将技能替换_按钮, &QPushButton::clicked, this, &GeneralsPage::replaceSkill);
     connect(ui.武将技能增加_按钮, &QPushButton::clicked, this, &GeneralsPage::addSkill);
     connect(ui.技能池_列表框, &QListWidget::itemDoubleClicked, this, &GeneralsPage::pickSkillFromPool);
-    connect(ui.武将属性保存_按钮, &QPushButton::clicked, this, &GeneralsPage::saveGenerals);
+    connect(ui.武将属性保存_按钮, &QPushButton::clicked, this, &GeneralsPage::save);
 }
 
 void GeneralsPage::enableAttributeBoxes()
@@ -149,46 +181,100 @@ void GeneralsPage::showCatalog(const data::Catalog& catalog)
         auto* item = new QListWidgetItem(textOf(catalog.label(data::CatalogColumn::Skill, row)), &pool);
         item->setData(Qt::UserRole, idData(row.id));
     }
+    filterList(pool, context_.ui.技能池筛选_编辑框->text());
 }
 
-void GeneralsPage::show(const LoadedSave& save)
+void GeneralsPage::show(const LoadedSave& save, Reload reload)
 {
     if (save.catalog != catalog_) {
         catalog_ = save.catalog;
         showCatalog(*catalog_);
     }
-    generals_ = save.generals;
-    edited_.clear();
-    for (const GeneralRecord& general : generals_) {
-        edited_.push_back(general.values);
+    std::vector<GeneralValues> edited;
+    for (const GeneralRecord& general : save.generals) {
+        edited.push_back(general.values);
     }
+    if (reload == Reload::KeepEdits && sameRows(generals_, save.generals)) {
+        for (std::size_t row = 0; row < edited.size(); ++row) {
+            if (isEdited(row)) {
+                edited[row] = edited_[row];
+            }
+        }
+    }
+    const int selected = reload == Reload::Opened ? 0 : std::max(shown_, 0);
+    generals_ = save.generals;
+    edited_ = std::move(edited);
+    labels_ = rowLabels(generals_);
 
     Ui::MainWindow& ui = context_.ui;
-    QListWidget& list = *ui.武将属性_列表框;
-    {
-        const QSignalBlocker quiet(list);
-        list.clear();
-        for (const GeneralRecord& general : generals_) {
-            auto* row = new QListWidgetItem(textOf(general.name), &list);
-            row->setData(Qt::UserRole, QVariant::fromValue<qlonglong>(general.position));
-        }
-        if (!generals_.empty()) {
-            list.setCurrentRow(0);
-        }
+    for (QPushButton* button : {ui.武将技能替换_按钮, ui.武将技能增加_按钮, ui.武将属性保存_按钮}) {
+        button->setEnabled(true);
     }
-    ui.属性武将数量_编辑框->setText(QString::number(list.count()));
-
+    showUnlisted(save.unlistedGenerals);
     if (generals_.empty()) {
+        fillList(-1);
         clearView();
         return;
     }
+    const int row = std::min(selected, static_cast<int>(generals_.size()) - 1);
+    fillList(row);
     for (QSpinBox* attribute : attributeBoxes()) {
         attribute->setEnabled(true);
     }
     for (QComboBox* combo : equipmentCombos()) {
         combo->setEnabled(true);
     }
-    showGeneral(0);
+    showGeneral(row);
+}
+
+void GeneralsPage::fillList(int selected)
+{
+    QListWidget& list = *context_.ui.武将属性_列表框;
+    const QSignalBlocker quiet(list);
+    list.clear();
+    for (std::size_t row = 0; row < generals_.size(); ++row) {
+        auto* item = new QListWidgetItem(&list);
+        item->setData(Qt::UserRole, QVariant::fromValue<qlonglong>(generals_[row].position));
+        markRow(static_cast<int>(row));
+    }
+    if (selected >= 0) {
+        list.setCurrentRow(selected);
+    }
+    context_.ui.属性武将数量_编辑框->setText(QString::number(list.count()));
+}
+
+void GeneralsPage::markRow(int row)
+{
+    QListWidgetItem* item = context_.ui.武将属性_列表框->item(row);
+    if (!item) {
+        return;
+    }
+    const auto r = static_cast<std::size_t>(row);
+    item->setText(isEdited(r) ? QStringLiteral("*") + labels_[r] : labels_[r]);
+    filterItem(*item, context_.ui.武将筛选_编辑框->text());
+}
+
+bool GeneralsPage::isEdited(std::size_t row) const
+{
+    return row < edited_.size() && row < generals_.size() && edited_[row] != generals_[row].values;
+}
+
+bool GeneralsPage::hasEdits() const
+{
+    for (std::size_t row = 0; row < edited_.size(); ++row) {
+        if (isEdited(row)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The list holds at most kMaxGeneralRows rows; the label under it says what it leaves out.
+void GeneralsPage::showUnlisted(std::size_t count)
+{
+    QLabel& label = *context_.ui.未列出武将_标签;
+    label.setText(count == 0 ? QString() : QStringLiteral("另有 %1 个武将记录未列出").arg(count));
+    label.setVisible(count > 0);
 }
 
 void GeneralsPage::showGeneral(int row)
@@ -257,6 +343,13 @@ void GeneralsPage::clearView()
 
 // ---- Editing ------------------------------------------------------------------------
 
+// The general on show was changed: its row is marked, and the window learns of it.
+void GeneralsPage::noteEdit()
+{
+    markRow(shown_);
+    context_.edited();
+}
+
 void GeneralsPage::selectGeneral(int row)
 {
     if (!context_.state.save || row < 0 || static_cast<std::size_t>(row) >= edited_.size()) {
@@ -281,6 +374,7 @@ void GeneralsPage::storeAttribute(std::size_t k, int typed)
                                     QString::number(value), kAttributeBounds));
     }
     general->attributes[k] = value;
+    noteEdit();
 }
 
 void GeneralsPage::storeEquipment(std::size_t slot, int index)
@@ -297,6 +391,7 @@ void GeneralsPage::storeEquipment(std::size_t slot, int index)
         return;
     }
     general->equipment[slot] = *chosen;
+    noteEdit();
 }
 
 std::optional<std::int64_t> GeneralsPage::poolSkill() const
@@ -322,6 +417,7 @@ void GeneralsPage::takeSkills(GeneralValues& general, const Edited<SkillList>& e
     }
     const std::optional<std::size_t> selected = selectedSkill();
     general.skills = *edited;
+    noteEdit();
     showSkills(general.skills);
     QListWidget& list = *context_.ui.武将技能_列表框;
     if (selected) {
@@ -364,12 +460,11 @@ void GeneralsPage::pickSkillFromPool(QListWidgetItem* picked)
 
 // ---- Saving -------------------------------------------------------------------------
 
-// Writes what the player changed of every general, then shows the save as it now is.
 // Generals whose record could not be read whole keep their bytes; the player is told.
-void GeneralsPage::saveGenerals()
+bool GeneralsPage::save()
 {
     if (!context_.state.save) {
-        return;
+        return false;
     }
     // The reload after the write replaces the page's state, so the writer gets copies.
     const std::vector<GeneralRecord> generals = generals_;
@@ -383,9 +478,13 @@ void GeneralsPage::saveGenerals()
         notWritten = std::move(written->notWritten);
         return success();
     };
-    if (context_.commit(write, Change::Generals) && !notWritten.empty()) {
+    if (!context_.commit(write, Change::Generals)) {
+        return false;
+    }
+    if (!notWritten.empty()) {
         context_.tell(QString::fromStdString(notWrittenText(notWritten)));
     }
+    return true;
 }
 
 }  // namespace korvanth

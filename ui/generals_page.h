@@ -9,6 +9,7 @@
 
 // Qt
 #include <QObject>
+#include <QString>
 
 // std
 #include <array>
@@ -32,11 +33,20 @@ public:
     // Fills the equipment combos and the skill pool with a catalog's names.
     void showCatalog(const data::Catalog& catalog);
 
-    // Shows a save just read, its first general selected; unsaved edits are dropped.
-    void show(const LoadedSave& save);
+    // Shows a save just read. A save newly opened shows its first general; read again, it
+    // shows the general that was on show, and with Reload::KeepEdits every general keeps
+    // what the player did to it.
+    void show(const LoadedSave& save, Reload reload);
 
     // Once a save is open, its generals' attributes can be typed.
     void enableAttributeBoxes();
+
+    // True when some general differs from the save as read.
+    [[nodiscard]] bool hasEdits() const;
+
+    // Writes what the player changed of every general, then shows the save as it now is;
+    // false when nothing could be written (the player was told why).
+    bool save();
 
 private:
     // The six attribute boxes, in the order 武 技 智 防 速 攻; not the level.
@@ -48,6 +58,13 @@ private:
     // is open or it has no general.
     [[nodiscard]] GeneralValues* shownGeneral();
 
+    // The list: a row per record, told apart by a number when names repeat ("刘备 (2)"),
+    // marked with a * while the general holds edits not yet saved.
+    void fillList(int selected);
+    void markRow(int row);
+    [[nodiscard]] bool isEdited(std::size_t row) const;
+    void showUnlisted(std::size_t count);
+
     // Showing: what the view holds comes from edited_; filling it stores nothing.
     void showGeneral(int row);
     void showEquipment(std::size_t slot, std::int64_t loaded, std::int64_t edited);
@@ -56,6 +73,7 @@ private:
 
     // Editing the general on show: every change goes through the library's editing
     // operations and straight into edited_, so switching generals keeps what was done to each.
+    void noteEdit();
     void selectGeneral(int row);
     void storeAttribute(std::size_t k, int typed);
     void storeEquipment(std::size_t slot, int index);
@@ -67,14 +85,13 @@ private:
     [[nodiscard]] std::optional<std::size_t> selectedSkill() const;
     [[nodiscard]] const data::Catalog& catalog() const;
 
-    void saveGenerals();
-
     PageContext context_;
     std::shared_ptr<const data::Catalog> catalog_;  // the names the combos and the pool show
     std::array<int, kEquipmentSlots>
         catalogItems_{};                   // items of each combo from the catalog; one more is the general's own
     std::vector<GeneralRecord> generals_;  // as read at the last load, one per row of the list
     std::vector<GeneralValues> edited_;    // the same generals as the player has changed them
+    std::vector<QString> labels_;          // the list's text for each row, without the mark
     int shown_ = -1;                       // the row on show; -1 for none
 };
 

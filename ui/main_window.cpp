@@ -6,18 +6,17 @@
 #include "messages/refusal_text.h"
 #include "ui/game_folders.h"
 #include "ui/generals_page.h"
+#include "ui/other_values_page.h"
 #include "ui/paths.h"
 #include "ui/roster_pages.h"
 #include "ui/user_dialogs.h"
-#include "ui/value_box.h"
 #include "ui/window_placement.h"
-#include "write/limits.h"
-#include "write/other_values.h"
 
 // generated from main_window.ui
 #include "ui_main_window.h"
 
 // Qt
+#include <QCloseEvent>
 #include <QKeySequence>
 #include <QScreen>
 #include <QScrollBar>
@@ -30,22 +29,44 @@
 
 namespace korvanth {
 
+namespace {
+
+// The pages, in the order of their tabs.
+enum Page : int { GeneralsTab, PartyTab, OfficeTab, OtherTab, NotesTab };
+constexpr std::array<Page, 4> kEditablePages{GeneralsTab, PartyTab, OfficeTab, OtherTab};
+
+// The status line's answer to a write.
+QString writtenText(Change what, const std::optional<std::filesystem::path>& backup)
+{
+    if (what == Change::Unlock) {
+        return backup ? QStringLiteral("已解锁剧情限定武将，备份：%1").arg(toQString(*backup))
+                      : QStringLiteral("没有剧情限定的武将，存档未改动");
+    }
+    return backup ? QStringLiteral("已保存，备份：%1").arg(toQString(*backup)) : QStringLiteral("没有改动，存档未写入");
+}
+
+}  // namespace
+
 MainWindow::MainWindow(UserDialogs& dialogs, QWidget* parent)
     : QWidget(parent), ui_(std::make_unique<Ui::MainWindow>()), dialogs_(dialogs)
 {
     ui_->setupUi(this);
-    setWindowTitle(QStringLiteral("Korvanth-存档修改器") +
-                   QString::fromUtf8(kVersion.data(), static_cast<qsizetype>(kVersion.size())));
+    title_ = QStringLiteral("Korvanth-存档修改器") +
+             QString::fromUtf8(kVersion.data(), static_cast<qsizetype>(kVersion.size()));
+    setWindowTitle(title_);
+    for (int page = 0; page < ui_->选择夹1->count(); ++page) {
+        pageNames_ << ui_->选择夹1->tabText(page);
+    }
 
     generals_ = std::make_unique<GeneralsPage>(pageContext());
     rosters_ = std::make_unique<RosterPages>(pageContext());
+    other_ = std::make_unique<OtherValuesPage>(pageContext());
     widenSkillPool();
-    setUpOtherPage();
     setUpShortcuts();
 
     connect(ui_->打开存档_按钮, &QPushButton::clicked, this, &MainWindow::openSave);
     connect(ui_->选择游戏文件夹_按钮, &QPushButton::clicked, this, &MainWindow::chooseGameFolder);
-    connect(ui_->选择夹1, &QTabWidget::currentChanged, this, &MainWindow::reloadSave);
+    connect(ui_->选择夹1, &QTabWidget::currentChanged, this, &MainWindow::changePage);
 
     const QScreen* screen = this->screen();
     placeOnScreen(likelyFrame(screen ? screen->devicePixelRatio() : 1.0));
@@ -130,6 +151,7 @@ PageContext MainWindow::pageContext()
         .tell = [this](const QString& message) { dialogs_.showMessage(this, message); },
         .refuse = [this](const Refusal& refusal, PageContext::Voice voice) { reportRefusal(refusal, voice); },
         .status = [this](const QString& message) { showStatus(message); },
+        .edited = [this] { markUnsavedEdits(); },
     };
 }
 
@@ -145,10 +167,11 @@ void MainWindow::widenSkillPool()
 
 // ---- Opening and reloading -----------------------------------------------------------
 
+// The file is chosen first: cancelling the dialog leaves the edits as they are.
 void MainWindow::openSave()
 {
     const auto file = dialogs_.chooseSaveFile(this);
-    if (!file) {
+    if (!file || !settleUnsavedEdits()) {
         return;
     }
     const CatalogChoice names = chooseCatalog(*file, chosenGameFolder(*file));
@@ -159,13 +182,14 @@ void MainWindow::openSave()
     }
     generals_->enableAttributeBoxes();
     ui_->选择游戏文件夹_按钮->setEnabled(true);
-    showSave(std::move(loaded).value());
-    showNamesSource(names);
+    showSave(std::move(loaded).value(), Reload::Opened);
+    showReadStatus(names, true);
 }
 
 // 选择游戏文件夹…: the open save is read again with the names of the folder chosen, which
-// is remembered for the saves of its folder. A folder without readable game data changes
-// nothing; the player is told why.
+// is remembered for the saves of its folder, once the player has said what becomes of
+// edits not yet saved. A folder without readable game data changes nothing; the player
+// is told why.
 void MainWindow::chooseGameFolder()
 {
     if (!state_.save) {
@@ -181,26 +205,49 @@ void MainWindow::chooseGameFolder()
         reportFailure(*names.fallback);
         return;
     }
+    if (!settleUnsavedEdits()) {
+        return;
+    }
     rememberGameFolder(savePath, *folder);
     auto reloaded = loadSave(savePath, names.catalog);
     if (!reloaded) {
         reportFailure(reloaded.failure());
         return;
     }
-    showSave(std::move(reloaded).value());
-    showNamesSource(names);
+    showSave(std::move(reloaded).value(), Reload::Reread);
+    showReadStatus(names, false);
 }
 
-void MainWindow::showNamesSource(const CatalogChoice& names)
+// The status line once a save is read with the names chosen for it: the file (when newly
+// opened), where the names came from (or why the built-in ones stand in), and the records
+// the general list cannot hold.
+void MainWindow::showReadStatus(const CatalogChoice& names, bool opened)
 {
-    if (names.fallback) {
-        showStatus(QString::fromStdString(builtInNamesText(*names.fallback)));
-    } else {
-        showStatus(QStringLiteral("名称取自游戏数据：") + toQString(names.catalog->folder()));
+    QStringList said;
+    if (opened) {
+        said << QStringLiteral("已打开：%1").arg(toQString(state_.save->path));
     }
+    said << (names.fallback ? QString::fromStdString(builtInNamesText(*names.fallback))
+                            : QStringLiteral("名称取自游戏数据：") + toQString(names.catalog->folder()));
+    if (const std::size_t unlisted = state_.save->unlistedGenerals; unlisted != 0) {
+        said << QStringLiteral("另有 %1 个武将记录未列出").arg(unlisted);
+    }
+    showStatus(said.join(QStringLiteral("；")));
 }
 
-// Every page change shows the file as it now is on disk; edits not saved are dropped.
+// Every page change shows the file as it now is on disk, once the player has said what
+// becomes of edits not yet saved; 取消 stays on the page.
+void MainWindow::changePage(int page)
+{
+    if (state_.save && !settleUnsavedEdits()) {
+        const QSignalBlocker quiet(ui_->选择夹1);
+        ui_->选择夹1->setCurrentIndex(shownPage_);
+        return;
+    }
+    shownPage_ = page;
+    reloadSave();
+}
+
 // When the file can no longer be read, the last save read stays on show.
 void MainWindow::reloadSave()
 {
@@ -212,7 +259,7 @@ void MainWindow::reloadSave()
         reportFailure(reloaded.failure());
         return;
     }
-    showSave(std::move(reloaded).value());
+    showSave(std::move(reloaded).value(), Reload::Reread);
 }
 
 // Writes a change to the open save and shows what the file then holds. On failure the
@@ -229,26 +276,37 @@ bool MainWindow::commitEdit(const ImageChange& change, Change what)
         }
         return false;
     }
+    showSave(std::move(written->save), Reload::Reread, what);
+    showStatus(writtenText(what, written->backup));
     if (written->warning) {
         reportFailure(*written->warning);
     }
-    showSave(std::move(written->save));
     return true;
 }
 
-void MainWindow::showSave(LoadedSave save)
+void MainWindow::showSave(LoadedSave save, Reload reload, Change written)
 {
+    // After a write, what the writing page shows is read afresh; the others keep their edits.
+    const auto reloadOf = [reload, written](Change page) {
+        if (written == Change::None) {
+            return reload;
+        }
+        return written == page ? Reload::Reread : Reload::KeepEdits;
+    };
     state_.save = std::move(save);
     const LoadedSave& shown = *state_.save;
     ui_->存档路径编辑框->setText(toQString(shown.path));
-    generals_->show(shown);
-    rosters_->show(shown);
-    showOtherValues(shown.summary);
+    generals_->show(shown, reloadOf(Change::Generals));
+    rosters_->show(shown, reloadOf(Change::Party), reloadOf(Change::Office));
+    other_->show(shown.summary, reloadOf(Change::OtherValues));
+    markUnsavedEdits();
 }
 
 void MainWindow::reportFailure(const Failure& failure)
 {
-    dialogs_.showMessage(this, QString::fromStdString(failureText(failure)));
+    const QString text = QString::fromStdString(failureText(failure));
+    showStatus(QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    dialogs_.showMessage(this, text);
 }
 
 void MainWindow::reportRefusal(const Refusal& refusal, PageContext::Voice voice)
@@ -262,70 +320,90 @@ void MainWindow::reportRefusal(const Refusal& refusal, PageContext::Voice voice)
     }
 }
 
-// ---- Page 其他 -----------------------------------------------------------------------
+// ---- Unsaved edits ---------------------------------------------------------------------
 
-void MainWindow::setUpOtherPage()
+bool MainWindow::pageHasEdits(int page) const
 {
-    struct ValueBox {
-        QLineEdit* box;
-        Bounds bounds;
-        const char* what;
-    };
-    const std::array<ValueBox, 3> boxes{{
-        {ui_->GOLD_编辑框, kGoldBounds, "金钱"},
-        {ui_->练兵值_编辑框, kTrainingBounds, "练兵值"},
-        {ui_->天赋_编辑框, kTalentBounds, "天赋数上限"},
-    }};
-    for (const ValueBox& value : boxes) {
-        acceptDigitsOnly(*value.box);
-        value.box->setToolTip(rangeTip(value.bounds));
-        connect(value.box, &QLineEdit::textChanged, this, [this, value](const QString& text) {
-            const QString clamped = clampedText(text, value.bounds);
-            if (clamped != text) {
-                const QSignalBlocker quiet(value.box);
-                value.box->setText(clamped);
-                showStatus(clampNotice(QString::fromUtf8(value.what), text, clamped, value.bounds));
-            }
-        });
-    }
-    connect(ui_->其他保存_按钮, &QPushButton::clicked, this, &MainWindow::saveOtherValues);
-}
-
-// A value the save lacks (or holds as anything but an integer) shows an empty box that
-// cannot be typed into: there is nothing to write it to, and its tooltip says so.
-void MainWindow::showOtherValues(const SaveSummary& summary)
-{
-    struct Shown {
-        QLineEdit* box;
-        std::optional<std::int64_t> value;
-        Bounds bounds;
-        SavePart part;
-    };
-    const std::array<Shown, 3> values{{
-        {ui_->GOLD_编辑框, summary.gold, kGoldBounds, SavePart::Gold},
-        {ui_->练兵值_编辑框, summary.training, kTrainingBounds, SavePart::Training},
-        {ui_->天赋_编辑框, summary.talentLimit, kTalentBounds, SavePart::TalentLimit},
-    }};
-    for (const Shown& shown : values) {
-        showValue(*shown.box, shown.value);
-        shown.box->setEnabled(shown.value.has_value());
-        shown.box->setToolTip(shown.value ? rangeTip(shown.bounds)
-                                          : QString::fromStdString(unwritableValueText(shown.part)));
+    switch (page) {
+    case GeneralsTab: return generals_->hasEdits();
+    case PartyTab: return rosters_->hasEdits(RosterPages::Roster::Party);
+    case OfficeTab: return rosters_->hasEdits(RosterPages::Roster::Office);
+    case OtherTab: return other_->hasEdits();
+    default: return false;
     }
 }
 
-void MainWindow::saveOtherValues()
+QStringList MainWindow::editedPageNames() const
 {
-    if (!state_.save) {
+    QStringList names;
+    for (const Page page : kEditablePages) {
+        if (pageHasEdits(page)) {
+            names << pageNames_[page];
+        }
+    }
+    return names;
+}
+
+void MainWindow::markUnsavedEdits()
+{
+    bool any = false;
+    for (const Page page : kEditablePages) {
+        const bool edited = pageHasEdits(page);
+        any = any || edited;
+        ui_->选择夹1->setTabText(page, edited ? QStringLiteral("*") + pageNames_[page] : pageNames_[page]);
+    }
+    setWindowTitle(any ? QStringLiteral("*") + title_ : title_);
+}
+
+bool MainWindow::settleUnsavedEdits()
+{
+    const QStringList edited = editedPageNames();
+    if (edited.isEmpty()) {
+        return true;
+    }
+    const QString question =
+        QStringLiteral("以下页面有未保存的修改：%1。\n要先保存吗？").arg(edited.join(QStringLiteral("、")));
+    switch (dialogs_.askAboutUnsavedEdits(this, question)) {
+    case UnsavedAnswer::Save: return saveEditedPages();
+    case UnsavedAnswer::Discard: return true;
+    case UnsavedAnswer::Cancel: break;
+    }
+    return false;
+}
+
+// Each write keeps the other pages' edits, so the pages are written one after another;
+// the first that cannot be written stops the rest, and the player was told why.
+bool MainWindow::saveEditedPages()
+{
+    for (const Page page : kEditablePages) {
+        if (!pageHasEdits(page)) {
+            continue;
+        }
+        if (!savePage(page)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool MainWindow::savePage(int page)
+{
+    switch (page) {
+    case GeneralsTab: return generals_->save();
+    case PartyTab: return rosters_->save(RosterPages::Roster::Party);
+    case OfficeTab: return rosters_->save(RosterPages::Roster::Office);
+    case OtherTab: return other_->save();
+    default: return false;
+    }
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (state_.save && !settleUnsavedEdits()) {
+        event->ignore();
         return;
     }
-    const OtherValues values{
-        .gold = boxValue(*ui_->GOLD_编辑框),
-        .training = boxValue(*ui_->练兵值_编辑框),
-        .talentLimit = boxValue(*ui_->天赋_编辑框),
-    };
-    const auto write = [values](SaveImage& image) { return writeOtherValues(image, values); };
-    commitEdit(write, Change::OtherValues);
+    QWidget::closeEvent(event);
 }
 
 }  // namespace korvanth

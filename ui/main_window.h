@@ -10,11 +10,13 @@
 
 // Qt
 #include <QMargins>
+#include <QStringList>
 #include <QWidget>
 
 // std
 #include <array>
 #include <memory>
+#include <optional>
 
 namespace Ui {
 class MainWindow;
@@ -23,6 +25,7 @@ class MainWindow;
 namespace korvanth {
 
 class GeneralsPage;
+class OtherValuesPage;
 class RosterPages;
 class UserDialogs;
 
@@ -41,6 +44,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Closing asks first when edits are not yet saved.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     // Startup: the skill pool shows its longest name whole.
@@ -54,30 +59,43 @@ private:
     void setUpShortcuts();
     void saveShownPage();
 
-    // Opening, and reading the open save again.
+    // Opening, changing page (which reads the open save again), writing.
     void openSave();
+    void changePage(int page);
     void reloadSave();
     // The names a save is shown with: the game's, found beside it or in the folder the
     // player chose for it; the status line says when the built-in names stand in.
     void chooseGameFolder();
-    void showNamesSource(const CatalogChoice& names);
+    void showReadStatus(const CatalogChoice& names, bool opened);
     bool commitEdit(const ImageChange& change, Change what);
-    void showSave(LoadedSave save);
+    // Shows a save on every page. After a write (written names what was written) the
+    // page that wrote shows the file as it now is, and the other pages keep their edits.
+    void showSave(LoadedSave save, Reload reload, Change written = Change::None);
     void reportFailure(const Failure& failure);
     void reportRefusal(const Refusal& refusal, PageContext::Voice voice);
 
-    [[nodiscard]] PageContext pageContext();
+    // Unsaved edits: which pages hold them, the marks that show it (a * before the
+    // window's title and the page's), and the question asked before an action drops them.
+    [[nodiscard]] bool pageHasEdits(int page) const;
+    [[nodiscard]] QStringList editedPageNames() const;
+    void markUnsavedEdits();
+    // True when the action that would drop the edits may go on: there are none, or the
+    // player chose 保存 and every edited page was written, or chose 放弃.
+    [[nodiscard]] bool settleUnsavedEdits();
+    [[nodiscard]] bool saveEditedPages();
+    bool savePage(int page);
 
-    // Page 其他: gold, training value, talent limit.
-    void setUpOtherPage();
-    void showOtherValues(const SaveSummary& summary);
-    void saveOtherValues();
+    [[nodiscard]] PageContext pageContext();
 
     std::unique_ptr<Ui::MainWindow> ui_;
     UserDialogs& dialogs_;
     EditorState state_;
     std::unique_ptr<GeneralsPage> generals_;
     std::unique_ptr<RosterPages> rosters_;
+    std::unique_ptr<OtherValuesPage> other_;
+    QString title_;          // the window's title without the mark of unsaved edits
+    QStringList pageNames_;  // the tabs' titles without it
+    int shownPage_ = 0;      // the page on show, to go back to when a page change is cancelled
     bool fittedOnScreen_ = false;
 };
 

@@ -10,6 +10,7 @@
 #include <QString>
 
 // std
+#include <cstdint>
 #include <functional>
 
 class QWidget;
@@ -19,6 +20,13 @@ class MainWindow;
 }
 
 namespace korvanth {
+
+// How a page takes a save that has just been read.
+enum class Reload : std::uint8_t {
+    Opened,     // a save newly opened: edits dropped, the first general selected
+    Reread,     // the same save read again: edits dropped, the selection kept
+    KeepEdits,  // the same save after another page wrote to it: edits and selection kept
+};
 
 struct PageContext {
     Ui::MainWindow& ui;
@@ -35,6 +43,9 @@ struct PageContext {
     std::function<void(const Refusal& refusal, Voice voice)> refuse;
     // Puts a short answer in the window's status line, in place of the last one.
     std::function<void(const QString& message)> status;
+    // Tells the window that a page's values as the player left them changed, so that it
+    // marks the edits not yet saved.
+    std::function<void()> edited;
 };
 
 }  // namespace korvanth

@@ -3,6 +3,7 @@
 // project
 #include "data/name_tables.h"
 #include "data/weapon_pool.h"
+#include "ui/list_filter.h"
 #include "ui/value_box.h"
 #include "write/limits.h"
 #include "write/rosters.h"
@@ -84,10 +85,15 @@ RosterPages::RosterPages(PageContext context) : context_(std::move(context))
 
     for (const Roster roster : {Roster::Party, Roster::Office}) {
         const RosterControls c = controls(roster);
+        connectFilter(*c.filter, *c.pool);
+        for (QPushButton* button : {c.add, c.replace, c.save}) {
+            button->setEnabled(false);  // until a save is open
+        }
         connect(c.add, &QPushButton::clicked, this, [this, roster] { addMember(roster); });
         connect(c.replace, &QPushButton::clicked, this, [this, roster] { replaceMember(roster); });
-        connect(c.save, &QPushButton::clicked, this, [this, roster] { saveRoster(roster); });
+        connect(c.save, &QPushButton::clicked, this, [this, roster] { save(roster); });
     }
+    ui.解除武将锁定_按钮->setEnabled(false);
     connect(ui.解除武将锁定_按钮, &QPushButton::clicked, this, &RosterPages::liftStoryLocks);
     connect(ui.武器增加_按钮, &QPushButton::clicked, this, [this] { stockSelectedWeapon(Stock::OneMore); });
     connect(ui.武器数量最大_按钮, &QPushButton::clicked, this, [this] { stockSelectedWeapon(Stock::Most); });
@@ -102,41 +108,59 @@ void RosterPages::showCatalog(const data::Catalog& catalog)
         for (const data::CatalogRow& general : catalog.column(data::CatalogColumn::General)) {
             addGeneralItem(pool, catalog.label(data::CatalogColumn::General, general), general.id);
         }
+        filterList(pool, controls(roster).filter->text());
     }
 }
 
-void RosterPages::show(const LoadedSave& save)
+void RosterPages::show(const LoadedSave& save, Reload party, Reload office)
 {
     if (save.catalog != catalog_) {
         catalog_ = save.catalog;
         showCatalog(*catalog_);
     }
     for (const Roster roster : {Roster::Party, Roster::Office}) {
+        const RosterControls c = controls(roster);
+        const bool keep = (roster == Roster::Party ? party : office) == Reload::KeepEdits && hasEdits(roster);
+        const Members listed = listedMembers(roster);
+        loaded_[static_cast<std::size_t>(roster)] = roster == Roster::Party ? save.rosters.party : save.rosters.office;
         const std::optional<IntegerArray>& members = loadedRoster(roster);
-        showMembers(roster, members ? members->values : Members{});
+        Members shown = members ? members->values : Members{};
+        if (keep && members) {
+            shown = listed;
+        }
+        showMembers(roster, shown);
         // A roster that cannot be listed shows no count either: there is nothing to edit.
         if (!members) {
-            showValue(*controls(roster).count, std::nullopt);
+            showValue(*c.count, std::nullopt);
+        }
+        for (QPushButton* button : {c.add, c.replace, c.save}) {
+            button->setEnabled(true);
         }
     }
+    context_.ui.解除武将锁定_按钮->setEnabled(true);
     showWeapons(save.rosters.weapons);
+}
+
+bool RosterPages::hasEdits(Roster roster) const
+{
+    const std::optional<IntegerArray>& members = loadedRoster(roster);
+    return members && listedMembers(roster) != members->values;
 }
 
 RosterPages::RosterControls RosterPages::controls(Roster roster) const
 {
     const Ui::MainWindow& ui = context_.ui;
     if (roster == Roster::Party) {
-        return {ui.队伍武将_列表框,   ui.队伍武将池_列表框, ui.队伍武将数量_编辑框, ui.队伍武将增加_按钮,
-                ui.队伍武将替换_按钮, ui.队伍保存_按钮,     SavePart::Party};
+        return {ui.队伍武将_列表框,   ui.队伍武将池_列表框, ui.队伍武将池筛选_编辑框, ui.队伍武将数量_编辑框,
+                ui.队伍武将增加_按钮, ui.队伍武将替换_按钮, ui.队伍保存_按钮,         SavePart::Party};
     }
-    return {ui.编成所武将_列表框,   ui.编成所武将池_列表框, ui.编成所武将数量_编辑框, ui.编成所武将增加_按钮,
-            ui.编成所武将替换_按钮, ui.编成所武将保存_按钮, SavePart::Office};
+    return {ui.编成所武将_列表框,   ui.编成所武将池_列表框, ui.编成所武将池筛选_编辑框, ui.编成所武将数量_编辑框,
+            ui.编成所武将增加_按钮, ui.编成所武将替换_按钮, ui.编成所武将保存_按钮,     SavePart::Office};
 }
 
 const std::optional<IntegerArray>& RosterPages::loadedRoster(Roster roster) const
 {
-    const Rosters& rosters = context_.state.save->rosters;
-    return roster == Roster::Party ? rosters.party : rosters.office;
+    return loaded_[static_cast<std::size_t>(roster)];
 }
 
 // ---- Rosters -------------------------------------------------------------------------
@@ -190,6 +214,7 @@ void RosterPages::takeMembers(Roster roster, const Edited<Members>& edited)
     if (grew) {
         c.list->scrollToBottom();
     }
+    context_.edited();
 }
 
 // Appends the pool's selected general.
@@ -219,17 +244,17 @@ void RosterPages::replaceMember(Roster roster)
 
 // Writes the list as it stands; the party writer also keeps the battle members in step.
 // A roster the save lacks is refused by the writer, with its reason.
-void RosterPages::saveRoster(Roster roster)
+bool RosterPages::save(Roster roster)
 {
     if (!context_.state.save) {
-        return;
+        return false;
     }
     const Members members = listedMembers(roster);
     const Rosters loaded = context_.state.save->rosters;
     const auto write = [roster, loaded, members](SaveImage& image) {
         return roster == Roster::Party ? writeParty(image, loaded, members) : writeOffice(image, loaded, members);
     };
-    context_.commit(write, roster == Roster::Party ? Change::Party : Change::Office);
+    return context_.commit(write, roster == Roster::Party ? Change::Party : Change::Office);
 }
 
 // ---- Page 其他: story locks ----------------------------------------------------------

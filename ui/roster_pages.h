@@ -10,6 +10,7 @@
 #include <QObject>
 
 // std
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -31,16 +32,25 @@ public:
     // Fills the general pools with a catalog's generals.
     void showCatalog(const data::Catalog& catalog);
 
-    // Shows a save just read; unsaved edits are dropped.
-    void show(const LoadedSave& save);
+    enum class Roster : std::uint8_t { Party, Office };
+
+    // Shows a save just read; with Reload::KeepEdits a roster the player changed keeps
+    // its list, otherwise edits are dropped.
+    void show(const LoadedSave& save, Reload party, Reload office);
+
+    // True when the roster's list differs from the save as read.
+    [[nodiscard]] bool hasEdits(Roster roster) const;
+
+    // Writes the roster's list as it stands; false when nothing could be written (the
+    // player was told why).
+    bool save(Roster roster);
 
 private:
-    enum class Roster { Party, Office };
-
     // The controls of one roster page and what bounds its list.
     struct RosterControls {
         QListWidget* list;
         QListWidget* pool;
+        QLineEdit* filter;
         QLineEdit* count;
         QPushButton* add;
         QPushButton* replace;
@@ -59,7 +69,6 @@ private:
     void addMember(Roster roster);
     void replaceMember(Roster roster);
     void takeMembers(Roster roster, const Edited<Members>& edited);
-    void saveRoster(Roster roster);
     // True when the open save has the roster to edit; otherwise tells the player why not.
     [[nodiscard]] bool canEdit(Roster roster);
 
@@ -76,6 +85,8 @@ private:
 
     PageContext context_;
     std::shared_ptr<const data::Catalog> catalog_;  // the names the pools show
+    // Each roster as the save on show holds it, by Roster; empty when the save lacks it.
+    std::array<std::optional<IntegerArray>, 2> loaded_;
 };
 
 }  // namespace korvanth

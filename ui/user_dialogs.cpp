@@ -6,6 +6,7 @@
 // Qt
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QWidget>
 
 namespace korvanth {
@@ -77,6 +78,23 @@ void WidgetDialogs::showMessage(QWidget* parent, const QString& text)
 {
     QMessageBox box(QMessageBox::Warning, captionOf(parent), text, QMessageBox::Ok, parent);
     box.exec();
+}
+
+// Escape and closing the box answer 取消: nothing is lost by mistake.
+UnsavedAnswer WidgetDialogs::askAboutUnsavedEdits(QWidget* parent, const QString& question)
+{
+    QMessageBox box(QMessageBox::Question, captionOf(parent), question,
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
+    box.button(QMessageBox::Save)->setText(QStringLiteral("保存"));
+    box.button(QMessageBox::Discard)->setText(QStringLiteral("放弃"));
+    box.button(QMessageBox::Cancel)->setText(QStringLiteral("取消"));
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Save: return UnsavedAnswer::Save;
+    case QMessageBox::Discard: return UnsavedAnswer::Discard;
+    default: return UnsavedAnswer::Cancel;
+    }
 }
 
 }  // namespace korvanth

@@ -1,12 +1,13 @@
 // The places where the window waits for the player: picking a save file or the game's
-// folder, and reading a message. The window asks through this interface so that tests can answer for the
-// player without a modal loop.
+// folder, reading a message, and saying what becomes of edits not yet saved. The window
+// asks through this interface so that tests can answer for the player without a modal loop.
 #pragma once
 
 // Qt
 #include <QString>
 
 // std
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 
@@ -14,6 +15,13 @@ class QFileDialog;
 class QWidget;
 
 namespace korvanth {
+
+// The player's answer when an action would drop edits not yet saved.
+enum class UnsavedAnswer : std::uint8_t {
+    Save,     // 保存: write the edits, then go on
+    Discard,  // 放弃: drop them and go on
+    Cancel,   // 取消: do nothing, the edits stay
+};
 
 class UserDialogs {
 public:
@@ -29,6 +37,9 @@ public:
 
     // Shows text until the player acknowledges it.
     virtual void showMessage(QWidget* parent, const QString& text) = 0;
+
+    // Asks whether to save the edits the question names before they are dropped.
+    [[nodiscard]] virtual UnsavedAnswer askAboutUnsavedEdits(QWidget* parent, const QString& question) = 0;
 };
 
 // Makes `dialog` ask for one existing save: Qt's own dialog rather than the desktop's,
@@ -38,13 +49,14 @@ void setUpSaveFileDialog(QFileDialog& dialog);
 // Makes `dialog` ask for one existing folder, in Qt's own dialog as above.
 void setUpFolderDialog(QFileDialog& dialog);
 
-// Qt's file dialog and a message box with one OK button.
+// Qt's file and folder dialogs, a message box with one OK button, and one with 保存 放弃 取消.
 class WidgetDialogs final : public UserDialogs {
 public:
     [[nodiscard]] std::optional<std::filesystem::path> chooseSaveFile(QWidget* parent) override;
     [[nodiscard]] std::optional<std::filesystem::path> chooseGameFolder(QWidget* parent,
                                                                         const std::filesystem::path& startIn) override;
     void showMessage(QWidget* parent, const QString& text) override;
+    [[nodiscard]] UnsavedAnswer askAboutUnsavedEdits(QWidget* parent, const QString& question) override;
 };
 
 }  // namespace korvanth

@@ -276,7 +276,8 @@ private:
 
     Status backUp()
     {
-        if (run_.hasBackedUp(target_) && !request_.backUpAgain) {
+        if (auto earlier = run_.backupOf(target_); earlier && !request_.backUpAgain) {
+            backup_ = std::move(*earlier);
             return success();
         }
         const auto written =
@@ -284,7 +285,8 @@ private:
         if (!written) {
             return failure(FailureKind::CannotBackUp, written.failure());
         }
-        run_.markBackedUp(target_);
+        backup_ = *written;
+        run_.markBackedUp(target_, *written);
         return success();
     }
 
@@ -302,7 +304,7 @@ private:
         if (e) {
             return failure(kindOf(FailureKind::CannotWrite, e), e);
         }
-        Replaced replaced{target_, std::nullopt};
+        Replaced replaced{target_, std::nullopt, backup_};
         if (auto e = files_.syncFolder(target_.parent_path())) {
             replaced.warning = failure(FailureKind::WrittenNotSynced, e);
         }
@@ -315,6 +317,7 @@ private:
     fs::path target_;
     OpenFile locked_;
     FileStatus saveStatus_;
+    fs::path backup_;
     bool checked_ = false;
 };
 

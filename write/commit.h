@@ -4,8 +4,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <optional>
-#include <set>
 
 #include "core/bytes.h"
 #include "core/result.h"
@@ -22,8 +22,17 @@ public:
 
     [[nodiscard]] FileSystem& files() const noexcept { return *files_; }
 
-    [[nodiscard]] bool hasBackedUp(const std::filesystem::path& target) const { return backedUp_.contains(target); }
-    void markBackedUp(const std::filesystem::path& target) { backedUp_.insert(target); }
+    // The backup this run made of a save (target: every link followed), the latest when
+    // it made more than one; nothing before its first write to the save.
+    [[nodiscard]] std::optional<std::filesystem::path> backupOf(const std::filesystem::path& target) const
+    {
+        const auto found = backedUp_.find(target);
+        return found == backedUp_.end() ? std::nullopt : std::optional(found->second);
+    }
+    void markBackedUp(const std::filesystem::path& target, std::filesystem::path backup)
+    {
+        backedUp_.insert_or_assign(target, std::move(backup));
+    }
 
     // Another writer holds a save's lock for a few milliseconds; one that holds it longer
     // than this is given up on (LockedByAnotherWriter).
@@ -31,7 +40,7 @@ public:
 
 private:
     FileSystem* files_;
-    std::set<std::filesystem::path> backedUp_;
+    std::map<std::filesystem::path, std::filesystem::path> backedUp_;  // save, its backup
 };
 
 // The run of this process.
@@ -47,6 +56,7 @@ struct Replacement {
 struct Replaced {
     std::filesystem::path target;    // the file replaced: the save with every link followed
     std::optional<Failure> warning;  // the new bytes are in place, but not known to be on the disk
+    std::filesystem::path backup;    // the backup of the save as it was: made now, or earlier in the run
 };
 
 // Replaces the save's content by bytes. Holds the save's exclusive lock from the first

@@ -19,14 +19,15 @@ SavedEdit readBack(const fs::path& path, const Replaced& replaced, SaveImage wri
     if (!bytes) {
         Failure warning = bytes.failure();
         warning.kind = FailureKind::WrittenNotReadBack;
-        return SavedEdit{readSave(path, std::move(written), std::move(catalog)), true, warning};
+        return SavedEdit{readSave(path, std::move(written), std::move(catalog)), true, warning, replaced.backup};
     }
-    return SavedEdit{readSave(path, SaveImage(std::move(bytes).value()), std::move(catalog)), true, replaced.warning};
+    return SavedEdit{readSave(path, SaveImage(std::move(bytes).value()), std::move(catalog)), true, replaced.warning,
+                     replaced.backup};
 }
 
 SavedEdit unwritten(LoadedSave save)
 {
-    return SavedEdit{std::move(save), false, std::nullopt};
+    return SavedEdit{std::move(save), false, std::nullopt, std::nullopt};
 }
 
 // The backup the player named, when it is one of the save's own.

@@ -18,6 +18,9 @@ struct SavedEdit {
     LoadedSave save;                 // the save as its file now holds it
     bool written = false;            // false: there was nothing to change, and nothing was written
     std::optional<Failure> warning;  // written, with something to add (Failure::afterWrite())
+    // Written: the backup of the save as it was before this run's first write to it (or,
+    // after a restore, as it was before the restore).
+    std::optional<std::filesystem::path> backup;
 };
 
 // Applies change to a copy of save's image and, when it changed anything, writes the

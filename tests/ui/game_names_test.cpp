@@ -69,6 +69,12 @@ QString folderText(const fs::path& folder)
     return QString::fromUtf8("名称取自游戏数据：") + QString::fromStdString(folder.string());
 }
 
+// The status line once a save is opened: the file, then where its names came from.
+QString openedText(const fs::path& save, const QString& names)
+{
+    return QString::fromUtf8("已打开：") + QString::fromStdString(save.string()) + QString::fromUtf8("；") + names;
+}
+
 // What the window must show for an id of a column: the game's label, or the bare number.
 QString shownFor(const json& catalog, const char* column, std::int64_t id)
 {
@@ -150,7 +156,7 @@ void GameNamesTest::showsTheGamesNames()
     Editor editor;
     editor.open(save);
     QVERIFY(editor.dialogs.messages.isEmpty());
-    QCOMPARE(editor.status(), folderText(save.parent_path()));
+    QCOMPARE(editor.status(), openedText(save, folderText(save.parent_path())));
     QCOMPARE(editor.generalNames(), QString::fromUtf8("刘备 关羽 张飞 诸葛瞻 诸葛孔明").split(' '));
 
     auto* generals = editor.get<QListWidget>("武将属性_列表框");
@@ -249,7 +255,7 @@ void GameNamesTest::fallsBackToTheBuiltInNames()
     }
     Editor editor;
     editor.open(save);
-    QCOMPARE(editor.status(), status);
+    QCOMPARE(editor.status(), openedText(save, status));
     QVERIFY(editor.dialogs.messages.isEmpty());
     QCOMPARE(editor.generalNames(), QString::fromUtf8("刘备 关羽 张飞").split(' '));
     QCOMPARE(editor.get<QListWidget>("技能池_列表框")->count(), 39);
@@ -265,7 +271,7 @@ void GameNamesTest::remembersTheChosenFolder()
     {
         Editor editor;
         editor.open(save);
-        QCOMPARE(editor.status(), QString::fromUtf8("未找到游戏数据：使用内置名称表"));
+        QCOMPARE(editor.status(), openedText(save, QString::fromUtf8("未找到游戏数据：使用内置名称表")));
         editor.chooseGameFolder(std::nullopt);
         QCOMPARE(editor.generalNames().size(), 3);
         const fs::path empty = test::testFolder();
@@ -287,7 +293,7 @@ void GameNamesTest::remembersTheChosenFolder()
     Editor next;
     next.open(sibling);
     QCOMPARE(next.generalNames().size(), kGeneralRows);
-    QCOMPARE(next.status(), folderText(game));
+    QCOMPARE(next.status(), openedText(sibling, folderText(game)));
 }
 
 }  // namespace korvanth

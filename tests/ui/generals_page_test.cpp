@@ -9,7 +9,10 @@
 #include "ui/window_driver.h"
 
 // Qt
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QCompleter>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -141,6 +144,30 @@ public:
         return rows;
     }
 
+    // The texts of a list's rows a filter leaves on show.
+    QStringList shownRows(const char* name)
+    {
+        QStringList rows;
+        auto* list = get<QListWidget>(name);
+        for (int i = 0; i < list->count(); ++i) {
+            if (!list->item(i)->isHidden())
+                rows << list->item(i)->text();
+        }
+        return rows;
+    }
+
+    // Types into a filter box; an empty text clears it.
+    void filter(const char* box, const QString& text)
+    {
+        auto* edit = get<QLineEdit>(box);
+        edit->setFocus();
+        edit->selectAll();
+        if (text.isEmpty())
+            QTest::keyClick(edit, Qt::Key_Backspace);
+        else
+            test::typeText(edit, text);
+    }
+
     // The skill list as "text=id" items.
     QStringList skills()
     {
@@ -231,7 +258,7 @@ std::vector<int> fiftySkills()
 #define COMPARE_JSON(actual, expected)                                                                          \
     do {                                                                                                        \
         const json actual_ = (actual);                                                                          \
-        const json expected_ = (expected);                                                                      \
+        const json& expected_ = (expected);                                                                     \
         QVERIFY2(actual_ == expected_, ("shown " + actual_.dump() + ", expected " + expected_.dump()).c_str()); \
     } while (false)
 
@@ -265,6 +292,8 @@ private slots:
     void savingWithoutChangesKeepsEveryByte();
     void namesTheGeneralsItCouldNotWrite();
     void pageChangeDropsUnsavedEdits();
+    void filtersTheListAndThePool();
+    void equipmentCombosFindAnyPartOfAName();
     void writesWhatTheHeadlessCommandWrites_data();
     void writesWhatTheHeadlessCommandWrites();
 };
@@ -275,7 +304,7 @@ void GeneralsPageTest::showsEveryGeneralAsRubyReadsIt_data()
 {
     QTest::addColumn<QString>("fixture");
     for (const char* fixture : {"typical", "four_skills", "poisoned", "skills_118_122", "two_records", "long_skills",
-                                "equip_forms", "name_in_string", "big", "sample"}) {
+                                "equip_forms", "name_in_string", "big", "names_in_notes", "many_records", "sample"}) {
         QTest::newRow(fixture) << QString(fixture);
     }
 }
@@ -285,15 +314,31 @@ void GeneralsPageTest::showsEveryGeneralAsRubyReadsIt()
     QFETCH(QString, fixture);
 
     const fs::path save = namedSave(fixture);
-    const std::vector<json> rows = expectedRows(test::rubyRead(save));
+    const json ruby = test::rubyRead(save);
+    const std::vector<json> rows = expectedRows(ruby);
     Editor editor;
     editor.open(save);
     expectNoMessages(editor);
 
+    // Rows of one name are told apart by a number from the second on: 刘备, 刘备 (2).
     QStringList names;
-    for (const json& row : rows)
-        names << QString::fromStdString(row["name"].get<std::string>());
+    for (const json& row : rows) {
+        const QString name = QString::fromStdString(row["name"].get<std::string>());
+        const auto before = std::count_if(names.begin(), names.end(), [&](const QString& shown) {
+            return shown == name || shown.startsWith(name + " (");
+        });
+        names << (before == 0 ? name : QString("%1 (%2)").arg(name).arg(before + 1));
+    }
     QCOMPARE(editor.generalRows(), names);
+    // The records the list cannot hold are counted under it and in the status line.
+    const std::size_t unlisted = ruby["generals"].size() - rows.size();
+    auto* label = editor.get<QLabel>("未列出武将_标签");
+    QCOMPARE(label->isVisible(), unlisted > 0);
+    if (unlisted > 0) {
+        const QString said = QString::fromUtf8("另有 %1 个武将记录未列出").arg(unlisted);
+        QCOMPARE(label->text(), said);
+        QVERIFY2(editor.status().endsWith(said), qPrintable(editor.status()));
+    }
     QCOMPARE(editor.text("属性武将数量_编辑框"), QString::number(rows.size()));
     QCOMPARE(editor.get<QListWidget>("武将属性_列表框")->currentRow(), 0);
 
@@ -510,8 +555,10 @@ void GeneralsPageTest::keepsEveryGeneralsEditsUntilSaved()
     const auto verdict = test::rubyCheck(before, save, changes);
     QVERIFY2(verdict.same, verdict.report.c_str());
 
-    // The page now shows the file as written, its first general selected.
-    QCOMPARE(editor.get<QListWidget>("武将属性_列表框")->currentRow(), 0);
+    // The page now shows the file as written, the same general selected, nothing marked.
+    QCOMPARE(editor.get<QListWidget>("武将属性_列表框")->currentRow(), 1);
+    QCOMPARE(editor.generalRows(), QString::fromUtf8("刘备 关羽 张飞 赵云").split(' '));
+    editor.selectGeneral(0);
     COMPARE_JSON(editor.shownGeneral()["skills"], json({4, 9, 26, 169, 300}));
     editor.selectGeneral(2);
     COMPARE_JSON(editor.shownGeneral()["attributes"], json({55, 5, 0, 28, 15, 40}));
@@ -732,15 +779,96 @@ void GeneralsPageTest::pageChangeDropsUnsavedEdits()
     editor.open(save);
     const json shown = editor.shownGeneral();
     editor.play("g1 武=99 兵器=0 d118 g0 防=1 s3 p118 替");
+    QCOMPARE(editor.generalRows(), QString::fromUtf8("*刘备 *关羽 张飞 赵云").split(' '));
+    editor.dialogs.unsavedAnswers.push_back(UnsavedAnswer::Discard);
     editor.showPage(OtherTab);
     editor.showPage(GeneralsTab);
 
+    QCOMPARE(editor.dialogs.questions.size(), 1);
+    QCOMPARE(editor.generalRows(), QString::fromUtf8("刘备 关羽 张飞 赵云").split(' '));
     COMPARE_JSON(editor.shownGeneral(), shown);
     editor.selectGeneral(1);
     COMPARE_JSON(editor.shownGeneral()["attributes"], json({40, 12, 8, 30, 22, 45}));
     editor.save();
     expectNoMessages(editor);
     QVERIFY(test::readBytes(save) == original);
+}
+
+// ---- Finding names ----------------------------------------------------------------------
+
+// A filter shows the rows that hold its text; what is selected, on show and edited stays.
+void GeneralsPageTest::filtersTheListAndThePool()
+{
+    Editor editor;
+    editor.open(namedSave("two_records"));
+    QCOMPARE(editor.generalRows(), QString::fromUtf8("刘备|关羽|关羽 (2)|张飞|赵云").split('|'));
+    editor.play("g2 武=55 p118");
+
+    editor.filter("武将筛选_编辑框", QString::fromUtf8("关"));
+    QCOMPARE(editor.shownRows("武将属性_列表框"), QString::fromUtf8("关羽|*关羽 (2)").split('|'));
+    editor.filter("武将筛选_编辑框", "*");  // the edited generals
+    QCOMPARE(editor.shownRows("武将属性_列表框"), QStringList{QString::fromUtf8("*关羽 (2)")});
+    editor.filter("武将筛选_编辑框", QString::fromUtf8("赵"));
+    QCOMPARE(editor.get<QListWidget>("武将属性_列表框")->currentRow(), 2);
+    QCOMPARE(editor.spinText("武属性_编辑框"), QString("55"));
+
+    // 118 (土石计〖策略〗) stays picked while the filter hides it; the filter ignores case.
+    auto* pool = editor.get<QListWidget>("技能池_列表框");
+    editor.filter("技能池筛选_编辑框", QString::fromUtf8("青龙"));
+    QCOMPARE(editor.shownRows("技能池_列表框"),
+             QString::fromUtf8("真·青龙〖将技〗 (169)|真·青龙〖将技〗 (219)").split('|'));
+    QCOMPARE(pool->selectedItems().size(), 1);
+    QCOMPARE(pool->selectedItems().first()->data(Qt::UserRole).toInt(), 118);
+    editor.filter("技能池筛选_编辑框", "");
+    QCOMPARE(editor.shownRows("技能池_列表框").size(), pool->count());
+    editor.filter("武将筛选_编辑框", "");
+    QCOMPARE(editor.shownRows("武将属性_列表框").size(), 5);
+
+    // Filtered pools and lists are clicked as before: the first 青龙 replaces 刘备's skill 200.
+    editor.filter("技能池筛选_编辑框", QString::fromUtf8("青龙"));
+    editor.play("g0 s3 d169");
+    COMPARE_JSON(editor.shownGeneral()["skills"], json({4, 9, 26, 169, 300}));
+    expectNoMessages(editor);
+}
+
+// Typing part of a name into an equipment combo offers every item that holds it, wherever
+// in the name; picking one equips it. A text that names nothing is put back.
+void GeneralsPageTest::equipmentCombosFindAnyPartOfAName()
+{
+    Editor editor;
+    editor.open(namedSave("typical"));  // 刘备 wears 短剑·真 (14)
+    auto* combo = editor.get<QComboBox>("兵器_组合框");
+    QStringList holding;
+    for (int i = 0; i < combo->count(); ++i) {
+        if (combo->itemText(i).contains(QString::fromUtf8("剑")))
+            holding << combo->itemText(i);
+    }
+    QVERIFY(holding.size() > 1);
+    QVERIFY(!holding.first().startsWith(QString::fromUtf8("剑")));
+
+    combo->lineEdit()->setFocus();
+    combo->lineEdit()->selectAll();
+    test::typeText(combo->lineEdit(), QString::fromUtf8("剑"));
+    QCompleter* completer = combo->completer();
+    QStringList offered;
+    for (int row = 0; row < completer->completionModel()->rowCount(); ++row)
+        offered << completer->completionModel()->index(row, 0).data().toString();
+    QCOMPARE(offered, holding);
+    QTRY_VERIFY(completer->popup()->isVisible());
+    QTest::keyClick(completer->popup(), Qt::Key_Down);
+    QTest::keyClick(completer->popup(), Qt::Key_Down);
+    QTest::keyClick(completer->popup(), Qt::Key_Return);
+    QCOMPARE(combo->currentText(), holding[1]);
+    const int picked = combo->currentData().toInt();
+    QCOMPARE(editor.shownGeneral()["equips"][0].get<int>(), picked);
+    QCOMPARE(editor.generalRows().first(), QString::fromUtf8("*刘备"));
+
+    combo->lineEdit()->selectAll();
+    QTest::keyClicks(combo->lineEdit(), "zzz");
+    editor.get("饰品_组合框")->setFocus();
+    QCOMPARE(combo->currentText(), holding[1]);
+    QCOMPARE(editor.shownGeneral()["equips"][0].get<int>(), picked);
+    expectNoMessages(editor);
 }
 
 // The window and korvanth-save share the writer and the rules, so the same edit makes

@@ -32,10 +32,12 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 // std
 #include <deque>
+#include <functional>
 #include <limits>
 #include <map>
 #include <memory>
@@ -132,13 +134,15 @@ private slots:
     void tabOrderSkipsTheWeaponPanel();
     void qtSpeaksChinese();
     void fileDialogAsksForSaves();
+    void unsavedEditsQuestion_data();
+    void unsavedEditsQuestion();
     void shortcuts_data();
     void shortcuts();
     void numberBoxesShowTheirRange_data();
     void numberBoxesShowTheirRange();
     void lists_data();
     void lists();
-    void nothingHappensBeforeASaveIsOpen();
+    void controlsWaitForASave();
     void showsWhatTheSaveHolds_data();
     void showsWhatTheSaveHolds();
     void savesTypedValues_data();
@@ -155,6 +159,8 @@ private slots:
     void aSaveAnotherWriterHoldsIsLeftAlone();
     void writesWhatTheHeadlessCommandWrites_data();
     void writesWhatTheHeadlessCommandWrites();
+    void answersEveryWrite_data();
+    void answersEveryWrite();
 };
 
 // ---- The form ---------------------------------------------------------------------------
@@ -173,28 +179,33 @@ void MainWindowTest::form_data()
     row("选择夹1",              "QTabWidget",  "",                 true);
     row("分组框5",              "QGroupBox",   "",                 true);
     row("标签9",                "QLabel",      "（增幅超过100消失<包括饰品属性>）", true, true);
+    row("武将筛选_编辑框",      "QLineEdit",   "",                 true);
     row("武将属性_列表框",      "QListWidget", "",                 true);
+    row("未列出武将_标签",      "QLabel",      "",                 true, true);
     row("属性武将数量_编辑框",  "QLineEdit",   "",                 false);
     row("标签23",               "QLabel",      "LV",               true);
     row("等级属性_编辑框",      "QSpinBox",    "",                 false);
     row("武属性_编辑框",        "QSpinBox",    "",                 false);
     row("速属性_编辑框",        "QSpinBox",    "",                 false);
-    row("饰品_组合框",          "QComboBox",   "",                 true);
-    row("武将属性保存_按钮",    "QPushButton", "保  存",           true);
-    row("武将技能替换_按钮",    "QPushButton", "替",               true);
+    row("饰品_组合框",          "QComboBox",   "",                 false);
+    row("武将属性保存_按钮",    "QPushButton", "保  存",           false);
+    row("武将技能替换_按钮",    "QPushButton", "替",               false);
+    row("技能池筛选_编辑框",    "QLineEdit",   "",                 true);
     row("技能池_列表框",        "QListWidget", "",                 true);
     row("标签13",               "QLabel",      "队伍武将",         true);
     row("标签20",               "QLabel",      "(编成所内的武将才有效)", true, true);
-    row("队伍武将替换_按钮",    "QPushButton", "《 替  换   ",     true);
-    row("队伍武将增加_按钮",    "QPushButton", "《 增  加   ",     true);
+    row("队伍武将替换_按钮",    "QPushButton", "《 替  换   ",     false);
+    row("队伍武将增加_按钮",    "QPushButton", "《 增  加   ",     false);
+    row("队伍武将池筛选_编辑框", "QLineEdit",  "",                 true);
     row("队伍武将池_列表框",    "QListWidget", "",                 true);
+    row("编成所武将池筛选_编辑框", "QLineEdit", "",                true);
     row("标签21",               "QLabel",      "(部分武将需随剧情发展才有效)", true, true);
-    row("编成所武将保存_按钮",  "QPushButton", "保  存",           true);
+    row("编成所武将保存_按钮",  "QPushButton", "保  存",           false);
     row("编成所武将数量_编辑框", "QLineEdit",  "",                 false);
-    row("解除武将锁定_按钮",    "QPushButton", "解锁剧情限定武将", true);
-    row("GOLD_编辑框",          "QLineEdit",   "",                 true);
+    row("解除武将锁定_按钮",    "QPushButton", "解锁剧情限定武将", false);
+    row("GOLD_编辑框",          "QLineEdit",   "",                 false);
     row("透明标签4",            "QLabel",      "天赋数上限",       true);
-    row("其他保存_按钮",        "QPushButton", "保  存",           true);
+    row("其他保存_按钮",        "QPushButton", "保  存",           false);
     row("透明标签1",            "QLabel",      "部分武将，武器，技能修改后\n不显示，是因为存档中没有对\n"
                                                "应的数据，等剧情发展到有数\n据就可以显示出来了！！！", true);
     row("分组框2",              "QGroupBox",   "",                 true);
@@ -442,13 +453,13 @@ void MainWindowTest::tabOrderSkipsTheWeaponPanel()
         QVERIFY2(!editor.get("分组框4")->isAncestorOf(focused), qPrintable(focused->objectName()));
         stops << focused->objectName();
     }
-    // Down the attributes, down the equipment, then on to the right.
+    // Down the attributes, down the equipment, then on to the right; each filter before its list.
     const QString expected = QString::fromUtf8(
         "攻属性_编辑框 防属性_编辑框 武属性_编辑框 技属性_编辑框 智属性_编辑框 速属性_编辑框 "
         "兵器_组合框 盾牌_组合框 头盔_组合框 盔甲_组合框 饰品_组合框 武将属性保存_按钮 "
-        "武将技能_列表框 武将技能替换_按钮 武将技能增加_按钮 技能池_列表框 打开存档_按钮 选择游戏文件夹_按钮 "
-        "qt_tabwidget_tabbar");
-    QCOMPARE(stops.join(' '), expected);
+        "武将技能_列表框 武将技能替换_按钮 武将技能增加_按钮 技能池筛选_编辑框 技能池_列表框 打开存档_按钮 "
+        "选择游戏文件夹_按钮 qt_tabwidget_tabbar 武将筛选_编辑框");
+    QCOMPARE(stops, expected.split(' '));
 }
 
 // ---- Qt's own texts --------------------------------------------------------------------
@@ -476,6 +487,52 @@ void MainWindowTest::fileDialogAsksForSaves()
         const QString text = dialog.labelText(label);
         QVERIFY2(text.contains(QRegularExpression(QStringLiteral("[\\x{4e00}-\\x{9fff}]"))), qPrintable(text));
     }
+}
+
+// The question about unsaved edits offers 保存 放弃 取消, in Chinese whatever Qt's
+// translations say; Escape answers 取消.
+void MainWindowTest::unsavedEditsQuestion_data()
+{
+    QTest::addColumn<QString>("press");  // a button's text, or Escape
+    QTest::addColumn<int>("answer");
+    QTest::newRow("保存") << QString::fromUtf8("保存") << static_cast<int>(UnsavedAnswer::Save);
+    QTest::newRow("放弃") << QString::fromUtf8("放弃") << static_cast<int>(UnsavedAnswer::Discard);
+    QTest::newRow("取消") << QString::fromUtf8("取消") << static_cast<int>(UnsavedAnswer::Cancel);
+    QTest::newRow("Escape") << QString("Escape") << static_cast<int>(UnsavedAnswer::Cancel);
+}
+
+void MainWindowTest::unsavedEditsQuestion()
+{
+    QFETCH(QString, press);
+    QFETCH(int, answer);
+
+    QStringList offered;
+    std::function<void()> respond = [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(widget);
+            if (!box || !box->isVisible())
+                continue;
+            for (QAbstractButton* button : box->buttons())
+                offered << button->text();
+            if (press == "Escape") {
+                QTest::keyClick(box, Qt::Key_Escape);
+            } else {
+                for (QAbstractButton* button : box->buttons()) {
+                    if (button->text() == press)
+                        button->click();
+                }
+            }
+            return;
+        }
+        QTimer::singleShot(10, respond);  // the box is not on show yet
+    };
+    QTimer::singleShot(0, respond);
+    WidgetDialogs dialogs;
+    QCOMPARE(static_cast<int>(dialogs.askAboutUnsavedEdits(nullptr, QString::fromUtf8("要先保存吗？"))), answer);
+    offered.sort();
+    QStringList expected = QString::fromUtf8("保存 放弃 取消").split(' ');
+    expected.sort();
+    QCOMPARE(offered, expected);
 }
 
 // Every list and combo box holds its table, in order, with the game's numbers as data;
@@ -526,20 +583,33 @@ void MainWindowTest::lists()
 
 // ---- Opening, showing, saving ---------------------------------------------------------------
 
-void MainWindowTest::nothingHappensBeforeASaveIsOpen()
+// Every control that needs a save is disabled until one is open; a cancelled file dialog
+// leaves them so, and neither it nor a page change says or asks anything.
+void MainWindowTest::controlsWaitForASave()
 {
+    const char* const needASave[] = {
+        "武将属性保存_按钮",   "武将技能替换_按钮",   "武将技能增加_按钮", "兵器_组合框",   "饰品_组合框",
+        "武属性_编辑框",       "队伍武将增加_按钮",   "队伍武将替换_按钮", "队伍保存_按钮", "编成所武将增加_按钮",
+        "编成所武将替换_按钮", "编成所武将保存_按钮", "解除武将锁定_按钮", "GOLD_编辑框",   "练兵值_编辑框",
+        "天赋_编辑框",         "其他保存_按钮"};
     Editor editor;
     editor.open(std::nullopt);  // the player cancels the file dialog
     editor.showPage(OtherPage);
-    editor.type("GOLD_编辑框", "5000");
-    editor.saveOtherValues();
+    QVERIFY(editor.activate());
+    QTest::keyClick(&editor.window, Qt::Key_S, Qt::ControlModifier);
     editor.showPage(NotesPage);
-
+    for (const char* control : needASave) {
+        QVERIFY2(!editor.get(control)->isEnabled(), control);
+    }
     QVERIFY(editor.dialogs.answers.empty());
     QVERIFY(editor.dialogs.messages.isEmpty());
-    QCOMPARE(editor.text("GOLD_编辑框"), QString("5000"));  // not reloaded: there is nothing to reload
     QCOMPARE(editor.text("存档路径编辑框"), QString());
-    QVERIFY(!editor.get("武属性_编辑框")->isEnabled());
+    QCOMPARE(editor.window.windowTitle(), QString::fromUtf8("Korvanth-存档修改器" KORVANTH_PROJECT_VERSION));
+
+    editor.open(copyOfSample());
+    for (const char* control : needASave) {
+        QVERIFY2(editor.get(control)->isEnabled(), control);
+    }
 }
 
 void MainWindowTest::showsWhatTheSaveHolds_data()
@@ -739,6 +809,8 @@ void MainWindowTest::shortcuts()
     QVERIFY2(editor.dialogs.messages.isEmpty(), qPrintable(editor.dialogs.messages.join('\n')));
 }
 
+// The page change reads the file again: edits the player chose to drop are gone, and a
+// change made on disk behind the window's back shows.
 void MainWindowTest::pageChangeRereadsTheFile()
 {
     Editor editor;
@@ -747,16 +819,18 @@ void MainWindowTest::pageChangeRereadsTheFile()
     editor.open(save);
     editor.showPage(OtherPage);
     editor.type("GOLD_编辑框", "777");
+    editor.dialogs.unsavedAnswers.push_back(UnsavedAnswer::Discard);
     editor.showPage(NotesPage);
 
+    QCOMPARE(editor.dialogs.questions.size(), 1);
     QCOMPARE(editor.text("GOLD_编辑框"), QString("5000"));
     QVERIFY(test::readBytes(save) == original);
 
-    // A change made on disk behind the window's back shows at the next page change.
     test::runSaveTool({"set", save.string(), "gold=4321"});
     editor.showPage(OtherPage);
     QCOMPARE(editor.text("GOLD_编辑框"), QString("4321"));
     QVERIFY(editor.dialogs.messages.isEmpty());
+    QCOMPARE(editor.dialogs.questions.size(), 1);  // nothing edited, nothing asked
 }
 
 // ---- Files that go wrong ------------------------------------------------------------------
@@ -880,6 +954,7 @@ void MainWindowTest::aSaveAnotherWriterHoldsIsLeftAlone()
 
     QCOMPARE(editor.dialogs.messages.size(), 1);
     QVERIFY2(editor.dialogs.messages[0].contains("另一个程序"), qPrintable(editor.dialogs.messages[0]));
+    QVERIFY2(editor.status().contains("另一个程序"), qPrintable(editor.status()));  // said after the box is gone
     QVERIFY(test::readBytes(save) == before);
     QCOMPARE(editor.text("GOLD_编辑框"), QString("1234"));
 }
@@ -924,6 +999,69 @@ void MainWindowTest::writesWhatTheHeadlessCommandWrites()
     QCOMPARE(command.status, 0);
     QVERIFY(editor.dialogs.messages.isEmpty());
     QVERIFY(test::readBytes(byWindow) == test::readBytes(byCommand));
+}
+
+// Every write is answered in the status line, with where the save as it was is kept; the
+// page and the general on show stay.
+void MainWindowTest::answersEveryWrite_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("edit");  // 武=77: 77 typed for 关羽; GOLD=777: typed into GOLD_编辑框; +关平: added
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("said");  // %1: the backup's path; empty when nothing is written
+
+    const auto row = [](const char* name, const char* fixture, Page page, const char* edit, const char* button,
+                        const char* said) {
+        QTest::newRow(name) << QString(fixture) << static_cast<int>(page) << QString::fromUtf8(edit)
+                            << QString::fromUtf8(button) << QString::fromUtf8(said);
+    };
+    row("武将", "typical", test::GeneralsPage, "武=77", "武将属性保存_按钮", "已保存，备份：%1");
+    row("武将 unchanged", "typical", test::GeneralsPage, "", "武将属性保存_按钮", "没有改动，存档未写入");
+    row("队伍", "typical", PartyPage, "+关平", "队伍保存_按钮", "已保存，备份：%1");
+    row("编成所", "typical", OfficePage, "+关平", "编成所武将保存_按钮", "已保存，备份：%1");
+    row("其他", "typical", OtherPage, "GOLD=777", "其他保存_按钮", "已保存，备份：%1");
+    row("unlock", "locked", OtherPage, "", "解除武将锁定_按钮", "已解锁剧情限定武将，备份：%1");  // 5, 7, 10 and 3
+    row("unlock, nothing locked", "typical", OtherPage, "", "解除武将锁定_按钮", "没有剧情限定的武将，存档未改动");
+}
+
+void MainWindowTest::answersEveryWrite()
+{
+    QFETCH(QString, fixture);
+    QFETCH(int, page);
+    QFETCH(QString, edit);
+    QFETCH(QString, button);
+    QFETCH(QString, said);
+
+    const fs::path save = test::windowFixture(fixture.toStdString());
+    const Bytes original = test::readBytes(save);
+    Editor editor;
+    editor.open(save);
+    editor.showPage(static_cast<Page>(page));
+    auto* generals = editor.get<QListWidget>("武将属性_列表框");
+    generals->setCurrentRow(1);
+    if (edit.startsWith(QString::fromUtf8("武="))) {
+        auto* box = editor.get<QSpinBox>("武属性_编辑框");
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, edit.mid(2));
+    } else if (edit.startsWith("GOLD=")) {
+        editor.type("GOLD_编辑框", edit.mid(5));
+    } else if (edit.startsWith('+')) {
+        editor.pick(page == PartyPage ? "队伍武将池_列表框" : "编成所武将池_列表框", edit.mid(1));
+        editor.click(page == PartyPage ? "队伍武将增加_按钮" : "编成所武将增加_按钮");
+    }
+    editor.click(button.toUtf8().constData());
+
+    QVERIFY2(editor.dialogs.messages.isEmpty(), qPrintable(editor.dialogs.messages.join('\n')));
+    const bool written = said.contains("%1");
+    const auto backups = listBackups(save);  // the one backup this run made, when it wrote
+    QVERIFY(backups && backups->size() == (written ? 1u : 0u));
+    QCOMPARE(editor.status(), written ? said.arg(QString::fromStdString(backups->front().path.string())) : said);
+    QCOMPARE(test::readBytes(save) != original, written);
+    QCOMPARE(editor.get<QTabWidget>("选择夹1")->currentIndex(), page);
+    QCOMPARE(generals->currentRow(), 1);
+    QCOMPARE(editor.window.windowTitle(), QString::fromUtf8("Korvanth-存档修改器" KORVANTH_PROJECT_VERSION));
 }
 
 }  // namespace korvanth

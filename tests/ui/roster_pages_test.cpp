@@ -169,6 +169,8 @@ private slots:
     void refusesPartsTheSaveLacks();
     void writesWhatTheHeadlessCommandWrites_data();
     void writesWhatTheHeadlessCommandWrites();
+    void filtersThePools_data();
+    void filtersThePools();
 };
 
 // ---- Showing -----------------------------------------------------------------------------
@@ -627,6 +629,46 @@ void RosterPagesTest::writesWhatTheHeadlessCommandWrites()
     QVERIFY2(editor.dialogs.messages.isEmpty(), qPrintable(editor.dialogs.messages.join('\n')));
     QVERIFY(test::readBytes(byWindow) != original);
     QVERIFY(test::readBytes(byWindow) == test::readBytes(byCommand));
+}
+
+// Each pool's filter shows the generals whose name holds its text; the general picked
+// stays picked, and the roster is edited as before.
+void RosterPagesTest::filtersThePools_data()
+{
+    QTest::addColumn<QString>("roster");
+    QTest::addColumn<QString>("filter");
+    QTest::newRow("队伍") << "party" << QString::fromUtf8("队伍武将池筛选_编辑框");
+    QTest::newRow("编成所") << "office" << QString::fromUtf8("编成所武将池筛选_编辑框");
+}
+
+void RosterPagesTest::filtersThePools()
+{
+    QFETCH(QString, roster);
+    QFETCH(QString, filter);
+
+    const RosterControls c = rosterControls(roster);
+    Editor editor;
+    editor.open(test::windowFixture("party_2_office_2"));
+    editor.showPage(c.page);
+    editor.pick(c.pool, QString::fromUtf8("马超"));
+    editor.type(filter.toUtf8().constData(), QString::fromUtf8("关"));
+
+    auto* pool = editor.get<QListWidget>(c.pool);
+    QStringList shown;
+    for (int row = 0; row < pool->count(); ++row) {
+        if (!pool->item(row)->isHidden())
+            shown << pool->item(row)->text();
+    }
+    QCOMPARE(shown, words("关羽 关平 关兴 关索"));
+    QCOMPARE(pool->currentItem()->text(), QString::fromUtf8("马超"));
+    editor.click(c.add);
+    editor.pick(c.pool, QString::fromUtf8("关兴"));
+    editor.click(c.add);
+    QCOMPARE(editor.members(c.list), words("刘备=7 马超=11 关兴=18"));
+
+    editor.type(filter.toUtf8().constData(), "");
+    for (int row = 0; row < pool->count(); ++row)
+        QVERIFY(!pool->item(row)->isHidden());
 }
 
 }  // namespace korvanth

@@ -41,6 +41,11 @@ public:
         failed = true;
     }
 
+    korvanth::UnsavedAnswer askAboutUnsavedEdits(QWidget* /*parent*/, const QString& /*question*/) override
+    {
+        return korvanth::UnsavedAnswer::Discard;  // nothing is edited: the pictures show the save as it is
+    }
+
     bool failed = false;
 
 private:

@@ -8,7 +8,9 @@
 #include "ui/user_dialogs.h"
 
 // Qt
+#include <QApplication>
 #include <QDir>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -30,6 +32,8 @@ public:
     std::deque<std::optional<std::filesystem::path>> answers;  // one per file dialog; nothing: cancelled
     std::deque<std::optional<std::filesystem::path>> folders;  // one per folder dialog; nothing: cancelled
     QStringList messages;
+    std::deque<UnsavedAnswer> unsavedAnswers;  // one per question about unsaved edits
+    QStringList questions;
 
     std::optional<std::filesystem::path> chooseSaveFile(QWidget* /*parent*/) override
     {
@@ -55,6 +59,18 @@ public:
     }
 
     void showMessage(QWidget* /*parent*/, const QString& text) override { messages << text; }
+
+    UnsavedAnswer askAboutUnsavedEdits(QWidget* /*parent*/, const QString& question) override
+    {
+        questions << question;
+        if (unsavedAnswers.empty()) {
+            QTest::qFail(qPrintable("the window asked what the test did not expect: " + question), __FILE__, __LINE__);
+            return UnsavedAnswer::Cancel;
+        }
+        const UnsavedAnswer answer = unsavedAnswers.front();
+        unsavedAnswers.pop_front();
+        return answer;
+    }
 };
 
 // The window remembers choices in the user's settings; a test's settings live in a folder
@@ -68,6 +84,20 @@ inline void useThrowawaySettings()
 }
 
 enum Page { GeneralsPage, PartyPage, OfficePage, OtherPage, NotesPage };
+
+// Types text as a player does: ASCII by keys, Chinese as an input method commits it.
+inline void typeText(QWidget* widget, const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80) {
+            QTest::keyClick(widget, c.toLatin1());
+        } else {
+            QInputMethodEvent commit;
+            commit.setCommitString(QString(c));
+            QApplication::sendEvent(widget, &commit);
+        }
+    }
+}
 
 // One window, shown, with the fake dialogs behind it.
 class WindowDriver {
@@ -133,7 +163,7 @@ public:
         if (keys.isEmpty()) {
             QTest::keyClick(edit, Qt::Key_Backspace);
         } else {
-            QTest::keyClicks(edit, keys);
+            typeText(edit, keys);
         }
     }
 
