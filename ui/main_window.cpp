@@ -66,6 +66,7 @@ MainWindow::MainWindow(UserDialogs& dialogs, QWidget* parent)
 
     connect(ui_->打开存档_按钮, &QPushButton::clicked, this, &MainWindow::openSave);
     connect(ui_->选择游戏文件夹_按钮, &QPushButton::clicked, this, &MainWindow::chooseGameFolder);
+    connect(ui_->恢复备份_按钮, &QPushButton::clicked, this, &MainWindow::restoreBackup);
     connect(ui_->选择夹1, &QTabWidget::currentChanged, this, &MainWindow::changePage);
 
     const QScreen* screen = this->screen();
@@ -182,6 +183,7 @@ void MainWindow::openSave()
     }
     generals_->enableAttributeBoxes();
     ui_->选择游戏文件夹_按钮->setEnabled(true);
+    ui_->恢复备份_按钮->setEnabled(true);
     showSave(std::move(loaded).value(), Reload::Opened);
     showReadStatus(names, true);
 }
@@ -266,6 +268,51 @@ void MainWindow::reloadSave()
 // file is as it was and the boxes keep what the player typed, unless the file changed
 // behind the editor's back: then what it now holds is shown, to be edited afresh. A
 // write that happened with something to add (it could not be read back) is told too.
+// 恢复备份…: the save's backups, newest first, with their times; the chosen one is put
+// back once the player has said what becomes of edits not yet saved. The save as it is
+// is backed up first, so that a restore can be undone the same way.
+void MainWindow::restoreBackup()
+{
+    if (!state_.save) {
+        return;
+    }
+    const std::filesystem::path savePath = state_.save->path;
+    const auto backups = listBackups(savePath);
+    if (!backups) {
+        reportFailure(backups.failure());
+        return;
+    }
+    if (backups->empty()) {
+        const QString text = QStringLiteral("这个存档还没有备份：编辑器在每次运行中第一次改动存档之前备份它。");
+        showStatus(text);
+        dialogs_.showMessage(this, text);
+        return;
+    }
+    QStringList rows;
+    for (auto backup = backups->rbegin(); backup != backups->rend(); ++backup) {
+        rows << QStringLiteral("%1    %2 字节").arg(QString::fromStdString(backup->time)).arg(backup->size);
+    }
+    const auto chosen = dialogs_.chooseBackup(this, rows);
+    if (!chosen || *chosen >= backups->size() || !settleUnsavedEdits()) {
+        return;
+    }
+    const Backup& backup = (*backups)[backups->size() - 1 - *chosen];
+    auto restored = korvanth::restoreBackup(savePath, backup.path, state_.save->catalog);
+    if (!restored) {
+        reportFailure(restored.failure());
+        return;
+    }
+    showSave(std::move(restored->edit.save), Reload::Opened);
+    const QString time = QString::fromStdString(backup.time);
+    showStatus(
+        restored->edit.backup
+            ? QStringLiteral("已恢复 %1 的备份；恢复前的存档已备份：%2").arg(time, toQString(*restored->edit.backup))
+            : QStringLiteral("%1 的备份与存档相同，存档未改动").arg(time));
+    if (restored->edit.warning) {
+        reportFailure(*restored->edit.warning);
+    }
+}
+
 bool MainWindow::commitEdit(const ImageChange& change, Change what)
 {
     auto written = applyEdit(*state_.save, change, what);

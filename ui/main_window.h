@@ -66,6 +66,7 @@ private:
     // The names a save is shown with: the game's, found beside it or in the folder the
     // player chose for it; the status line says when the built-in names stand in.
     void chooseGameFolder();
+    void restoreBackup();
     void showReadStatus(const CatalogChoice& names, bool opened);
     bool commitEdit(const ImageChange& change, Change what);
     // Shows a save on every page. After a write (written names what was written) the

@@ -4,9 +4,14 @@
 #include "ui/paths.h"
 
 // Qt
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLabel>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <QWidget>
 
 namespace korvanth {
@@ -95,6 +100,34 @@ UnsavedAnswer WidgetDialogs::askAboutUnsavedEdits(QWidget* parent, const QString
     case QMessageBox::Discard: return UnsavedAnswer::Discard;
     default: return UnsavedAnswer::Cancel;
     }
+}
+
+// The backups in a list, newest first; 恢复 (or a double-click) puts the selected one back.
+std::optional<std::size_t> WidgetDialogs::chooseBackup(QWidget* parent, const QStringList& backups)
+{
+    QDialog dialog(parent);
+    dialog.setWindowTitle(QStringLiteral("恢复备份"));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* label =
+        new QLabel(QStringLiteral("选择要恢复的备份（最新的在最上面）。恢复前，当前的存档也会备份。"), &dialog);
+    label->setWordWrap(true);
+    layout->addWidget(label);
+    auto* list = new QListWidget(&dialog);
+    list->setObjectName(QStringLiteral("备份_列表框"));
+    list->addItems(backups);
+    list->setCurrentRow(0);
+    layout->addWidget(list);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("恢复"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
+    layout->addWidget(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    QObject::connect(list, &QListWidget::itemDoubleClicked, &dialog, &QDialog::accept);
+    if (dialog.exec() != QDialog::Accepted || list->currentRow() < 0) {
+        return std::nullopt;
+    }
+    return static_cast<std::size_t>(list->currentRow());
 }
 
 }  // namespace korvanth

@@ -5,8 +5,10 @@
 
 // Qt
 #include <QString>
+#include <QStringList>
 
 // std
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -40,6 +42,10 @@ public:
 
     // Asks whether to save the edits the question names before they are dropped.
     [[nodiscard]] virtual UnsavedAnswer askAboutUnsavedEdits(QWidget* parent, const QString& question) = 0;
+
+    // Asks which backup to put back, from rows newest first; the chosen row, or nothing
+    // when the player cancels.
+    [[nodiscard]] virtual std::optional<std::size_t> chooseBackup(QWidget* parent, const QStringList& backups) = 0;
 };
 
 // Makes `dialog` ask for one existing save: Qt's own dialog rather than the desktop's,
@@ -49,7 +55,8 @@ void setUpSaveFileDialog(QFileDialog& dialog);
 // Makes `dialog` ask for one existing folder, in Qt's own dialog as above.
 void setUpFolderDialog(QFileDialog& dialog);
 
-// Qt's file and folder dialogs, a message box with one OK button, and one with 保存 放弃 取消.
+// Qt's file and folder dialogs, a message box with one OK button, one with 保存 放弃 取消,
+// and a list of backups with 恢复 and 取消.
 class WidgetDialogs final : public UserDialogs {
 public:
     [[nodiscard]] std::optional<std::filesystem::path> chooseSaveFile(QWidget* parent) override;
@@ -57,6 +64,7 @@ public:
                                                                         const std::filesystem::path& startIn) override;
     void showMessage(QWidget* parent, const QString& text) override;
     [[nodiscard]] UnsavedAnswer askAboutUnsavedEdits(QWidget* parent, const QString& question) override;
+    [[nodiscard]] std::optional<std::size_t> chooseBackup(QWidget* parent, const QStringList& backups) override;
 };
 
 }  // namespace korvanth

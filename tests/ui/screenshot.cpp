@@ -46,6 +46,11 @@ public:
         return korvanth::UnsavedAnswer::Discard;  // nothing is edited: the pictures show the save as it is
     }
 
+    std::optional<std::size_t> chooseBackup(QWidget* /*parent*/, const QStringList& /*backups*/) override
+    {
+        return std::nullopt;
+    }
+
     bool failed = false;
 
 private:

@@ -32,7 +32,9 @@ public:
     std::deque<std::optional<std::filesystem::path>> answers;  // one per file dialog; nothing: cancelled
     std::deque<std::optional<std::filesystem::path>> folders;  // one per folder dialog; nothing: cancelled
     QStringList messages;
-    std::deque<UnsavedAnswer> unsavedAnswers;  // one per question about unsaved edits
+    std::deque<UnsavedAnswer> unsavedAnswers;              // one per question about unsaved edits
+    std::deque<std::optional<std::size_t>> backupChoices;  // one per list of backups; nothing: cancelled
+    QList<QStringList> backupLists;                        // the lists offered, rows newest first
     QStringList questions;
 
     std::optional<std::filesystem::path> chooseSaveFile(QWidget* /*parent*/) override
@@ -59,6 +61,18 @@ public:
     }
 
     void showMessage(QWidget* /*parent*/, const QString& text) override { messages << text; }
+
+    std::optional<std::size_t> chooseBackup(QWidget* /*parent*/, const QStringList& backups) override
+    {
+        backupLists << backups;
+        if (backupChoices.empty()) {
+            QTest::qFail("the window offered backups the test did not expect", __FILE__, __LINE__);
+            return std::nullopt;
+        }
+        auto answer = backupChoices.front();
+        backupChoices.pop_front();
+        return answer;
+    }
 
     UnsavedAnswer askAboutUnsavedEdits(QWidget* /*parent*/, const QString& question) override
     {
