@@ -10,8 +10,8 @@ MarkerIndex MarkerIndex::build(const SaveImage& image, Pos from)
 {
     static const PatternSearch markers = [] {
         std::vector<std::string_view> texts;
-        for (const MarkerPattern& spec : kMarkers) {
-            texts.push_back(spec.text);
+        for (const MarkerPattern& pattern : kMarkers) {
+            texts.push_back(pattern.text);
         }
         return PatternSearch(texts);
     }();
