@@ -2,7 +2,6 @@
 
 // Qt
 #include <QApplication>
-#include <QFont>
 #include <QFontDatabase>
 #include <QStringList>
 
@@ -10,17 +9,18 @@ namespace korvanth {
 
 namespace {
 
-// Fonts with simplified Chinese glyphs: Song (serif) faces, as 新宋体 is one, then sans.
-const QStringList kSongFamilies{
-    QStringLiteral("NSimSun"),
-    QStringLiteral("SimSun"),
-    QStringLiteral("Noto Serif CJK SC"),
-    QStringLiteral("Source Han Serif SC"),
-};
-const QStringList kSansFamilies{
-    QStringLiteral("Microsoft YaHei"),     QStringLiteral("Noto Sans CJK SC"),  QStringLiteral("Source Han Sans SC"),
-    QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("WenQuanYi Zen Hei"),
-};
+// Faces with simplified Chinese glyphs, each list in the order of preference. The first
+// sans face is the platform's own interface face.
+#ifdef Q_OS_WIN
+const QStringList kSansFamilies{QStringLiteral("Microsoft YaHei UI"), QStringLiteral("Microsoft YaHei"),
+                                QStringLiteral("SimHei"), QStringLiteral("Noto Sans CJK SC")};
+#else
+const QStringList kSansFamilies{QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Source Han Sans SC"),
+                                QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("WenQuanYi Zen Hei")};
+#endif
+// Song (serif) faces, as 新宋体 is one.
+const QStringList kSongFamilies{QStringLiteral("NSimSun"), QStringLiteral("SimSun"),
+                                QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Source Han Serif SC")};
 
 QStringList installedOf(const QStringList& families)
 {
@@ -36,19 +36,22 @@ QStringList installedOf(const QStringList& families)
 
 }  // namespace
 
-void installChineseFonts()
+QFont windowFont()
 {
-    const QStringList song = installedOf(kSongFamilies);
-    const QStringList sans = installedOf(kSansFamilies);
-    QFont::insertSubstitutions(QStringLiteral("新宋体"), song + sans);
-    if (sans.isEmpty() && song.isEmpty()) {
-        return;
-    }
-    // The default font first for Latin text; Chinese glyphs come from the next family
-    // that has them.
-    QFont font = QApplication::font();
-    font.setFamilies(QStringList{font.family()} + sans + song);
-    QApplication::setFont(font);
+    // Every face of the list, installed or not: a missing one is skipped when glyphs are
+    // looked up, and the system's default stands in when none is there.
+    QFont font;
+    font.setFamilies(kSansFamilies + kSongFamilies);
+    font.setPointSize(kWindowPointSize);
+    font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
+void useWindowFonts()
+{
+    QFont::removeSubstitutions(QStringLiteral("新宋体"));
+    QFont::insertSubstitutions(QStringLiteral("新宋体"), installedOf(kSongFamilies) + installedOf(kSansFamilies));
+    QApplication::setFont(windowFont());
 }
 
 }  // namespace korvanth

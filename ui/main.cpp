@@ -2,7 +2,6 @@
 
 // project
 #include "ui/application.h"
-#include "ui/fonts.h"
 #include "ui/main_window.h"
 #include "ui/translations.h"
 #include "ui/user_dialogs.h"
@@ -12,7 +11,6 @@ int main(int argc, char* argv[])
 {
     korvanth::removeTempFilesOnInterrupt();
     korvanth::EditorApplication app(argc, argv);
-    korvanth::installChineseFonts();
     korvanth::installQtTranslations(app);
     korvanth::WidgetDialogs dialogs;
     korvanth::MainWindow window(dialogs);

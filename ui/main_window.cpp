@@ -4,6 +4,7 @@
 #include "core/version.h"
 #include "messages/failure_text.h"
 #include "messages/refusal_text.h"
+#include "ui/fonts.h"
 #include "ui/game_folders.h"
 #include "ui/generals_page.h"
 #include "ui/other_values_page.h"
@@ -50,6 +51,8 @@ QString writtenText(Change what, const std::optional<std::filesystem::path>& bac
 MainWindow::MainWindow(UserDialogs& dialogs, QWidget* parent)
     : QWidget(parent), ui_(std::make_unique<Ui::MainWindow>()), dialogs_(dialogs)
 {
+    // Before the controls exist: their sizes follow from the font.
+    useWindowFonts();
     ui_->setupUi(this);
     title_ = QStringLiteral("Korvanth-存档修改器") +
              QString::fromUtf8(kVersion.data(), static_cast<qsizetype>(kVersion.size()));
@@ -88,10 +91,33 @@ void MainWindow::placeOnScreen(const QMargins& frame)
     if (!screen) {
         return;
     }
-    const WindowPlacement placement = placeWindow(screen->availableGeometry(), frame);
+    ensurePolished();  // the style's own margins count in what the layout needs
+    frame_ = frame;
+    const WindowPlacement placement = placeWindow(screen->availableGeometry(), frame, minimumSizeHint());
     setMinimumSize(placement.minimum);
     resize(placement.size);
     move(placement.framePosition);
+}
+
+bool MainWindow::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::LayoutRequest) {
+        keepContentsWhole();
+    }
+    return handled;
+}
+
+void MainWindow::keepContentsWhole()
+{
+    const QScreen* screen = this->screen();
+    if (!screen) {
+        return;
+    }
+    const QSize minimum = placeWindow(screen->availableGeometry(), frame_, minimumSizeHint()).minimum;
+    if (minimum != minimumSize()) {
+        setMinimumSize(minimum);  // grows the window where it is smaller
+    }
 }
 
 // The window was placed for a frame the desktop had yet to draw; once it is drawn, a

@@ -43,6 +43,7 @@ public:
     void showStatus(const QString& message);
 
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     // Closing asks first when edits are not yet saved.
     void closeEvent(QCloseEvent* event) override;
@@ -54,6 +55,9 @@ private:
     // Size and place on the screen; again once the frame the desktop gives is known.
     void placeOnScreen(const QMargins& frame);
     void fitFrameOnScreen();
+    // The smallest size follows what the layout needs as it changes (polish, the fonts
+    // found, the names of a save): the window never cuts its contents.
+    void keepContentsWhole();
 
     // Keys: Ctrl+O opens a save, Ctrl+S clicks the save button of the page on show.
     void setUpShortcuts();
@@ -98,6 +102,7 @@ private:
     QStringList pageNames_;  // the tabs' titles without it
     int shownPage_ = 0;      // the page on show, to go back to when a page change is cancelled
     bool fittedOnScreen_ = false;
+    QMargins frame_;  // the frame the window was last placed for
 };
 
 }  // namespace korvanth

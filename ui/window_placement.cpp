@@ -17,12 +17,12 @@ int clampedInto(int wanted, int length, int low, int high)
 
 }  // namespace
 
-WindowPlacement placeWindow(const QRect& available, const QMargins& frame)
+WindowPlacement placeWindow(const QRect& available, const QMargins& frame, const QSize& needed)
 {
     const int frameWidth = frame.left() + frame.right();
     const int frameHeight = frame.top() + frame.bottom();
     const QSize room(std::max(1, available.width() - frameWidth), std::max(1, available.height() - frameHeight));
-    const QSize size = kWindowSize.boundedTo(room);
+    const QSize size = kWindowSize.expandedTo(needed).boundedTo(room);
 
     const QPoint wanted = available.topLeft() + kWindowOffset;
     const QPoint framePosition(

@@ -7,6 +7,7 @@
 #include "data/name_tables.h"
 #include "data/weapon_pool.h"
 #include "support/fixtures.h"
+#include "ui/fonts.h"
 #include "ui/translations.h"
 #include "ui/user_dialogs.h"
 #include "ui/window_driver.h"
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -127,6 +129,7 @@ private slots:
     void growsWithTheWindow_data();
     void growsWithTheWindow();
     void firstSizeIsTheSmallest();
+    void fontsChosenOnPurpose();
     void skillPoolShowsWholeNames();
     void placement_data();
     void placement();
@@ -248,7 +251,8 @@ void MainWindowTest::windowAndPages()
     QVERIFY(editor.exposed);
     QCOMPARE(editor.window.windowTitle(), QString::fromUtf8("Korvanth-存档修改器" KORVANTH_PROJECT_VERSION));
     QCOMPARE(editor.window.pos(), QPoint(50, 50));
-    QCOMPARE(editor.window.size(), QSize(631, 446));
+    const QSize first = kWindowSize.expandedTo(editor.window.minimumSizeHint());
+    QCOMPARE(editor.window.size(), first);
 
     auto* tabs = editor.get<QTabWidget>("选择夹1");
     QStringList titles;
@@ -257,7 +261,7 @@ void MainWindowTest::windowAndPages()
     }
     QCOMPARE(titles, QString::fromUtf8("武将 队伍 编成所 其他 说明").split(' '));
 
-    for (const QSize size : {QSize(631, 446), QSize(1000, 700)}) {
+    for (const QSize size : {first, QSize(1000, 700)}) {
         editor.window.resize(size);
         for (int page = 0; page < tabs->count(); ++page) {
             tabs->setCurrentIndex(page);
@@ -320,7 +324,7 @@ void MainWindowTest::growsWithTheWindow()
     Editor editor;
     editor.get<QTabWidget>("选择夹1")->setCurrentIndex(page);
     std::map<QString, int> firstWidths;
-    for (const QSize size : {QSize(631, 446), QSize(1000, 700)}) {
+    for (const QSize size : {editor.window.minimumSize(), QSize(1000, 700)}) {
         editor.window.resize(size);
         QApplication::processEvents();
         int rightEdge = std::numeric_limits<int>::min();
@@ -349,15 +353,35 @@ void MainWindowTest::growsWithTheWindow()
 
 // The first size is the smallest, and everything has room in it: no control is squeezed
 // below its own smallest size.
+// The window opens at the larger of its design size and what its layout needs, whatever
+// fonts the machine has, and cannot be made smaller than that.
 void MainWindowTest::firstSizeIsTheSmallest()
 {
     Editor editor;
-    QCOMPARE(editor.window.minimumSize(), QSize(631, 446));
-    const QSize needed = editor.window.minimumSizeHint();
-    QVERIFY2(needed.width() <= 631 && needed.height() <= 446,
-             qPrintable(QString("%1 x %2").arg(needed.width()).arg(needed.height())));
+    const QSize first = kWindowSize.expandedTo(editor.window.minimumSizeHint());
+    QCOMPARE(editor.window.size(), first);
+    QCOMPARE(editor.window.minimumSize(), first);
     editor.window.resize(400, 300);
-    QCOMPARE(editor.window.size(), QSize(631, 446));
+    QCOMPARE(editor.window.size(), first);
+}
+
+// Every text in the platform's Chinese face at one size, the value boxes of 其他 in a Song
+// face; on a machine that has the face (the test machines install it), that face is drawn.
+void MainWindowTest::fontsChosenOnPurpose()
+{
+    Editor editor;
+    const QFont font = editor.get("打开存档_按钮")->font();
+#ifdef Q_OS_WIN
+    QCOMPARE(font.families().value(0), QStringLiteral("Microsoft YaHei UI"));
+#else
+    QCOMPARE(font.families().value(0), QStringLiteral("Noto Sans CJK SC"));
+    QCOMPARE(QFontInfo(font).family(), QStringLiteral("Noto Sans CJK SC"));
+#endif
+    QCOMPARE(font.pointSize(), kWindowPointSize);
+    QCOMPARE(QApplication::font(), font);
+    const QFont song = editor.get("GOLD_编辑框")->font();
+    QCOMPARE(song.family(), QString::fromUtf8("新宋体"));
+    QCOMPARE(song.pointSize(), kWindowPointSize);
 }
 
 // "麒麟★夏侯墩〖将技〗 (466)" (a name two skills share, so with its id) and every other
@@ -384,29 +408,41 @@ void MainWindowTest::placement_data()
 {
     QTest::addColumn<QRect>("available");
     QTest::addColumn<QMargins>("frame");
+    QTest::addColumn<QSize>("needed");
     QTest::addColumn<QPoint>("framePosition");
     QTest::addColumn<QSize>("size");
 
     const QMargins frame(4, 30, 4, 4);
-    QTest::newRow("a roomy screen") << QRect(0, 0, 1920, 1040) << frame << QPoint(50, 50) << QSize(631, 446);
-    QTest::newRow("a panel along the top") << QRect(0, 32, 1280, 868) << frame << QPoint(50, 82) << QSize(631, 446);
-    QTest::newRow("a second screen") << QRect(1920, 0, 1280, 1024) << frame << QPoint(1970, 50) << QSize(631, 446);
-    QTest::newRow("a frame that just fits") << QRect(0, 0, 639, 480) << frame << QPoint(0, 0) << QSize(631, 446);
+    const QSize fits(500, 400);  // a layout that fits in the design's size
+    QTest::newRow("a roomy screen") << QRect(0, 0, 1920, 1040) << frame << fits << QPoint(50, 50) << QSize(631, 446);
+    QTest::newRow("a panel along the top")
+        << QRect(0, 32, 1280, 868) << frame << fits << QPoint(50, 82) << QSize(631, 446);
+    QTest::newRow("a second screen") << QRect(1920, 0, 1280, 1024) << frame << fits << QPoint(1970, 50)
+                                     << QSize(631, 446);
+    QTest::newRow("a frame that just fits")
+        << QRect(0, 0, 639, 480) << frame << fits << QPoint(0, 0) << QSize(631, 446);
     QTest::newRow("1280 x 900 at scale 2")
-        << QRect(0, 0, 640, 438) << QMargins(2, 16, 2, 2) << QPoint(5, 0) << QSize(631, 420);
+        << QRect(0, 0, 640, 438) << QMargins(2, 16, 2, 2) << fits << QPoint(5, 0) << QSize(631, 420);
     QTest::newRow("a screen smaller than the window")
-        << QRect(0, 0, 320, 240) << frame << QPoint(0, 0) << QSize(312, 206);
-    QTest::newRow("no room at all") << QRect(10, 10, 4, 4) << frame << QPoint(10, 10) << QSize(1, 1);
+        << QRect(0, 0, 320, 240) << frame << fits << QPoint(0, 0) << QSize(312, 206);
+    QTest::newRow("no room at all") << QRect(10, 10, 4, 4) << frame << fits << QPoint(10, 10) << QSize(1, 1);
+    QTest::newRow("a layout wider than the design")
+        << QRect(0, 0, 1920, 1040) << frame << QSize(702, 408) << QPoint(50, 50) << QSize(702, 446);
+    QTest::newRow("a layout taller than the design")
+        << QRect(0, 0, 1920, 1040) << frame << QSize(600, 480) << QPoint(50, 50) << QSize(631, 480);
+    QTest::newRow("a layout larger than the screen")
+        << QRect(0, 0, 800, 500) << frame << QSize(900, 600) << QPoint(0, 0) << QSize(792, 466);
 }
 
 void MainWindowTest::placement()
 {
     QFETCH(QRect, available);
     QFETCH(QMargins, frame);
+    QFETCH(QSize, needed);
     QFETCH(QPoint, framePosition);
     QFETCH(QSize, size);
 
-    const WindowPlacement placed = placeWindow(available, frame);
+    const WindowPlacement placed = placeWindow(available, frame, needed);
     QCOMPARE(placed.framePosition, framePosition);
     QCOMPARE(placed.size, size);
     QCOMPARE(placed.minimum, size);

@@ -5,7 +5,6 @@
 // names ending in -wide. Run it with QT_QPA_PLATFORM=offscreen where there is no display.
 
 // project
-#include "ui/fonts.h"
 #include "ui/main_window.h"
 #include "ui/paths.h"
 #include "ui/translations.h"
@@ -87,7 +86,6 @@ int main(int argc, char* argv[])
         std::cerr << "usage: window_screenshot SAVE FOLDER\n";
         return 2;
     }
-    korvanth::installChineseFonts();
     korvanth::installQtTranslations(app);
     OpenNamedFile dialogs(korvanth::toPath(QString::fromLocal8Bit(argv[1])));
     korvanth::MainWindow window(dialogs);
