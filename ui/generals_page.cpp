@@ -13,6 +13,7 @@
 
 // Qt
 #include <QAbstractItemView>
+#include <QCompleter>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -71,13 +72,19 @@ QListWidgetItem* selectedItem(const QListWidget& list)
     return selected.isEmpty() ? nullptr : selected.first();
 }
 
-// The drop-down of a combo is as wide as its longest name, never eliding one.
+// The drop-down of a combo, and the list of names that match what is typed into it, are
+// as wide as its longest name, never eliding one.
 void fitDropDown(QComboBox& combo)
 {
     QAbstractItemView& view = *combo.view();
     view.setTextElideMode(Qt::ElideNone);
     const int scrollBar = view.verticalScrollBar()->sizeHint().width();
-    view.setMinimumWidth(view.sizeHintForColumn(0) + 2 * view.frameWidth() + scrollBar);
+    const int width = view.sizeHintForColumn(0) + 2 * view.frameWidth() + scrollBar;
+    view.setMinimumWidth(width);
+    if (QCompleter* completer = combo.completer()) {
+        completer->popup()->setTextElideMode(Qt::ElideNone);
+        completer->popup()->setMinimumWidth(width);
+    }
 }
 
 // The rows' names, the second and later record of a name numbered: 刘备, 刘备 (2).
@@ -139,9 +146,11 @@ GeneralsPage::GeneralsPage(PageContext context) : context_(std::move(context))
     ui.技能池筛选_编辑框->setToolTip(QStringLiteral("只列出名字含有所输入文字的技能。"));
     ui.武将属性保存_按钮->setEnabled(false);  // until a save is open
 
-    // Skill names are shown whole: a name wider than the general's list goes on to a second line.
-    ui.武将技能_列表框->setWordWrap(true);
-    ui.武将技能_列表框->setTextElideMode(Qt::ElideNone);
+    // Skill names are shown whole: a name wider than its list goes on to a second line.
+    for (QListWidget* list : {ui.武将技能_列表框, ui.技能池_列表框}) {
+        list->setWordWrap(true);
+        list->setTextElideMode(Qt::ElideNone);
+    }
     const QString limit = QString::number(kSkillListLimit);
     ui.武将技能替换_按钮->setToolTip(QStringLiteral(
         "把技能池中选中的技能换到武将技能中选中的位置。剧情技能不能换下，也不能选用；同名的技能不能有两个。"));

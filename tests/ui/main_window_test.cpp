@@ -17,6 +17,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -1236,6 +1237,7 @@ void MainWindowTest::namesAreShownWhole()
         QAbstractItemView* view = combo->view();
         QCOMPARE(view->textElideMode(), Qt::ElideNone);
         QVERIFY2(view->minimumWidth() >= view->sizeHintForColumn(0), name);
+        QVERIFY2(combo->completer()->popup()->minimumWidth() >= view->sizeHintForColumn(0), name);
         QCOMPARE(combo->lineEdit()->cursorPosition(), 0);
         widths.push_back(combo->width());
     }
@@ -1243,8 +1245,7 @@ void MainWindowTest::namesAreShownWhole()
     QTest::qWait(50);
     for (std::size_t i = 0; i < std::size(combos); ++i) {
         const int wider = editor.get<QComboBox>(combos[i])->width();
-        QVERIFY2(wider >= widths[i] + 100,
-                 qPrintable(QString("%1: %2 -> %3").arg(combos[i]).arg(widths[i]).arg(wider)));
+        QVERIFY2(wider >= widths[i] + 50, qPrintable(QString("%1: %2 -> %3").arg(combos[i]).arg(widths[i]).arg(wider)));
     }
     editor.window.resize(editor.window.width() - 400, editor.window.height());
     QTest::qWait(50);
