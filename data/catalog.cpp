@@ -121,8 +121,12 @@ std::string Catalog::labelOf(CatalogColumn column, std::int64_t id) const
 
 std::string Catalog::memberLabel(std::int64_t gameId) const
 {
-    const CatalogRow* row = find(CatalogColumn::General, gameId);
-    return row ? label(CatalogColumn::General, *row) : memberName(gameId);
+    if (const CatalogRow* row = find(CatalogColumn::General, gameId)) {
+        return label(CatalogColumn::General, *row);
+    }
+    // A member no name is known for is told apart by its id: 未知 (11).
+    const std::string name = memberName(gameId);
+    return name == kUnlistedGeneralName ? name + " (" + std::to_string(gameId) + ")" : name;
 }
 
 std::string Catalog::memberName(std::int64_t gameId) const
@@ -134,7 +138,7 @@ std::string Catalog::memberName(std::int64_t gameId) const
     if (source_ == Source::BuiltIn) {
         return std::string(generalNameForCode(codeForGameId(gameId)));
     }
-    return "未知";
+    return std::string(kUnlistedGeneralName);
 }
 
 std::string Catalog::weaponName(std::int64_t id) const

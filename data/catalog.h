@@ -66,7 +66,8 @@ public:
 
     // The name of a roster member (a game id): the general's, or an "unknown" name.
     [[nodiscard]] std::string memberName(std::int64_t gameId) const;
-    // The text shown for a roster member: the general's label, or an "unknown" name.
+    // The text shown for a roster member: the general's label, or an "unknown" name; one
+    // without any name carries its id, "未知 (11)".
     [[nodiscard]] std::string memberLabel(std::int64_t gameId) const;
 
     // The name shown for a weapon of the inventory; empty for an id without one.

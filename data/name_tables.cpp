@@ -42,8 +42,6 @@ constexpr std::array<NamedId, 96> kGeneralCodeNames{{
 }};
 static_assert(std::ranges::is_sorted(kGeneralCodeNames, {}, &NamedId::id), "generalNameForCode searches by code");
 
-constexpr std::string_view kUnlistedGeneralName = "未知";
-
 constexpr bool isGeneralName(const NamedId& entry)
 {
     return !isUnknownName(entry.name);

@@ -39,8 +39,10 @@ inline constexpr int kWeaponIdBound = 600;
 [[nodiscard]] std::span<const std::string_view> generalSearchNames() noexcept;
 
 // The name shown for a roster code: codes 7..100, 214 and 215 are listed (codes 7..100 without a general
-// give "未知1" … "未知38"); any other code, negative or above 255 included, gives "未知".
+// give "未知1" … "未知38"); any other code, negative or above 255 included, gives "未知"
+// (kUnlistedGeneralName).
 [[nodiscard]] std::string_view generalNameForCode(int code) noexcept;
+inline constexpr std::string_view kUnlistedGeneralName = "未知";
 
 // The name shown for a weapon id in the inventory; the empty text for an id without a name (every multiple
 // of five except 470 and 475, anything below 11 or at or above kWeaponIdBound).

@@ -97,26 +97,17 @@ GeneralRecord readGeneralRecord(const SaveImage& image, std::string name, Pos na
     return record;
 }
 
-GeneralList readGeneralList(const SaveImage& image, std::span<const std::string> names, Pos from)
+std::vector<GeneralRecord> readGenerals(const SaveImage& image, std::span<const std::string> names, Pos from)
 {
     const PatternSearch search(std::vector<std::string_view>(names.begin(), names.end()));
     const auto records = findGeneralRecords(image, search, from);
-    GeneralList generals;
+    std::vector<GeneralRecord> generals;
     for (std::size_t i = 0; i < names.size(); ++i) {
         for (const Pos pos : records[i]) {
-            if (generals.listed.size() == kMaxGeneralRows) {
-                ++generals.unlisted;
-            } else {
-                generals.listed.push_back(readGeneralRecord(image, names[i], pos));
-            }
+            generals.push_back(readGeneralRecord(image, names[i], pos));
         }
     }
     return generals;
-}
-
-std::vector<GeneralRecord> readGenerals(const SaveImage& image, std::span<const std::string> names, Pos from)
-{
-    return readGeneralList(image, names, from).listed;
 }
 
 }  // namespace korvanth

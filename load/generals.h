@@ -15,9 +15,6 @@
 
 namespace korvanth {
 
-// The general list holds at most this many rows; further records are not listed.
-inline constexpr std::size_t kMaxGeneralRows = 99;
-
 inline constexpr std::size_t kAttributeCount = 6;  // 武 技 智 防 速 攻
 inline constexpr std::size_t kEquipmentSlots = 5;  // 兵器 盾牌 头盔 盔甲 饰品
 
@@ -59,20 +56,10 @@ struct GeneralRecord {
 // Values that cannot be found are left 0 or empty, and the layout says so.
 [[nodiscard]] GeneralRecord readGeneralRecord(const SaveImage& image, std::string name, Pos namePos);
 
-// The generals of a save as the general list shows them: the first kMaxGeneralRows
-// accepted records, and how many more the save holds.
-struct GeneralList {
-    std::vector<GeneralRecord> listed;
-    std::size_t unlisted = 0;  // accepted records beyond the list's rows
-};
-
 // Every accepted record of every general named, from `from` on (the start of the dump the
 // game loads its state from), in the order of the names and, for one general, in file
-// order. Pass each name once (one listed twice gives its records twice); the record test
-// guards every hit.
-[[nodiscard]] GeneralList readGeneralList(const SaveImage& image, std::span<const std::string> names, Pos from = 1);
-
-// The listed records alone: at most kMaxGeneralRows.
+// order: as many as the save holds. Pass each name once (one listed twice gives its
+// records twice); the record test guards every hit.
 [[nodiscard]] std::vector<GeneralRecord> readGenerals(const SaveImage& image, std::span<const std::string> names,
                                                       Pos from = 1);
 

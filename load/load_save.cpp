@@ -67,9 +67,7 @@ LoadedSave readSave(std::filesystem::path path, SaveImage image, std::shared_ptr
     save.markers = MarkerIndex::build(save.image, save.stateStart);
     save.summary = readSummary(save.image, save.markers);
     save.rosters = readRosters(save.image, save.markers, save.stateStart);
-    GeneralList generals = readGeneralList(save.image, save.catalog->searchNames(), save.stateStart);
-    save.generals = std::move(generals.listed);
-    save.unlistedGenerals = generals.unlisted;
+    save.generals = readGenerals(save.image, save.catalog->searchNames(), save.stateStart);
     return save;
 }
 

@@ -28,8 +28,7 @@ struct LoadedSave {
     MarkerIndex markers;
     SaveSummary summary;
     Rosters rosters;
-    std::vector<GeneralRecord> generals;  // the rows of the general list
-    std::size_t unlistedGenerals = 0;     // records of generals beyond those rows
+    std::vector<GeneralRecord> generals;  // the rows of the general list, every record the save holds
 };
 
 // Reads a whole file. Fails, naming the file, when it cannot be read, is anything but a

@@ -97,6 +97,15 @@ std::string unwritableValueText(SavePart part)
 
 namespace {
 
+// A database file as the archive names it (Data\Skills.rvdata2), with the separator of
+// the running system: Data/Skills.rvdata2 on Linux.
+std::string entryName(std::string entry)
+{
+    std::ranges::replace(entry, '\\', static_cast<char>(std::filesystem::path::preferred_separator));
+    std::ranges::replace(entry, '/', static_cast<char>(std::filesystem::path::preferred_separator));
+    return entry;
+}
+
 std::string readOnlyReason(const Failure& failure)
 {
     if (!failure.error) {
@@ -171,10 +180,24 @@ std::string failureText(const Failure& failure)
         return "游戏数据包" + file + "已损坏或不是本游戏的数据包（第 " + std::to_string(failure.position) +
                " 字节处）。";
     case FailureKind::GameDataBroken:
-        return "游戏数据“" + failure.entry + "”已损坏或不是本游戏的数据" +
+        return "游戏数据“" + entryName(failure.entry) + "”已损坏或不是本游戏的数据" +
                (failure.position > 0 ? "（第 " + std::to_string(failure.position) + " 字节处）" : std::string()) + "。";
     }
     return "操作失败。";
+}
+
+std::string unwritableSaveText(const Failure& failure)
+{
+    const std::string file = displayName(failure.path);
+    const std::string why = [&]() -> std::string {
+        switch (failure.kind) {
+        case FailureKind::ReadOnly: return "是只读的（" + readOnlyReason(failure) + "）";
+        case FailureKind::HardLinked:
+            return "有 " + failure.detail + " 个名字（硬链接），替换它会让其他名字仍指向旧的存档";
+        default: return "无法写入（" + systemErrorText(failure.error) + "）";
+        }
+    }();
+    return "存档" + file + why + "：可以查看，不能保存。";
 }
 
 std::string builtInNamesText(const Failure& reason)

@@ -30,6 +30,10 @@ namespace korvanth {
 // was written and what is not known of it.
 [[nodiscard]] std::string failureText(const Failure& failure);
 
+// Why a save just opened cannot be saved (checkSaveWritable's failure: read-only, hard
+// linked, not writable by the user): it can be looked at, not saved.
+[[nodiscard]] std::string unwritableSaveText(const Failure& failure);
+
 // Why the names compiled into the program are in use instead of the game's: no game data
 // was found ("未找到游戏数据：使用内置名称表"), or the failure's text when what was found
 // could not be read.

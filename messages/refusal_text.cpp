@@ -26,7 +26,8 @@ std::string refusalText(const Refusal& refusal)
         return "第 " + std::to_string(refusal.index + 1) + " 个技能“" + refusal.name + "”是剧情技能，不能替换。";
     case RefusalKind::ProtectedPoolSkill: return "“" + refusal.name + "”是剧情技能，不能选用。";
     case RefusalKind::SkillNotInPool: return "技能 " + id + " 不在技能池中。";
-    case RefusalKind::SkillListFull: return "技能已有 " + limit + " 个，不能再增加。";
+    case RefusalKind::SkillListFull:
+        return "技能已有 " + std::to_string(refusal.count) + " 个，上限 " + limit + "，不能再增加。";
     case RefusalKind::SkillRemoved: return "技能只能替换或增加，不能删除。";
     case RefusalKind::EquipmentNotInSlot: return "装备 " + id + " 不在" + slotName(refusal.slot) + "的装备列表中。";
     case RefusalKind::NoPoolGeneral: return "请先在武将池中选一名武将。";

@@ -59,7 +59,8 @@ TEST(GameCatalog, HoldsExactlyTheGamesEntriesAndTellsRepeatedNamesApartById)
     EXPECT_EQ(catalog.labelOf(CatalogColumn::Skill, 169), "169");  // the game has no skill 169
     EXPECT_EQ(catalog.memberLabel(8), "关羽 (8)");
     EXPECT_EQ(catalog.memberName(8), "关羽");
-    EXPECT_EQ(catalog.memberLabel(11), "未知");
+    EXPECT_EQ(catalog.memberLabel(11), "未知 (11)");
+    EXPECT_EQ(catalog.memberName(11), "未知");
     // Built-in names repeat too; they are labelled the same way.
     EXPECT_EQ(Catalog::builtIn()->labelOf(CatalogColumn::Skill, 406), "豪风〖将技〗 (406)");
     EXPECT_EQ(Catalog::builtIn()->labelOf(CatalogColumn::Shield, 241), "皮盾");

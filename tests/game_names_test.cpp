@@ -167,10 +167,12 @@ TEST(GameNames, BrokenOrMissingDataGivesTheBuiltInNamesAndSaysWhy)
     const fs::path empty = test::testFolder();
     const struct {
         std::vector<std::string> args;
-        const char* says;
+        std::string says;
     } cases[] = {
+        // The database file is named the running system's way: Data/Skills.rvdata2 here.
         {{"show", save.string()},
-         "游戏数据“Data\\Skills.rvdata2”已损坏或不是本游戏的数据（第 1 字节处）。使用内置名称表。\n"},
+         "游戏数据“" + (fs::path("Data") / "Skills.rvdata2").string() +
+             "”已损坏或不是本游戏的数据（第 1 字节处）。使用内置名称表。\n"},
         {{"show", save.string(), "--game", empty.string()}, "未找到游戏数据：使用内置名称表\n"},
     };
     for (const auto& c : cases) {

@@ -42,7 +42,7 @@ void expectRowsMatchRuby(const fs::path& path)
 {
     const auto generals = readGenerals(load(path).image, data::Catalog::builtIn()->searchNames());
     const auto rows = expectedRows(test::rubyRead(path));
-    ASSERT_EQ(generals.size(), std::min(rows.size(), kMaxGeneralRows));
+    ASSERT_EQ(generals.size(), rows.size());
     for (std::size_t i = 0; i < generals.size(); ++i) {
         const auto& general = generals[i];
         const auto& ruby = rows[i];
@@ -109,16 +109,13 @@ TEST(GeneralFixtures, SavingWithoutChangesKeepsEveryByte)
     }
 }
 
-TEST(GeneralList, CountsTheRecordsItDoesNotList)
+TEST(GeneralList, ListsEveryRecord)
 {
-    for (const auto& [fixture, listed, unlisted] : {std::tuple{"many_records", 99u, 17u},
-                                                    {"big", 99u, 0u},
-                                                    {"names_in_notes", 7u, 0u},
-                                                    {"no_generals", 0u, 0u}}) {
+    for (const auto& [fixture, listed] :
+         {std::tuple{"many_records", 116u}, {"big", 99u}, {"names_in_notes", 7u}, {"no_generals", 0u}}) {
         SCOPED_TRACE(fixture);
         const LoadedSave save = load(test::fixture(fixture));
         EXPECT_EQ(save.generals.size(), listed);
-        EXPECT_EQ(save.unlistedGenerals, unlisted);
     }
 }
 

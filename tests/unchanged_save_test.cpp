@@ -113,13 +113,13 @@ json sizeOf(const json& list)
     return list.is_null() ? json(nullptr) : json(list.size());
 }
 
-// Ruby's generals in the order of the general list: by the name table, at most 99.
+// Ruby's generals in the order of the general list: by the name table.
 std::vector<json> listedGenerals(const json& ruby)
 {
     std::vector<json> rows;
     for (const auto name : data::generalSearchNames()) {
         for (const auto& general : ruby["generals"]) {
-            if (general["name"] == name && rows.size() < kMaxGeneralRows)
+            if (general["name"] == name)
                 rows.push_back(general);
         }
     }

@@ -1,5 +1,6 @@
 // The game folders the player chose with 选择游戏文件夹…, remembered across runs for the
-// folder of the save they were chosen for (in the user's settings, QSettings).
+// folder of the save they were chosen for, and the folder of the save opened last (in the
+// user's settings, QSettings).
 #pragma once
 
 // std
@@ -13,5 +14,10 @@ namespace korvanth {
 
 // Remembers gameFolder for every save in the folder of saveFile.
 void rememberGameFolder(const std::filesystem::path& saveFile, const std::filesystem::path& gameFolder);
+
+// The folder of the save opened last, where the open dialog starts while no save is open;
+// nothing before the first save is opened.
+[[nodiscard]] std::optional<std::filesystem::path> lastSaveFolder();
+void rememberSaveFolder(const std::filesystem::path& saveFile);
 
 }  // namespace korvanth

@@ -12,6 +12,10 @@
 #include "ui_main_window.h"
 
 // Qt
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QLineEdit>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStringList>
 
@@ -68,6 +72,21 @@ QListWidgetItem* selectedItem(const QListWidget& list)
     return selected.isEmpty() ? nullptr : selected.first();
 }
 
+// The drop-down of a combo, and the list of names that match what is typed into it, are
+// as wide as its longest name, never eliding one.
+void fitDropDown(QComboBox& combo)
+{
+    QAbstractItemView& view = *combo.view();
+    view.setTextElideMode(Qt::ElideNone);
+    const int scrollBar = view.verticalScrollBar()->sizeHint().width();
+    const int width = view.sizeHintForColumn(0) + 2 * view.frameWidth() + scrollBar;
+    view.setMinimumWidth(width);
+    if (QCompleter* completer = combo.completer()) {
+        completer->popup()->setTextElideMode(Qt::ElideNone);
+        completer->popup()->setMinimumWidth(width);
+    }
+}
+
 // The rows' names, the second and later record of a name numbered: 刘备, 刘备 (2).
 std::vector<QString> rowLabels(const std::vector<GeneralRecord>& generals)
 {
@@ -105,11 +124,16 @@ GeneralsPage::GeneralsPage(PageContext context) : context_(std::move(context))
         connect(box, &QSpinBox::valueChanged, this, [this, k](int value) { storeAttribute(k, value); });
     }
     ui.等级属性_编辑框->setRange(0, static_cast<int>(kLevelBounds.high));
+    ui.等级属性_编辑框->setToolTip(QStringLiteral("等级只能查看，不能在这里修改。"));
 
     const std::array<QComboBox*, kEquipmentSlots> combos = equipmentCombos();
     for (std::size_t slot = 0; slot < kEquipmentSlots; ++slot) {
-        connect(combos[slot], &QComboBox::currentIndexChanged, this,
-                [this, slot](int index) { storeEquipment(slot, index); });
+        connect(combos[slot], &QComboBox::currentIndexChanged, this, [this, slot](int index) {
+            storeEquipment(slot, index);
+            if (QLineEdit* shown = equipmentCombos()[slot]->lineEdit()) {
+                shown->setCursorPosition(0);  // a long name shows its start
+            }
+        });
     }
 
     for (QComboBox* combo : combos) {
@@ -118,9 +142,26 @@ GeneralsPage::GeneralsPage(PageContext context) : context_(std::move(context))
     }
     connectFilter(*ui.武将筛选_编辑框, *ui.武将属性_列表框);
     connectFilter(*ui.技能池筛选_编辑框, *ui.技能池_列表框);
-    for (QPushButton* button : {ui.武将技能替换_按钮, ui.武将技能增加_按钮, ui.武将属性保存_按钮}) {
-        button->setEnabled(false);  // until a save is open
+    ui.武将筛选_编辑框->setToolTip(QStringLiteral("只列出名字含有所输入文字的武将；输入 * 列出有未保存修改的武将。"));
+    ui.技能池筛选_编辑框->setToolTip(QStringLiteral("只列出名字含有所输入文字的技能。"));
+    ui.武将属性保存_按钮->setEnabled(false);  // until a save is open
+
+    // Skill names are shown whole: a name wider than its list goes on to a second line.
+    for (QListWidget* list : {ui.武将技能_列表框, ui.技能池_列表框}) {
+        list->setWordWrap(true);
+        list->setTextElideMode(Qt::ElideNone);
     }
+    const QString limit = QString::number(kSkillListLimit);
+    ui.武将技能替换_按钮->setToolTip(QStringLiteral(
+        "把技能池中选中的技能换到武将技能中选中的位置。剧情技能不能换下，也不能选用；同名的技能不能有两个。"));
+    ui.武将技能增加_按钮->setToolTip(
+        QStringLiteral("把技能池中选中的技能加到武将技能的末尾，最多 %1 个。剧情技能不能选用；同名的技能不能有两个。")
+            .arg(limit));
+    ui.技能池_列表框->setToolTip(
+        QStringLiteral("双击技能：武将技能中选中的技能可以换下时换成它，否则把它加到末尾（最多 %1 个）。").arg(limit));
+    updateButtons();
+    connect(ui.技能池_列表框, &QListWidget::itemSelectionChanged, this, &GeneralsPage::updateButtons);
+    connect(ui.武将技能_列表框, &QListWidget::itemSelectionChanged, this, &GeneralsPage::updateButtons);
 
     connect(ui.武将属性_列表框, &QListWidget::currentRowChanged, this, &GeneralsPage::selectGeneral);
     connect(ui.武将技能替换_按钮, &QPushButton::clicked, this, &GeneralsPage::replaceSkill);
@@ -174,6 +215,7 @@ void GeneralsPage::showCatalog(const data::Catalog& catalog)
             combos[slot]->addItem(textOf(catalog.label(column, row)), idData(row.id));
         }
         catalogItems_[slot] = combos[slot]->count();
+        fitDropDown(*combos[slot]);
     }
     QListWidget& pool = *context_.ui.技能池_列表框;
     pool.clear();
@@ -206,11 +248,7 @@ void GeneralsPage::show(const LoadedSave& save, Reload reload)
     edited_ = std::move(edited);
     labels_ = rowLabels(generals_);
 
-    Ui::MainWindow& ui = context_.ui;
-    for (QPushButton* button : {ui.武将技能替换_按钮, ui.武将技能增加_按钮, ui.武将属性保存_按钮}) {
-        button->setEnabled(true);
-    }
-    showUnlisted(save.unlistedGenerals);
+    context_.ui.武将属性保存_按钮->setEnabled(true);
     if (generals_.empty()) {
         fillList(-1);
         clearView();
@@ -237,7 +275,8 @@ void GeneralsPage::fillList(int selected)
         item->setData(Qt::UserRole, QVariant::fromValue<qlonglong>(generals_[row].position));
         markRow(static_cast<int>(row));
     }
-    if (selected >= 0) {
+    // A row the filter hides is not selected: the general stays on show, named by the title.
+    if (selected >= 0 && !list.item(selected)->isHidden()) {
         list.setCurrentRow(selected);
     }
     context_.ui.属性武将数量_编辑框->setText(QString::number(list.count()));
@@ -269,17 +308,11 @@ bool GeneralsPage::hasEdits() const
     return false;
 }
 
-// The list holds at most kMaxGeneralRows rows; the label under it says what it leaves out.
-void GeneralsPage::showUnlisted(std::size_t count)
-{
-    QLabel& label = *context_.ui.未列出武将_标签;
-    label.setText(count == 0 ? QString() : QStringLiteral("另有 %1 个武将记录未列出").arg(count));
-    label.setVisible(count > 0);
-}
-
+// The detail pane's title names the general on show, whether or not the list shows it.
 void GeneralsPage::showGeneral(int row)
 {
     shown_ = row;
+    context_.ui.分组框5->setTitle(labels_[static_cast<std::size_t>(row)]);
     const GeneralValues& general = edited_[static_cast<std::size_t>(row)];
     const std::array<QSpinBox*, kAttributeCount> boxes = attributeBoxes();
     for (std::size_t k = 0; k < kAttributeCount; ++k) {
@@ -307,6 +340,8 @@ void GeneralsPage::showEquipment(std::size_t slot, std::int64_t loaded, std::int
         combo.addItem(textOf(choices[i].name), idData(choices[i].id));
     }
     combo.setCurrentIndex(combo.findData(idData(edited)));
+    combo.lineEdit()->setCursorPosition(0);  // a name too long for the box shows its start
+    fitDropDown(combo);
 }
 
 void GeneralsPage::showSkills(const std::vector<std::int64_t>& skills)
@@ -318,12 +353,14 @@ void GeneralsPage::showSkills(const std::vector<std::int64_t>& skills)
         item->setData(Qt::UserRole, idData(id));
     }
     context_.ui.武将技能数量_编辑框->setText(QString::number(list.count()));
+    updateButtons();
 }
 
 // A save without generals shows none: no values of an earlier save are left on screen.
 void GeneralsPage::clearView()
 {
     shown_ = -1;
+    context_.ui.分组框5->setTitle(QString());
     for (QSpinBox* box : attributeBoxes()) {
         const QSignalBlocker quiet(box);
         box->clear();
@@ -370,11 +407,13 @@ void GeneralsPage::storeAttribute(std::size_t k, int typed)
         QSpinBox* box = attributeBoxes()[k];
         const QSignalBlocker quiet(box);
         box->setValue(value);
-        context_.status(clampNotice(QString::fromUtf8(kAttributeNames[k]), QString::number(typed),
-                                    QString::number(value), kAttributeBounds));
     }
     general->attributes[k] = value;
     noteEdit();
+    if (value != typed) {
+        context_.status(clampNotice(QString::fromUtf8(kAttributeNames[k]), QString::number(typed),
+                                    QString::number(value), kAttributeBounds));
+    }
 }
 
 void GeneralsPage::storeEquipment(std::size_t slot, int index)
@@ -392,6 +431,17 @@ void GeneralsPage::storeEquipment(std::size_t slot, int index)
     }
     general->equipment[slot] = *chosen;
     noteEdit();
+}
+
+// 替 needs a skill of the general and one of the pool, 增 one of the pool, each selected
+// where the player can see it (a filter that hides the selection clears it).
+void GeneralsPage::updateButtons()
+{
+    Ui::MainWindow& ui = context_.ui;
+    const bool general = context_.state.save && shown_ >= 0;
+    const bool pool = poolSkill().has_value();
+    ui.武将技能替换_按钮->setEnabled(general && pool && selectedSkill().has_value());
+    ui.武将技能增加_按钮->setEnabled(general && pool);
 }
 
 std::optional<std::int64_t> GeneralsPage::poolSkill() const

@@ -63,7 +63,6 @@ private:
     void fillList(int selected);
     void markRow(int row);
     [[nodiscard]] bool isEdited(std::size_t row) const;
-    void showUnlisted(std::size_t count);
 
     // Showing: what the view holds comes from edited_; filling it stores nothing.
     void showGeneral(int row);
@@ -75,6 +74,8 @@ private:
     // operations and straight into edited_, so switching generals keeps what was done to each.
     void noteEdit();
     void selectGeneral(int row);
+    // Enables the buttons that act on a selection while it is there; one place for all of them.
+    void updateButtons();
     void storeAttribute(std::size_t k, int typed);
     void storeEquipment(std::size_t slot, int index);
     void replaceSkill();

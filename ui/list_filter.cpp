@@ -10,7 +10,14 @@ namespace korvanth {
 
 void filterItem(QListWidgetItem& item, const QString& filter)
 {
-    item.setHidden(!item.text().contains(filter, Qt::CaseInsensitive));
+    const bool hidden = !item.text().contains(filter, Qt::CaseInsensitive);
+    item.setHidden(hidden);
+    // Nothing hidden stays selected: a button acts only on what the player can see.
+    QListWidget* list = item.listWidget();
+    if (hidden && list && (item.isSelected() || list->currentItem() == &item)) {
+        list->setCurrentItem(nullptr);
+        list->clearSelection();
+    }
 }
 
 void filterList(QListWidget& list, const QString& filter)

@@ -10,7 +10,8 @@ class QString;
 namespace korvanth {
 
 // Shows the item when its text holds the filter (letters in any case); an empty filter
-// shows every item. What is selected and current does not change.
+// shows every item. An item the filter hides is no longer selected nor current, so that
+// nothing acts on what the player cannot see.
 void filterItem(QListWidgetItem& item, const QString& filter);
 void filterList(QListWidget& list, const QString& filter);
 

@@ -12,6 +12,7 @@
 #include "ui/roster_pages.h"
 #include "ui/user_dialogs.h"
 #include "ui/window_placement.h"
+#include "write/commit.h"
 
 // generated from main_window.ui
 #include "ui_main_window.h"
@@ -19,6 +20,9 @@
 // Qt
 #include <QCloseEvent>
 #include <QKeySequence>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
@@ -40,10 +44,11 @@ constexpr std::array<Page, 4> kEditablePages{GeneralsTab, PartyTab, OfficeTab, O
 QString writtenText(Change what, const std::optional<std::filesystem::path>& backup)
 {
     if (what == Change::Unlock) {
-        return backup ? QStringLiteral("已解锁剧情限定武将，备份：%1").arg(toQString(*backup))
+        return backup ? QStringLiteral("已解锁剧情限定武将，备份：%1").arg(displayPath(*backup))
                       : QStringLiteral("没有剧情限定的武将，存档未改动");
     }
-    return backup ? QStringLiteral("已保存，备份：%1").arg(toQString(*backup)) : QStringLiteral("没有改动，存档未写入");
+    return backup ? QStringLiteral("已保存，备份：%1").arg(displayPath(*backup))
+                  : QStringLiteral("没有改动，存档未写入");
 }
 
 }  // namespace
@@ -80,7 +85,16 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::showStatus(const QString& message)
 {
-    ui_->状态栏->showMessage(message);
+    // What saving from the question about unsaved edits answered stays, before the answer
+    // to the action that asked.
+    QString said = message;
+    if (!settled_.isEmpty()) {
+        said = message.isEmpty() ? settled_ : settled_ + QStringLiteral("；") + message;
+        settled_.clear();
+    }
+    ui_->状态栏->showMessage(said);
+    ui_->状态栏->setToolTip(said);
+    statusAnswersEdit_ = false;
 }
 
 // ---- Size and place -------------------------------------------------------------------
@@ -153,17 +167,24 @@ void MainWindow::setUpShortcuts()
     connect(save, &QShortcut::activated, this, &MainWindow::saveShownPage);
 }
 
+// Ctrl+S always answers: with nothing to save, or a save that cannot be written, it says so.
 // Page 说明 has nothing to save.
 void MainWindow::saveShownPage()
 {
-    QPushButton* const saveButtons[] = {ui_->武将属性保存_按钮, ui_->队伍保存_按钮, ui_->编成所武将保存_按钮,
-                                        ui_->其他保存_按钮, nullptr};
-    const int page = ui_->选择夹1->currentIndex();
-    if (page < 0 || page >= static_cast<int>(std::size(saveButtons))) {
+    QPushButton* const pageSaveButtons[] = {ui_->武将属性保存_按钮, ui_->队伍保存_按钮, ui_->编成所武将保存_按钮,
+                                            ui_->其他保存_按钮, nullptr};
+    if (!state_.save) {
+        showStatus(QStringLiteral("没有打开的存档，无从保存：请先打开存档。"));
         return;
     }
-    QPushButton* button = saveButtons[page];
-    if (button && button->isEnabled()) {
+    const int page = ui_->选择夹1->currentIndex();
+    QPushButton* button =
+        page >= 0 && page < static_cast<int>(std::size(pageSaveButtons)) ? pageSaveButtons[page] : nullptr;
+    if (!button) {
+        showStatus(QStringLiteral("这一页没有可保存的内容。"));
+    } else if (!button->isEnabled()) {
+        showStatus(unwritable_);
+    } else {
         button->click();
     }
 }
@@ -177,8 +198,18 @@ PageContext MainWindow::pageContext()
         .commit = [this](const ImageChange& change, Change what) { return commitEdit(change, what); },
         .tell = [this](const QString& message) { dialogs_.showMessage(this, message); },
         .refuse = [this](const Refusal& refusal, PageContext::Voice voice) { reportRefusal(refusal, voice); },
-        .status = [this](const QString& message) { showStatus(message); },
-        .edited = [this] { markUnsavedEdits(); },
+        .status =
+            [this](const QString& message) {
+                showStatus(message);
+                statusAnswersEdit_ = true;
+            },
+        .edited =
+            [this] {
+                if (statusAnswersEdit_) {
+                    showStatus(QString());
+                }
+                markUnsavedEdits();
+            },
     };
 }
 
@@ -197,21 +228,60 @@ void MainWindow::widenSkillPool()
 // The file is chosen first: cancelling the dialog leaves the edits as they are.
 void MainWindow::openSave()
 {
-    const auto file = dialogs_.chooseSaveFile(this);
-    if (!file || !settleUnsavedEdits()) {
+    std::error_code ec;
+    const std::filesystem::path startIn = state_.save ? std::filesystem::absolute(state_.save->path, ec).parent_path()
+                                                      : lastSaveFolder().value_or(std::filesystem::path());
+    if (const auto file = dialogs_.chooseSaveFile(this, startIn)) {
+        openSaveFile(*file);
+    }
+}
+
+void MainWindow::openSaveFile(const std::filesystem::path& file)
+{
+    const auto forgetSettled = qScopeGuard([this] { settled_.clear(); });
+    if (!settleUnsavedEdits()) {
         return;
     }
-    const CatalogChoice names = chooseCatalog(*file, chosenGameFolder(*file));
-    auto loaded = loadSave(*file, names.catalog);
+    const CatalogChoice names = chooseCatalog(file, chosenGameFolder(file));
+    auto loaded = loadSave(file, names.catalog);
     if (!loaded) {
         reportFailure(loaded.failure());
         return;
     }
+    rememberSaveFolder(file);
+    clearFilters();
     generals_->enableAttributeBoxes();
     ui_->选择游戏文件夹_按钮->setEnabled(true);
-    ui_->恢复备份_按钮->setEnabled(true);
     showSave(std::move(loaded).value(), Reload::Opened);
     showReadStatus(names, true);
+}
+
+// Another save starts with every list whole: the filters of the last one are emptied. Every
+// filter box of the window is named "…筛选_编辑框".
+void MainWindow::clearFilters()
+{
+    static const QRegularExpression filterName(QStringLiteral("筛选_编辑框$"));
+    for (QLineEdit* filter : findChildren<QLineEdit*>(filterName)) {
+        filter->clear();
+    }
+}
+
+std::vector<QPushButton*> MainWindow::saveButtons() const
+{
+    return {ui_->武将属性保存_按钮, ui_->队伍保存_按钮,     ui_->编成所武将保存_按钮,
+            ui_->其他保存_按钮,     ui_->解除武将锁定_按钮, ui_->恢复备份_按钮};
+}
+
+// Whether the open save can be written is checked each time it is shown: a save made
+// read-only meanwhile is said before anything is typed for it.
+void MainWindow::showWritability()
+{
+    const Status writable = checkSaveWritable(state_.save->path);
+    unwritable_ = writable ? QString() : QString::fromStdString(unwritableSaveText(writable.failure()));
+    for (QPushButton* button : saveButtons()) {
+        button->setEnabled(static_cast<bool>(writable));
+        button->setToolTip(unwritable_);
+    }
 }
 
 // 选择游戏文件夹…: the open save is read again with the names of the folder chosen, which
@@ -233,6 +303,7 @@ void MainWindow::chooseGameFolder()
         reportFailure(*names.fallback);
         return;
     }
+    const auto forgetSettled = qScopeGuard([this] { settled_.clear(); });
     if (!settleUnsavedEdits()) {
         return;
     }
@@ -247,18 +318,17 @@ void MainWindow::chooseGameFolder()
 }
 
 // The status line once a save is read with the names chosen for it: the file (when newly
-// opened), where the names came from (or why the built-in ones stand in), and the records
-// the general list cannot hold.
+// opened) and where the names came from (or why the built-in ones stand in).
 void MainWindow::showReadStatus(const CatalogChoice& names, bool opened)
 {
     QStringList said;
     if (opened) {
-        said << QStringLiteral("已打开：%1").arg(toQString(state_.save->path));
+        said << QStringLiteral("已打开：%1").arg(displayPath(state_.save->path));
     }
     said << (names.fallback ? QString::fromStdString(builtInNamesText(*names.fallback))
-                            : QStringLiteral("名称取自游戏数据：") + toQString(names.catalog->folder()));
-    if (const std::size_t unlisted = state_.save->unlistedGenerals; unlisted != 0) {
-        said << QStringLiteral("另有 %1 个武将记录未列出").arg(unlisted);
+                            : QStringLiteral("名称取自游戏数据：") + displayPath(names.catalog->folder()));
+    if (opened && !unwritable_.isEmpty()) {
+        said << unwritable_;
     }
     showStatus(said.join(QStringLiteral("；")));
 }
@@ -267,6 +337,7 @@ void MainWindow::showReadStatus(const CatalogChoice& names, bool opened)
 // becomes of edits not yet saved; 取消 stays on the page.
 void MainWindow::changePage(int page)
 {
+    const auto forgetSettled = qScopeGuard([this] { settled_.clear(); });
     if (state_.save && !settleUnsavedEdits()) {
         const QSignalBlocker quiet(ui_->选择夹1);
         ui_->选择夹1->setCurrentIndex(shownPage_);
@@ -319,6 +390,7 @@ void MainWindow::restoreBackup()
         rows << QStringLiteral("%1    %2 字节").arg(QString::fromStdString(backup->time)).arg(backup->size);
     }
     const auto chosen = dialogs_.chooseBackup(this, rows);
+    const auto forgetSettled = qScopeGuard([this] { settled_.clear(); });
     if (!chosen || *chosen >= backups->size() || !settleUnsavedEdits()) {
         return;
     }
@@ -332,7 +404,7 @@ void MainWindow::restoreBackup()
     const QString time = QString::fromStdString(backup.time);
     showStatus(
         restored->edit.backup
-            ? QStringLiteral("已恢复 %1 的备份；恢复前的存档已备份：%2").arg(time, toQString(*restored->edit.backup))
+            ? QStringLiteral("已恢复 %1 的备份；恢复前的存档已备份：%2").arg(time, displayPath(*restored->edit.backup))
             : QStringLiteral("%1 的备份与存档相同，存档未改动").arg(time));
     if (restored->edit.warning) {
         reportFailure(*restored->edit.warning);
@@ -368,10 +440,11 @@ void MainWindow::showSave(LoadedSave save, Reload reload, Change written)
     };
     state_.save = std::move(save);
     const LoadedSave& shown = *state_.save;
-    ui_->存档路径编辑框->setText(toQString(shown.path));
+    ui_->存档路径编辑框->setText(displayPath(shown.path));
     generals_->show(shown, reloadOf(Change::Generals));
     rosters_->show(shown, reloadOf(Change::Party), reloadOf(Change::Office));
     other_->show(shown.summary, reloadOf(Change::OtherValues));
+    showWritability();
     markUnsavedEdits();
 }
 
@@ -386,6 +459,7 @@ void MainWindow::reportRefusal(const Refusal& refusal, PageContext::Voice voice)
 {
     const QString text = QString::fromStdString(refusalText(refusal));
     showStatus(text);
+    statusAnswersEdit_ = true;
     const bool known = refusal.kind == RefusalKind::DuplicateSkill || refusal.kind == RefusalKind::DuplicateGeneral ||
                        refusal.kind == RefusalKind::RosterMissing;
     if (voice == PageContext::Voice::Aloud && known) {
@@ -445,9 +519,11 @@ bool MainWindow::settleUnsavedEdits()
 }
 
 // Each write keeps the other pages' edits, so the pages are written one after another;
-// the first that cannot be written stops the rest, and the player was told why.
+// the first that cannot be written stops the rest, and the player was told why. What the
+// writes answered is kept for the action that asked (settled_).
 bool MainWindow::saveEditedPages()
 {
+    QStringList answers;
     for (const Page page : kEditablePages) {
         if (!pageHasEdits(page)) {
             continue;
@@ -455,7 +531,12 @@ bool MainWindow::saveEditedPages()
         if (!savePage(page)) {
             return false;
         }
+        const QString answer = ui_->状态栏->currentMessage();
+        if (!answers.contains(answer)) {
+            answers << answer;
+        }
     }
+    settled_ = answers.join(QStringLiteral("；"));
     return true;
 }
 

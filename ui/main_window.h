@@ -15,12 +15,16 @@
 
 // std
 #include <array>
+#include <filesystem>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace Ui {
 class MainWindow;
 }
+
+class QPushButton;
 
 namespace korvanth {
 
@@ -39,8 +43,13 @@ public:
     MainWindow(const MainWindow&) = delete;
     MainWindow& operator=(const MainWindow&) = delete;
 
-    // Puts a message in the status line at the bottom of the window.
+    // Puts a message in the status line at the bottom of the window, in place of the last
+    // one; the whole message is its tooltip, for a line too narrow to show it.
     void showStatus(const QString& message);
+
+    // Opens a save as 打开存档 does once the file is chosen: edits not yet saved are
+    // settled first, and a file that cannot be opened is said as usual.
+    void openSaveFile(const std::filesystem::path& file);
 
 protected:
     bool event(QEvent* event) override;
@@ -63,8 +72,14 @@ private:
     void setUpShortcuts();
     void saveShownPage();
 
-    // Opening, changing page (which reads the open save again), writing.
+    // Opening, changing page (which reads the open save again), writing. The dialog starts
+    // in the open save's folder, or in the folder of the save opened last.
     void openSave();
+    void clearFilters();
+    // The buttons that write the open save; disabled, with the reason in their tooltip and
+    // unwritable_, while the save cannot be written (read-only, a second name).
+    [[nodiscard]] std::vector<QPushButton*> saveButtons() const;
+    void showWritability();
     void changePage(int page);
     void reloadSave();
     // The names a save is shown with: the game's, found beside it or in the folder the
@@ -98,6 +113,13 @@ private:
     std::unique_ptr<GeneralsPage> generals_;
     std::unique_ptr<RosterPages> rosters_;
     std::unique_ptr<OtherValuesPage> other_;
+    QString unwritable_;  // why the open save cannot be written; empty when it can
+    // The status line answers an edit (a refusal, a number brought into range): the next
+    // edit that goes through clears it.
+    bool statusAnswersEdit_ = false;
+    // What saving from the question about unsaved edits answered, for the action that
+    // asked to say first; empty outside such an action.
+    QString settled_;
     QString title_;          // the window's title without the mark of unsaved edits
     QStringList pageNames_;  // the tabs' titles without it
     int shownPage_ = 0;      // the page on show, to go back to when a page change is cancelled

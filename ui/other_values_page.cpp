@@ -50,9 +50,11 @@ OtherValuesPage::OtherValuesPage(PageContext context) : context_(std::move(conte
             if (clamped != text) {
                 const QSignalBlocker quiet(value.box);
                 value.box->setText(clamped);
-                context_.status(clampNotice(QString::fromUtf8(value.what), text, clamped, value.bounds));
             }
             context_.edited();
+            if (clamped != text) {
+                context_.status(clampNotice(QString::fromUtf8(value.what), text, clamped, value.bounds));
+            }
         });
     }
     context_.ui.其他保存_按钮->setEnabled(false);

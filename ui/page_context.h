@@ -41,10 +41,11 @@ struct PageContext {
     // missing part there too.
     enum class Voice : std::uint8_t { Quiet, Aloud };
     std::function<void(const Refusal& refusal, Voice voice)> refuse;
-    // Puts a short answer in the window's status line, in place of the last one.
+    // Puts a short answer to an edit in the window's status line, in place of the last one.
     std::function<void(const QString& message)> status;
     // Tells the window that a page's values as the player left them changed, so that it
-    // marks the edits not yet saved.
+    // marks the edits not yet saved; an answer to an earlier edit (a refusal) is cleared
+    // from the status line. Call it before saying anything of the edit.
     std::function<void()> edited;
 };
 

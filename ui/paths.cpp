@@ -1,6 +1,7 @@
 #include "ui/paths.h"
 
 // Qt
+#include <QDir>
 #include <QFile>
 
 namespace korvanth {
@@ -23,6 +24,11 @@ QString toQString(const std::filesystem::path& path)
 #else
     return QFile::decodeName(QByteArray::fromStdString(path.string()));
 #endif
+}
+
+QString displayPath(const std::filesystem::path& path)
+{
+    return QDir::toNativeSeparators(toQString(path));
 }
 
 }  // namespace korvanth

@@ -5,6 +5,7 @@
 #include "data/weapon_pool.h"
 #include "ui/list_filter.h"
 #include "ui/value_box.h"
+#include "write/edit_operations.h"
 #include "write/limits.h"
 #include "write/rosters.h"
 
@@ -86,8 +87,15 @@ RosterPages::RosterPages(PageContext context) : context_(std::move(context))
     for (const Roster roster : {Roster::Party, Roster::Office}) {
         const RosterControls c = controls(roster);
         connectFilter(*c.filter, *c.pool);
-        for (QPushButton* button : {c.add, c.replace, c.save}) {
-            button->setEnabled(false);  // until a save is open
+        c.filter->setToolTip(QStringLiteral("只列出名字含有所输入文字的武将。"));
+        const QString limit = QString::number(rosterLimit(c.part));
+        c.add->setToolTip(
+            QStringLiteral("把武将池中选中的武将加到名单末尾，最多 %1 名；同名的武将不能有两个。").arg(limit));
+        c.replace->setToolTip(QStringLiteral("把武将池中选中的武将换到名单中选中的位置；同名的武将不能有两个。"));
+        c.save->setEnabled(false);  // until a save is open
+        updateButtons(roster);
+        for (QListWidget* list : {c.list, c.pool}) {
+            connect(list, &QListWidget::itemSelectionChanged, this, [this, roster] { updateButtons(roster); });
         }
         connect(c.add, &QPushButton::clicked, this, [this, roster] { addMember(roster); });
         connect(c.replace, &QPushButton::clicked, this, [this, roster] { replaceMember(roster); });
@@ -120,8 +128,10 @@ void RosterPages::show(const LoadedSave& save, Reload party, Reload office)
     }
     for (const Roster roster : {Roster::Party, Roster::Office}) {
         const RosterControls c = controls(roster);
-        const bool keep = (roster == Roster::Party ? party : office) == Reload::KeepEdits && hasEdits(roster);
+        const Reload reload = roster == Roster::Party ? party : office;
+        const bool keep = reload == Reload::KeepEdits && hasEdits(roster);
         const Members listed = listedMembers(roster);
+        const std::optional<std::size_t> selected = selectedRow(*c.list);
         loaded_[static_cast<std::size_t>(roster)] = roster == Roster::Party ? save.rosters.party : save.rosters.office;
         const std::optional<IntegerArray>& members = loadedRoster(roster);
         Members shown = members ? members->values : Members{};
@@ -129,13 +139,16 @@ void RosterPages::show(const LoadedSave& save, Reload party, Reload office)
             shown = listed;
         }
         showMembers(roster, shown);
+        // The same save read again (after a write, say) keeps the member selected.
+        if (reload != Reload::Opened && selected && *selected < static_cast<std::size_t>(c.list->count())) {
+            c.list->setCurrentRow(static_cast<int>(*selected));
+        }
         // A roster that cannot be listed shows no count either: there is nothing to edit.
         if (!members) {
             showValue(*c.count, std::nullopt);
         }
-        for (QPushButton* button : {c.add, c.replace, c.save}) {
-            button->setEnabled(true);
-        }
+        c.save->setEnabled(true);
+        updateButtons(roster);
     }
     context_.ui.解除武将锁定_按钮->setEnabled(true);
     showWeapons(save.rosters.weapons);
@@ -184,6 +197,17 @@ Members RosterPages::listedMembers(Roster roster) const
         members.push_back(gameIdOf(*list.item(row)));
     }
     return members;
+}
+
+// 增  加 needs a general of the pool, 替  换 a member too, each selected where the player
+// can see it (a filter that hides the selection clears it).
+void RosterPages::updateButtons(Roster roster)
+{
+    const RosterControls c = controls(roster);
+    const bool open = context_.state.save.has_value();
+    const bool pool = selectedItem(*c.pool) != nullptr;
+    c.add->setEnabled(open && pool);
+    c.replace->setEnabled(open && pool && selectedItem(*c.list) != nullptr);
 }
 
 bool RosterPages::canEdit(Roster roster)

@@ -69,6 +69,8 @@ private:
     void addMember(Roster roster);
     void replaceMember(Roster roster);
     void takeMembers(Roster roster, const Edited<Members>& edited);
+    // Enables the buttons that act on a selection while it is there; one place for all of them.
+    void updateButtons(Roster roster);
     // True when the open save has the roster to edit; otherwise tells the player why not.
     [[nodiscard]] bool canEdit(Roster roster);
 

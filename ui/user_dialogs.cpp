@@ -7,10 +7,13 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -34,6 +37,24 @@ std::optional<std::filesystem::path> chosenPath(QFileDialog& dialog)
         return std::nullopt;
     }
     return toPath(files.first());
+}
+
+// Room the title bar takes besides the title: the icon and the buttons beside it.
+constexpr int kTitleBarExtra = 160;
+
+// A message box is as wide as its text, and a short text would cut the title; the box is
+// made wide enough for the whole title.
+void fitTitle(QMessageBox& box)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid) {
+        return;
+    }
+    QFont titleFont = box.font();
+    titleFont.setBold(true);  // some desktops draw titles bold
+    const int width = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + kTitleBarExtra;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                  grid->columnCount());
 }
 
 }  // namespace
@@ -64,9 +85,10 @@ void setUpFolderDialog(QFileDialog& dialog)
     dialog.setLabelText(QFileDialog::Reject, QStringLiteral("取消"));
 }
 
-std::optional<std::filesystem::path> WidgetDialogs::chooseSaveFile(QWidget* parent)
+std::optional<std::filesystem::path> WidgetDialogs::chooseSaveFile(QWidget* parent,
+                                                                   const std::filesystem::path& startIn)
 {
-    QFileDialog dialog(parent, captionOf(parent));
+    QFileDialog dialog(parent, captionOf(parent), toQString(startIn));
     setUpSaveFileDialog(dialog);
     return chosenPath(dialog);
 }
@@ -82,6 +104,7 @@ std::optional<std::filesystem::path> WidgetDialogs::chooseGameFolder(QWidget* pa
 void WidgetDialogs::showMessage(QWidget* parent, const QString& text)
 {
     QMessageBox box(QMessageBox::Warning, captionOf(parent), text, QMessageBox::Ok, parent);
+    fitTitle(box);
     box.exec();
 }
 
@@ -95,6 +118,7 @@ UnsavedAnswer WidgetDialogs::askAboutUnsavedEdits(QWidget* parent, const QString
     box.button(QMessageBox::Cancel)->setText(QStringLiteral("取消"));
     box.setDefaultButton(QMessageBox::Save);
     box.setEscapeButton(QMessageBox::Cancel);
+    fitTitle(box);
     switch (box.exec()) {
     case QMessageBox::Save: return UnsavedAnswer::Save;
     case QMessageBox::Discard: return UnsavedAnswer::Discard;

@@ -29,8 +29,10 @@ class UserDialogs {
 public:
     virtual ~UserDialogs() = default;
 
-    // Asks for the save file to open; nothing when the player cancels.
-    [[nodiscard]] virtual std::optional<std::filesystem::path> chooseSaveFile(QWidget* parent) = 0;
+    // Asks for the save file to open, starting in startIn (empty: wherever the dialog
+    // likes); nothing when the player cancels.
+    [[nodiscard]] virtual std::optional<std::filesystem::path> chooseSaveFile(QWidget* parent,
+                                                                              const std::filesystem::path& startIn) = 0;
 
     // Asks for the game's folder (the one holding Data or Game.rgss3a), starting in
     // startIn; nothing when the player cancels.
@@ -59,7 +61,8 @@ void setUpFolderDialog(QFileDialog& dialog);
 // and a list of backups with 恢复 and 取消.
 class WidgetDialogs final : public UserDialogs {
 public:
-    [[nodiscard]] std::optional<std::filesystem::path> chooseSaveFile(QWidget* parent) override;
+    [[nodiscard]] std::optional<std::filesystem::path> chooseSaveFile(QWidget* parent,
+                                                                      const std::filesystem::path& startIn) override;
     [[nodiscard]] std::optional<std::filesystem::path> chooseGameFolder(QWidget* parent,
                                                                         const std::filesystem::path& startIn) override;
     void showMessage(QWidget* parent, const QString& text) override;

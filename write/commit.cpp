@@ -86,6 +86,25 @@ SystemResult<Bytes> readToEnd(FileSystem& files, FileHandle file, std::uintmax_t
     }
 }
 
+// The save at target (its status as given) may be replaced by the running user: it has one
+// name and a write bit, and the system would let the user write it. Failures name shownAs.
+Status checkReplaceable(FileSystem& files, const fs::path& target, const FileStatus& status, const fs::path& shownAs)
+{
+    if (status.links > 1) {
+        Failure linked = failureOf(FailureKind::HardLinked, shownAs);
+        linked.detail = std::to_string(status.links);
+        return linked;
+    }
+    if ((status.mode & kAnyWriteBit) == 0) {
+        return failureOf(FailureKind::ReadOnly, shownAs);
+    }
+    if (const auto refused = files.checkWritable(target)) {
+        return failureOf(isPermissionError(refused) ? FailureKind::ReadOnly : kindOf(FailureKind::CannotWrite, refused),
+                         shownAs, refused);
+    }
+    return success();
+}
+
 // One replacement of a save, step by step; each step fails with the failure to report.
 class SaveReplacer {
 public:
@@ -194,23 +213,7 @@ private:
         return success();
     }
 
-    Status checkWritable()
-    {
-        if (saveStatus_.links > 1) {
-            Failure linked = failure(FailureKind::HardLinked);
-            linked.detail = std::to_string(saveStatus_.links);
-            return linked;
-        }
-        if ((saveStatus_.mode & kAnyWriteBit) == 0) {
-            return failure(FailureKind::ReadOnly);
-        }
-        if (const auto refused = files_.checkWritable(target_)) {
-            return failure(
-                isPermissionError(refused) ? FailureKind::ReadOnly : kindOf(FailureKind::CannotWrite, refused),
-                refused);
-        }
-        return success();
-    }
+    Status checkWritable() { return checkReplaceable(files_, target_, saveStatus_, request_.path); }
 
     // The new content in a temporary file beside the save, with the save's owner, group,
     // mode and extended attributes, flushed to the disk.
@@ -332,6 +335,19 @@ WriteRun& processRun()
 Result<Replaced> replaceSave(const Replacement& replacement, WriteRun& run)
 {
     return SaveReplacer(replacement, run).run();
+}
+
+Status checkSaveWritable(const fs::path& path, FileSystem& files)
+{
+    const auto target = files.resolve(path);
+    if (!target) {
+        return failureOf(FailureKind::CannotRead, path, target.failure());
+    }
+    const auto status = files.status(*target);
+    if (!status) {
+        return failureOf(FailureKind::CannotRead, path, status.failure());
+    }
+    return checkReplaceable(files, *target, *status, path);
 }
 
 Result<Bytes> readWholeFile(FileSystem& files, const fs::path& path, const fs::path& shownAs)

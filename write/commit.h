@@ -75,6 +75,11 @@ struct Replaced {
 // result is success, with a warning if the folder could not be flushed.
 [[nodiscard]] Result<Replaced> replaceSave(const Replacement& replacement, WriteRun& run = processRun());
 
+// Whether replaceSave could write the save now as far as its name and permissions go: the
+// same refusals (HardLinked, ReadOnly, CannotWrite), found without writing, so that the
+// window can say so when the save is opened.
+[[nodiscard]] Status checkSaveWritable(const std::filesystem::path& path, FileSystem& files = systemFileSystem());
+
 // Reads a whole file through files. Refuses anything but a regular file (NotAFile) and
 // anything larger than a save can be (FileTooLarge); failures name shownAs.
 [[nodiscard]] Result<Bytes> readWholeFile(FileSystem& files, const std::filesystem::path& path,

@@ -51,7 +51,7 @@ std::optional<Refusal> refuseReplacing(const data::Catalog& catalog, const Skill
 std::optional<Refusal> refuseAppending(std::size_t size)
 {
     if (size >= static_cast<std::size_t>(kSkillListLimit)) {
-        return Refusal{.kind = RefusalKind::SkillListFull, .limit = kSkillListLimit};
+        return Refusal{.kind = RefusalKind::SkillListFull, .limit = kSkillListLimit, .count = size};
     }
     return std::nullopt;
 }

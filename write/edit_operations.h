@@ -24,7 +24,7 @@ enum class RefusalKind : std::uint8_t {
     ProtectedSkill,      // index, id, name: that skill of the list is a story skill, never replaced
     ProtectedPoolSkill,  // id, name: a story skill of the pool, never given
     SkillNotInPool,      // id: no skill of the pool has that id
-    SkillListFull,       // limit: no more skills are added from this many on
+    SkillListFull,       // count, limit: the list holds count skills; none are added from limit on
     SkillRemoved,        // a new list shorter than the old one
     EquipmentNotInSlot,  // id, slot: not an item of the slot, nor the general's own
     NoPoolGeneral,       // nothing picked in the general pool
@@ -46,6 +46,7 @@ struct Refusal {
     std::int64_t id = 0;     // a skill, item, weapon id or a roster code
     std::size_t index = 0;   // a 0-based place in a list
     std::int64_t limit = 0;  // the bound that was reached
+    std::size_t count = 0;   // how many the list holds
     std::size_t slot = 0;    // an equipment slot, 0 兵器 … 4 饰品
     SavePart part = SavePart::None;
 

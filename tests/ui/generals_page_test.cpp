@@ -12,6 +12,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QCompleter>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -219,14 +220,13 @@ fs::path namedSave(const QString& name)
     return test::windowFixture(name.toStdString());
 }
 
-// The rows the general list must show: Ruby's generals in the order of the name table,
-// at most 99.
+// The rows the general list must show: Ruby's generals in the order of the name table.
 std::vector<json> expectedRows(const json& ruby)
 {
     std::vector<json> rows;
     for (const auto name : data::generalSearchNames()) {
         for (const auto& general : ruby["generals"]) {
-            if (general["name"] == name && rows.size() < 99)
+            if (general["name"] == name)
                 rows.push_back(general);
         }
     }
@@ -283,6 +283,7 @@ private slots:
     void clampsTypedAttributes_data();
     void clampsTypedAttributes();
     void keepsEveryGeneralsEditsUntilSaved();
+    void editsARecordPastThe99th();
     void picksEquipment_data();
     void picksEquipment();
     void offersOnlyTheShownGeneralsOwnIds();
@@ -330,15 +331,8 @@ void GeneralsPageTest::showsEveryGeneralAsRubyReadsIt()
         names << (before == 0 ? name : QString("%1 (%2)").arg(name).arg(before + 1));
     }
     QCOMPARE(editor.generalRows(), names);
-    // The records the list cannot hold are counted under it and in the status line.
-    const std::size_t unlisted = ruby["generals"].size() - rows.size();
-    auto* label = editor.get<QLabel>("未列出武将_标签");
-    QCOMPARE(label->isVisible(), unlisted > 0);
-    if (unlisted > 0) {
-        const QString said = QString::fromUtf8("另有 %1 个武将记录未列出").arg(unlisted);
-        QCOMPARE(label->text(), said);
-        QVERIFY2(editor.status().endsWith(said), qPrintable(editor.status()));
-    }
+    // Every record the save holds is listed, past the 99th too.
+    QCOMPARE(rows.size(), ruby["generals"].size());
     QCOMPARE(editor.text("属性武将数量_编辑框"), QString::number(rows.size()));
     QCOMPARE(editor.get<QListWidget>("武将属性_列表框")->currentRow(), 0);
 
@@ -562,6 +556,33 @@ void GeneralsPageTest::keepsEveryGeneralsEditsUntilSaved()
     COMPARE_JSON(editor.shownGeneral()["skills"], json({4, 9, 26, 169, 300}));
     editor.selectGeneral(2);
     COMPARE_JSON(editor.shownGeneral()["attributes"], json({55, 5, 0, 28, 15, 40}));
+}
+
+// Every record is listed and edited alike, the 100th and later too.
+void GeneralsPageTest::editsARecordPastThe99th()
+{
+    const fs::path save = namedSave("many_records");  // 116 records
+    const fs::path before = test::copyFile(save, "before.sav");
+    const std::vector<json> rows = expectedRows(test::rubyRead(save));
+    QCOMPARE(rows.size(), 116u);
+    Editor editor;
+    editor.open(save);
+    QCOMPARE(editor.get<QListWidget>("武将属性_列表框")->count(), 116);
+    QCOMPARE(editor.text("属性武将数量_编辑框"), QString("116"));
+    editor.play("g110 武=77 p118 增");
+    expectNoMessages(editor);
+    editor.save();
+    expectNoMessages(editor);
+
+    const json& general = rows[110];
+    json parameters = general["param_plus"];
+    parameters[2] = 77;
+    json skills = general["skills"];
+    skills.push_back(118);
+    const auto verdict = test::rubyCheck(
+        before, save, generalsChanged({{"index", general["index"]}, {"param_plus", parameters}, {"skills", skills}}));
+    QVERIFY2(verdict.same, verdict.report.c_str());
+    QCOMPARE(editor.get<QListWidget>("武将属性_列表框")->currentRow(), 110);
 }
 
 void GeneralsPageTest::picksEquipment_data()
@@ -796,31 +817,50 @@ void GeneralsPageTest::pageChangeDropsUnsavedEdits()
 
 // ---- Finding names ----------------------------------------------------------------------
 
-// A filter shows the rows that hold its text; what is selected, on show and edited stays.
+// A filter shows the rows that hold its text. A row it hides is selected no longer, and the
+// buttons that need a selection wait for one the player can see: nothing acts on a hidden
+// row. The general on show stays on show with its edits, named by the pane's title.
 void GeneralsPageTest::filtersTheListAndThePool()
 {
     Editor editor;
     editor.open(namedSave("two_records"));
+    auto* generals = editor.get<QListWidget>("武将属性_列表框");
+    auto* pool = editor.get<QListWidget>("技能池_列表框");
+    auto* pane = editor.get<QGroupBox>("分组框5");
+    auto* replace = editor.get<QPushButton>("武将技能替换_按钮");
+    auto* add = editor.get<QPushButton>("武将技能增加_按钮");
     QCOMPARE(editor.generalRows(), QString::fromUtf8("刘备|关羽|关羽 (2)|张飞|赵云").split('|'));
-    editor.play("g2 武=55 p118");
+    QCOMPARE(pane->title(), QString::fromUtf8("刘备"));
+    QVERIFY(!replace->isEnabled() && !add->isEnabled());  // nothing picked yet
+    editor.play("g2 武=55 s1 p118");
+    QCOMPARE(pane->title(), QString::fromUtf8("关羽 (2)"));
+    QVERIFY(replace->isEnabled() && add->isEnabled());
 
     editor.filter("武将筛选_编辑框", QString::fromUtf8("关"));
     QCOMPARE(editor.shownRows("武将属性_列表框"), QString::fromUtf8("关羽|*关羽 (2)").split('|'));
+    QCOMPARE(generals->currentRow(), 2);
     editor.filter("武将筛选_编辑框", "*");  // the edited generals
     QCOMPARE(editor.shownRows("武将属性_列表框"), QStringList{QString::fromUtf8("*关羽 (2)")});
     editor.filter("武将筛选_编辑框", QString::fromUtf8("赵"));
-    QCOMPARE(editor.get<QListWidget>("武将属性_列表框")->currentRow(), 2);
+    QCOMPARE(generals->currentRow(), -1);
+    QVERIFY(generals->selectedItems().isEmpty());
+    QCOMPARE(pane->title(), QString::fromUtf8("关羽 (2)"));
     QCOMPARE(editor.spinText("武属性_编辑框"), QString("55"));
 
-    // 118 (土石计〖策略〗) stays picked while the filter hides it; the filter ignores case.
-    auto* pool = editor.get<QListWidget>("技能池_列表框");
+    // The pool's filter hides 118 (土石计〖策略〗): it is picked no longer, and 替 and 增 wait;
+    // the filter ignores case.
     editor.filter("技能池筛选_编辑框", QString::fromUtf8("青龙"));
     QCOMPARE(editor.shownRows("技能池_列表框"),
              QString::fromUtf8("真·青龙〖将技〗 (169)|真·青龙〖将技〗 (219)").split('|'));
-    QCOMPARE(pool->selectedItems().size(), 1);
-    QCOMPARE(pool->selectedItems().first()->data(Qt::UserRole).toInt(), 118);
+    QVERIFY(pool->selectedItems().isEmpty());
+    QCOMPARE(pool->currentItem(), nullptr);
+    QVERIFY(!replace->isEnabled() && !add->isEnabled());
+    const json skills = editor.shownGeneral()["skills"];
+    editor.play("替 增");
+    COMPARE_JSON(editor.shownGeneral()["skills"], skills);
     editor.filter("技能池筛选_编辑框", "");
     QCOMPARE(editor.shownRows("技能池_列表框").size(), pool->count());
+    QVERIFY(pool->selectedItems().isEmpty());
     editor.filter("武将筛选_编辑框", "");
     QCOMPARE(editor.shownRows("武将属性_列表框").size(), 5);
 
@@ -828,6 +868,7 @@ void GeneralsPageTest::filtersTheListAndThePool()
     editor.filter("技能池筛选_编辑框", QString::fromUtf8("青龙"));
     editor.play("g0 s3 d169");
     COMPARE_JSON(editor.shownGeneral()["skills"], json({4, 9, 26, 169, 300}));
+    QCOMPARE(pane->title(), QString::fromUtf8("刘备"));
     expectNoMessages(editor);
 }
 

@@ -138,6 +138,23 @@ void HostileFilesTest::saving()
     test::WindowDriver editor;
     editor.open(path);
     QVERIFY2(editor.dialogs.messages.isEmpty(), qPrintable(editor.dialogs.messages.join('\n')));
+    // A save the editor cannot write is said on opening, and its save buttons stay disabled,
+    // their tooltips saying why; so does Ctrl+S.
+    if (kind == "hardlink" || kind == "no-write-bit") {
+        QVERIFY2(editor.status().contains(says), qPrintable(editor.status()));
+        for (const char* button : {"武将属性保存_按钮", "队伍保存_按钮", "编成所武将保存_按钮", "其他保存_按钮",
+                                   "解除武将锁定_按钮", "恢复备份_按钮"}) {
+            QVERIFY2(!editor.get<QPushButton>(button)->isEnabled(), button);
+            QVERIFY2(editor.get<QPushButton>(button)->toolTip().contains(says), button);
+        }
+        editor.showPage(test::OtherPage);
+        editor.type("天赋_编辑框", "33");
+        QVERIFY(editor.activate());
+        QTest::keyClick(&editor.window, Qt::Key_S, Qt::ControlModifier);
+        QVERIFY2(editor.status().contains(says), qPrintable(editor.status()));
+        QVERIFY(test::readBytes(path) == test::readBytes(before));
+        return;
+    }
     editor.showPage(test::OtherPage);
     editor.type("天赋_编辑框", "33");
     const QString typed = editor.text("天赋_编辑框");

@@ -15,10 +15,13 @@
 #include "write/backups.h"
 
 // Qt
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
 #include <QFileDialog>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -164,6 +167,15 @@ private slots:
     void writesWhatTheHeadlessCommandWrites();
     void answersEveryWrite_data();
     void answersEveryWrite();
+    void statusLineSaysWhatTheLastActionDid();
+    void savingFromTheQuestionIsSaid();
+    void openDialogStartsWhereTheSavesAre();
+    void opensTheFileItIsGiven();
+    void anotherSaveEmptiesTheFilters();
+    void controlsWithARuleExplainIt_data();
+    void controlsWithARuleExplainIt();
+    void namesAreShownWhole();
+    void messageBoxesShowTheirWholeTitle();
 };
 
 // ---- The form ---------------------------------------------------------------------------
@@ -184,7 +196,6 @@ void MainWindowTest::form_data()
     row("标签9",                "QLabel",      "（增幅超过100消失<包括饰品属性>）", true, true);
     row("武将筛选_编辑框",      "QLineEdit",   "",                 true);
     row("武将属性_列表框",      "QListWidget", "",                 true);
-    row("未列出武将_标签",      "QLabel",      "",                 true, true);
     row("属性武将数量_编辑框",  "QLineEdit",   "",                 false);
     row("标签23",               "QLabel",      "LV",               true);
     row("等级属性_编辑框",      "QSpinBox",    "",                 false);
@@ -476,6 +487,8 @@ void MainWindowTest::tabOrderSkipsTheWeaponPanel()
     Editor editor;
     editor.open(copyOfSample());
     QVERIFY(editor.activate());
+    editor.pickRow("武将技能_列表框", 1);  // 替 and 增 take a stop once they have something to act on
+    editor.pickRow("技能池_列表框", 1);
     auto* first = editor.get("武将属性_列表框");
     first->setFocus();
     QCOMPARE(QApplication::focusWidget(), first);
@@ -620,7 +633,8 @@ void MainWindowTest::lists()
 // ---- Opening, showing, saving ---------------------------------------------------------------
 
 // Every control that needs a save is disabled until one is open; a cancelled file dialog
-// leaves them so, and neither it nor a page change says or asks anything.
+// leaves them so, and neither it nor a page change says or asks anything. The buttons that
+// act on a selection wait for one as well.
 void MainWindowTest::controlsWaitForASave()
 {
     const char* const needASave[] = {
@@ -643,6 +657,17 @@ void MainWindowTest::controlsWaitForASave()
     QCOMPARE(editor.window.windowTitle(), QString::fromUtf8("Korvanth-存档修改器" KORVANTH_PROJECT_VERSION));
 
     editor.open(copyOfSample());
+    const QStringList needAPick = QString::fromUtf8(
+                                      "武将技能替换_按钮 武将技能增加_按钮 队伍武将增加_按钮 队伍武将替换_按钮 "
+                                      "编成所武将增加_按钮 编成所武将替换_按钮")
+                                      .split(' ');
+    for (const char* control : needASave) {
+        QVERIFY2(editor.get(control)->isEnabled() != needAPick.contains(QString::fromUtf8(control)), control);
+    }
+    for (const char* list : {"武将技能_列表框", "技能池_列表框", "队伍武将_列表框", "队伍武将池_列表框",
+                             "编成所武将_列表框", "编成所武将池_列表框"}) {
+        editor.pickRow(list, 1);
+    }
     for (const char* control : needASave) {
         QVERIFY2(editor.get(control)->isEnabled(), control);
     }
@@ -843,6 +868,9 @@ void MainWindowTest::shortcuts()
         QVERIFY2(spy->count() == (name == button ? 1 : 0), qPrintable(name));
     }
     QVERIFY2(editor.dialogs.messages.isEmpty(), qPrintable(editor.dialogs.messages.join('\n')));
+    if (button.isEmpty()) {
+        QCOMPARE(editor.status(), QString::fromUtf8("这一页没有可保存的内容。"));
+    }
 }
 
 // The page change reads the file again: edits the player chose to drop are gone, and a
@@ -1098,6 +1126,209 @@ void MainWindowTest::answersEveryWrite()
     QCOMPARE(editor.get<QTabWidget>("选择夹1")->currentIndex(), page);
     QCOMPARE(generals->currentRow(), 1);
     QCOMPARE(editor.window.windowTitle(), QString::fromUtf8("Korvanth-存档修改器" KORVANTH_PROJECT_VERSION));
+}
+
+// ---- The status line, opening, names and tips -----------------------------------------------
+
+// The status line says what the last action did: each message replaces the one before, so
+// a refusal is gone once the next edit goes through. Ctrl+S answers with nothing open. The
+// whole message is the line's tooltip, for a window too narrow to show it.
+void MainWindowTest::statusLineSaysWhatTheLastActionDid()
+{
+    Editor editor;
+    QVERIFY(editor.activate());
+    QTest::keyClick(&editor.window, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(editor.status(), QString::fromUtf8("没有打开的存档，无从保存：请先打开存档。"));
+
+    editor.open(test::windowFixture("typical"));
+    auto* line = editor.get<QStatusBar>("状态栏");
+    QVERIFY(editor.status().startsWith(QString::fromUtf8("已打开：")));
+    QCOMPARE(line->toolTip(), editor.status());
+
+    auto* pool = editor.get<QListWidget>("技能池_列表框");
+    const auto add = [&](int id) {
+        for (int row = 0; row < pool->count(); ++row) {
+            if (pool->item(row)->data(Qt::UserRole).toInt() == id)
+                pool->setCurrentRow(row);
+        }
+        editor.click("武将技能增加_按钮");
+    };
+    add(62);
+    QCOMPARE(editor.status(), QString::fromUtf8("“炽火计〖策略〗”是剧情技能，不能选用。"));
+    add(118);
+    QCOMPARE(editor.status(), QString());
+    QCOMPARE(line->toolTip(), QString());
+    // A number brought into range is said, and goes with the next edit as well.
+    editor.dialogs.unsavedAnswers.push_back(UnsavedAnswer::Discard);  // the skill added
+    editor.showPage(OtherPage);
+    QVERIFY(editor.dialogs.unsavedAnswers.empty());
+    editor.type("天赋_编辑框", "95");
+    QVERIFY2(editor.status().contains(QString::fromUtf8("天赋数上限")), qPrintable(editor.status()));
+    editor.type("GOLD_编辑框", "7");
+    QCOMPARE(editor.status(), QString());
+}
+
+// Saving from the question an open asks is said, and the open that follows adds to it.
+void MainWindowTest::savingFromTheQuestionIsSaid()
+{
+    Editor editor;
+    editor.open(test::windowFixture("typical"));
+    editor.showPage(OtherPage);
+    editor.type("天赋_编辑框", "33");
+    editor.dialogs.unsavedAnswers.push_back(UnsavedAnswer::Save);
+    const fs::path next = copyOfSample();
+    editor.open(next);
+    QCOMPARE(editor.dialogs.questions.size(), 1);
+    const QString said = editor.status();
+    QVERIFY2(said.startsWith(QString::fromUtf8("已保存，备份：")), qPrintable(said));
+    QVERIFY2(said.contains(QString::fromUtf8("；已打开：") + QString::fromStdString(next.string())), qPrintable(said));
+}
+
+// The open dialog starts in the open save's folder; with none open, in the folder of the
+// save opened last, in this run or an earlier one.
+void MainWindowTest::openDialogStartsWhereTheSavesAre()
+{
+    const fs::path save = copyOfSample();
+    const fs::path folder = fs::canonical(save.parent_path());
+    {
+        Editor editor;
+        editor.open(save);
+        editor.open(std::nullopt);
+        QCOMPARE(fs::canonical(editor.dialogs.startedIn.back()), folder);
+    }
+    Editor later;
+    later.open(std::nullopt);
+    QCOMPARE(fs::canonical(later.dialogs.startedIn.back()), folder);
+}
+
+// `korvanth FILE` opens FILE as the open button does; one that cannot be opened is said.
+void MainWindowTest::opensTheFileItIsGiven()
+{
+    Editor editor;
+    const fs::path save = copyOfSample();
+    editor.window.openSaveFile(save);
+    QCOMPARE(editor.text("存档路径编辑框"), QString::fromStdString(save.string()));
+    QVERIFY(editor.dialogs.messages.isEmpty());
+
+    editor.window.openSaveFile(save.parent_path() / "missing.sav");
+    QCOMPARE(editor.dialogs.messages.size(), 1);
+    QVERIFY2(editor.dialogs.messages.first().contains("missing.sav"), qPrintable(editor.dialogs.messages.first()));
+    QCOMPARE(editor.text("存档路径编辑框"), QString::fromStdString(save.string()));
+}
+
+// Another save opens with every list whole: the filters of the last one are emptied.
+void MainWindowTest::anotherSaveEmptiesTheFilters()
+{
+    const char* const filters[] = {"武将筛选_编辑框", "技能池筛选_编辑框", "队伍武将池筛选_编辑框",
+                                   "编成所武将池筛选_编辑框"};
+    Editor editor;
+    editor.open(copyOfSample());
+    for (const char* filter : filters)
+        editor.get<QLineEdit>(filter)->setText(QString::fromUtf8("关"));
+    editor.open(test::windowFixture("typical"));
+    for (const char* filter : filters)
+        QVERIFY2(editor.text(filter).isEmpty(), filter);
+    for (const char* list : {"武将属性_列表框", "技能池_列表框", "队伍武将池_列表框", "编成所武将池_列表框"}) {
+        auto* shown = editor.get<QListWidget>(list);
+        for (int row = 0; row < shown->count(); ++row)
+            QVERIFY2(!shown->item(row)->isHidden(), list);
+    }
+}
+
+// Every control that has a rule says it when pointed at.
+void MainWindowTest::controlsWithARuleExplainIt_data()
+{
+    QTest::addColumn<QString>("says");
+    const auto row = [](const char* control, const char* says) { QTest::newRow(control) << QString::fromUtf8(says); };
+    row("等级属性_编辑框", "等级只能查看");
+    row("武将技能替换_按钮", "剧情技能不能换下");
+    row("武将技能增加_按钮", "最多 50 个");
+    row("技能池_列表框", "双击");
+    row("武将筛选_编辑框", "输入 *");
+    row("队伍武将增加_按钮", "最多 7 名");
+    row("编成所武将增加_按钮", "最多 60 名");
+    row("队伍武将替换_按钮", "同名的武将不能有两个");
+    row("编成所武将替换_按钮", "同名的武将不能有两个");
+}
+
+void MainWindowTest::controlsWithARuleExplainIt()
+{
+    QFETCH(QString, says);
+    Editor editor;
+    const QString tip = editor.get(QTest::currentDataTag())->toolTip();
+    QVERIFY2(tip.contains(says), qPrintable(tip));
+}
+
+// Names are shown whole. The equipment combos widen with the window and drop down as wide
+// as their longest name, never eliding one; a closed combo shows its name from the start.
+// A skill name wider than the general's skill list goes on to a second line.
+void MainWindowTest::namesAreShownWhole()
+{
+    Editor editor;
+    editor.open(test::windowFixture("typical"));
+    const char* const combos[] = {"兵器_组合框", "盾牌_组合框", "头盔_组合框", "盔甲_组合框", "饰品_组合框"};
+    std::vector<int> widths;
+    for (const char* name : combos) {
+        auto* combo = editor.get<QComboBox>(name);
+        QAbstractItemView* view = combo->view();
+        QCOMPARE(view->textElideMode(), Qt::ElideNone);
+        QVERIFY2(view->minimumWidth() >= view->sizeHintForColumn(0), name);
+        QVERIFY2(combo->completer()->popup()->minimumWidth() >= view->sizeHintForColumn(0), name);
+        QCOMPARE(combo->lineEdit()->cursorPosition(), 0);
+        widths.push_back(combo->width());
+    }
+    editor.window.resize(editor.window.width() + 400, editor.window.height());
+    QTest::qWait(50);
+    for (std::size_t i = 0; i < std::size(combos); ++i) {
+        const int wider = editor.get<QComboBox>(combos[i])->width();
+        QVERIFY2(wider >= widths[i] + 50, qPrintable(QString("%1: %2 -> %3").arg(combos[i]).arg(widths[i]).arg(wider)));
+    }
+    editor.window.resize(editor.window.width() - 400, editor.window.height());
+    QTest::qWait(50);
+
+    // The longest name of the pool, given to 刘备, fits its row of his list at the first size.
+    auto* pool = editor.get<QListWidget>("技能池_列表框");
+    auto* skills = editor.get<QListWidget>("武将技能_列表框");
+    const QFontMetrics metrics = skills->fontMetrics();
+    int longest = 0;
+    for (int row = 1; row < pool->count(); ++row) {
+        const bool movable = pool->item(row)->data(Qt::UserRole).toInt() >= 65;
+        if (movable &&
+            metrics.horizontalAdvance(pool->item(row)->text()) > metrics.horizontalAdvance(pool->item(longest)->text()))
+            longest = row;
+    }
+    pool->setCurrentRow(longest);
+    editor.click("武将技能增加_按钮");
+    QListWidgetItem* added = skills->item(skills->count() - 1);
+    QCOMPARE(added->text(), pool->item(longest)->text());
+    const QRect rect = skills->visualItemRect(added);
+    QVERIFY(rect.right() <= skills->viewport()->width());
+    const QRect needed = metrics.boundingRect(QRect(0, 0, rect.width() - 6, 10000), Qt::TextWordWrap, added->text());
+    QVERIFY2(needed.height() <= rect.height(),
+             qPrintable(QString("%1 needs %2 px, has %3").arg(added->text()).arg(needed.height()).arg(rect.height())));
+}
+
+// A message box is as wide as its title needs, however short its text.
+void MainWindowTest::messageBoxesShowTheirWholeTitle()
+{
+    QWidget parent;
+    parent.setWindowTitle(QString::fromUtf8("Korvanth-存档修改器3.3"));
+    int width = 0;
+    int title = 0;
+    std::function<void()> look = [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) {
+            QTimer::singleShot(10, look);
+            return;
+        }
+        width = box->width();
+        title = box->fontMetrics().horizontalAdvance(box->windowTitle());
+        box->accept();
+    };
+    QTimer::singleShot(0, look);
+    WidgetDialogs dialogs;
+    dialogs.showMessage(&parent, QString::fromUtf8("好"));
+    QVERIFY2(width > title + 100, qPrintable(QString("%1 wide for a title of %2").arg(width).arg(title)));
 }
 
 }  // namespace korvanth

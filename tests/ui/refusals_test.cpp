@@ -131,12 +131,21 @@ void RefusalsTest::windowAndCommandRefuseAlike_data()
     row("增 a story skill", haofeng, "p62 增", (general + "4,406,200,62").split(' '),
         "“炽火计〖策略〗”是剧情技能，不能选用。");
     row("增 at 50", liuBeiWithFifty, "p524 增", (general + listOf(fiftyAndOne)).split(' '),
-        "技能已有 50 个，不能再增加。");
+        "技能已有 50 个，上限 50，不能再增加。");
     // The pool's double-click
     row("double-click a name already listed", haofeng, "s3 d407", (general + "4,406,407").split(' '),
         "不能加入相同技能");
     row("double-click on a story skill at 50", liuBeiWithFifty, "s1 d524", (general + listOf(fiftyAndOne)).split(' '),
-        "技能已有 50 个，不能再增加。");
+        "技能已有 50 个，上限 50，不能再增加。");
+    // A list longer than the limit says how long it is.
+    std::vector<int> sixty{4};
+    for (int id = 130; sixty.size() < 60; ++id) {
+        sixty.push_back(id);
+    }
+    std::vector<int> sixtyAndOne = sixty;
+    sixtyAndOne.push_back(120);
+    row("增 at 60", "liu_bei_60_skills", "p120 增", (general + listOf(sixtyAndOne)).split(' '),
+        "技能已有 60 个，上限 50，不能再增加。");
     // The party
     row("增  加 a general already there", "typical", "+关羽", QStringList{"party", "7", "8", "9", "8"},
         "不能加入相同人物");

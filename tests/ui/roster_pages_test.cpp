@@ -141,9 +141,10 @@ json parsed(const QByteArray& text)
     return json::parse(text.toStdString());
 }
 
+// Words parted by spaces; an underscore stands for a space inside a word.
 QStringList words(const char* text)
 {
-    return QString::fromUtf8(text).split(' ', Qt::SkipEmptyParts);
+    return QString::fromUtf8(text).split(' ', Qt::SkipEmptyParts).replaceInStrings("_", " ");
 }
 
 }  // namespace
@@ -171,6 +172,8 @@ private slots:
     void writesWhatTheHeadlessCommandWrites();
     void filtersThePools_data();
     void filtersThePools();
+    void keepsTheSelectedMemberAfterSaving_data();
+    void keepsTheSelectedMemberAfterSaving();
 };
 
 // ---- Showing -----------------------------------------------------------------------------
@@ -208,8 +211,9 @@ void RosterPagesTest::showsRostersAsRubyReadsThem_data()
     row("one long form in the middle", "long_form_in_the_middle", "刘备=7 邓艾=214 关羽=8", "关羽=8 文鸯=215 刘备=7");
     row("both long forms", "both_long_forms", "刘备=7 邓艾=214 关羽=8 文鸯=215", "文鸯=215 邓艾=214");
     row("empty", "empty_rosters", "", "");
-    // party 200 11, office 118 123
-    row("members the names do not know", "unknown_member_names", "未知=200 未知1=16", "未知=123 未知=123");
+    // party 200 11, office 118 123: a member without a name shows its id.
+    row("members the names do not know", "unknown_member_names", "未知_(200)=200 未知1=16",
+        "未知_(118)=123 未知_(123)=123");
     row("a full party and office", "rosters_full", "刘备=7 关羽=8 张飞=9 赵云=10 马超=11 黄忠=12 魏延=13", "-");
 }
 
@@ -562,7 +566,9 @@ void RosterPagesTest::refusesPartsTheSaveLacks()
         editor.click(c.save);
         QVERIFY(editor.members(c.list).isEmpty());
     }
-    QCOMPARE(editor.dialogs.messages.size(), 3);
+    // A roster that cannot be listed has no member to replace: 替  换 stays disabled, and 增  加
+    // and 保  存 say why.
+    QCOMPARE(editor.dialogs.messages.size(), part == "weapons" ? 3 : 2);
     for (const QString& message : std::as_const(editor.dialogs.messages)) {
         QVERIFY2(message.contains(named), qPrintable(message));
     }
@@ -631,8 +637,8 @@ void RosterPagesTest::writesWhatTheHeadlessCommandWrites()
     QVERIFY(test::readBytes(byWindow) == test::readBytes(byCommand));
 }
 
-// Each pool's filter shows the generals whose name holds its text; the general picked
-// stays picked, and the roster is edited as before.
+// Each pool's filter shows the generals whose name holds its text. A general it hides is
+// picked no longer, and 增  加 and 替  换 wait for a general the player can see.
 void RosterPagesTest::filtersThePools_data()
 {
     QTest::addColumn<QString>("roster");
@@ -660,15 +666,57 @@ void RosterPagesTest::filtersThePools()
             shown << pool->item(row)->text();
     }
     QCOMPARE(shown, words("关羽 关平 关兴 关索"));
-    QCOMPARE(pool->currentItem()->text(), QString::fromUtf8("马超"));
+    QVERIFY(pool->selectedItems().isEmpty());
+    QCOMPARE(pool->currentItem(), nullptr);
+    editor.pickRow(c.list, 1);
+    QVERIFY(!editor.get<QPushButton>(c.add)->isEnabled());
+    QVERIFY(!editor.get<QPushButton>(c.replace)->isEnabled());
     editor.click(c.add);
+    editor.click(c.replace);
+    QCOMPARE(editor.members(c.list), words("刘备=7"));
     editor.pick(c.pool, QString::fromUtf8("关兴"));
+    QVERIFY(editor.get<QPushButton>(c.replace)->isEnabled());
     editor.click(c.add);
-    QCOMPARE(editor.members(c.list), words("刘备=7 马超=11 关兴=18"));
+    QCOMPARE(editor.members(c.list), words("刘备=7 关兴=18"));
 
     editor.type(filter.toUtf8().constData(), "");
     for (int row = 0; row < pool->count(); ++row)
         QVERIFY(!pool->item(row)->isHidden());
+}
+
+// After a save the roster shows the file as written, the member selected before still
+// selected.
+void RosterPagesTest::keepsTheSelectedMemberAfterSaving_data()
+{
+    QTest::addColumn<QString>("roster");
+    QTest::newRow("队伍") << "party";
+    QTest::newRow("编成所") << "office";
+}
+
+void RosterPagesTest::keepsTheSelectedMemberAfterSaving()
+{
+    QFETCH(QString, roster);
+
+    const RosterControls c = rosterControls(roster);
+    const fs::path save = test::windowFixture("party_2_office_2");
+    const fs::path before = test::copyFile(save, "before.sav");
+    Editor editor;
+    editor.open(save);
+    editor.showPage(c.page);
+    editor.pick(c.pool, QString::fromUtf8("关羽"));
+    editor.click(c.add);
+    editor.pickRow(c.list, 2);
+    editor.click(c.save);
+    const json changes =
+        roster == "party" ? json{{"party", {2, 3}}, {"battle_members_count", 2}} : json{{"office", {2, 3}}};
+    const auto verdict = test::rubyCheck(before, save, changes);
+    QVERIFY2(verdict.same, verdict.report.c_str());
+
+    auto* list = editor.get<QListWidget>(c.list);
+    QCOMPARE(editor.members(c.list), words("刘备=7 关羽=8"));
+    QCOMPARE(list->currentRow(), 1);
+    QCOMPARE(list->selectedItems().size(), 1);
+    QVERIFY(editor.get<QPushButton>(c.replace)->isEnabled());  // 关羽 is still picked in the pool
 }
 
 }  // namespace korvanth

@@ -27,7 +27,11 @@ class OpenNamedFile final : public korvanth::UserDialogs {
 public:
     explicit OpenNamedFile(std::filesystem::path file) : file_(std::move(file)) {}
 
-    std::optional<std::filesystem::path> chooseSaveFile(QWidget* /*parent*/) override { return file_; }
+    std::optional<std::filesystem::path> chooseSaveFile(QWidget* /*parent*/,
+                                                        const std::filesystem::path& /*startIn*/) override
+    {
+        return file_;
+    }
     std::optional<std::filesystem::path> chooseGameFolder(QWidget* /*parent*/,
                                                           const std::filesystem::path& /*startIn*/) override
     {

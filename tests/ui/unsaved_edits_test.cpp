@@ -206,8 +206,10 @@ void UnsavedEditsTest::asksBeforeDropping()
     } else if (action == "open") {
         QCOMPARE(editor.text("存档路径编辑框"), QString::fromStdString((wentOn ? other : save).string()));
     } else if (action == "game folder") {
-        QCOMPARE(editor.status() == QString::fromUtf8("名称取自游戏数据：") + QString::fromStdString(game.string()),
-                 wentOn);
+        // A save made from the question is said, and the names read afterwards after it.
+        const QString names = QString::fromUtf8("名称取自游戏数据：") + QString::fromStdString(game.string());
+        QCOMPARE(editor.status().endsWith(names), wentOn);
+        QCOMPARE(editor.status().startsWith(QString::fromUtf8("已保存，备份：")), said == UnsavedAnswer::Save);
     } else {
         QCOMPARE(editor.window.isVisible(), !wentOn);
     }

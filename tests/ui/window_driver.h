@@ -37,8 +37,12 @@ public:
     QList<QStringList> backupLists;                        // the lists offered, rows newest first
     QStringList questions;
 
-    std::optional<std::filesystem::path> chooseSaveFile(QWidget* /*parent*/) override
+    std::vector<std::filesystem::path> startedIn;  // where each file dialog started
+
+    std::optional<std::filesystem::path> chooseSaveFile(QWidget* /*parent*/,
+                                                        const std::filesystem::path& startIn) override
     {
+        startedIn.push_back(startIn);
         if (answers.empty()) {
             QTest::qFail("the window asked for a file the test did not expect", __FILE__, __LINE__);
             return std::nullopt;
