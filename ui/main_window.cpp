@@ -2,10 +2,12 @@
 
 // project
 #include "core/version.h"
+#include "messages/difference_text.h"
 #include "messages/failure_text.h"
 #include "messages/refusal_text.h"
 #include "ui/game_folders.h"
 #include "ui/generals_page.h"
+#include "ui/inventory_page.h"
 #include "ui/other_values_page.h"
 #include "ui/paths.h"
 #include "ui/roster_pages.h"
@@ -32,8 +34,8 @@ namespace korvanth {
 namespace {
 
 // The pages, in the order of their tabs.
-enum Page : int { GeneralsTab, PartyTab, OfficeTab, OtherTab, NotesTab };
-constexpr std::array<Page, 4> kEditablePages{GeneralsTab, PartyTab, OfficeTab, OtherTab};
+enum Page : int { GeneralsTab, PartyTab, OfficeTab, OtherTab, InventoryTab, NotesTab };
+constexpr std::array<Page, 5> kEditablePages{GeneralsTab, PartyTab, OfficeTab, OtherTab, InventoryTab};
 
 // The status line's answer to a write.
 QString writtenText(Change what, const std::optional<std::filesystem::path>& backup)
@@ -61,6 +63,7 @@ MainWindow::MainWindow(UserDialogs& dialogs, QWidget* parent)
     generals_ = std::make_unique<GeneralsPage>(pageContext());
     rosters_ = std::make_unique<RosterPages>(pageContext());
     other_ = std::make_unique<OtherValuesPage>(pageContext());
+    inventory_ = std::make_unique<InventoryPage>(pageContext());
     widenSkillPool();
     setUpShortcuts();
 
@@ -131,7 +134,7 @@ void MainWindow::setUpShortcuts()
 void MainWindow::saveShownPage()
 {
     QPushButton* const saveButtons[] = {ui_->武将属性保存_按钮, ui_->队伍保存_按钮, ui_->编成所武将保存_按钮,
-                                        ui_->其他保存_按钮, nullptr};
+                                        ui_->其他保存_按钮,     ui_->背包保存_按钮, nullptr};
     const int page = ui_->选择夹1->currentIndex();
     if (page < 0 || page >= static_cast<int>(std::size(saveButtons))) {
         return;
@@ -231,6 +234,9 @@ void MainWindow::showReadStatus(const CatalogChoice& names, bool opened)
     }
     said << (names.fallback ? QString::fromStdString(builtInNamesText(*names.fallback))
                             : QStringLiteral("名称取自游戏数据：") + toQString(names.catalog->folder()));
+    for (const LeftOutEntry& entry : names.leftOut) {
+        said << QString::fromStdString(leftOutEntryText(entry));
+    }
     if (const std::size_t unlisted = state_.save->unlistedGenerals; unlisted != 0) {
         said << QStringLiteral("另有 %1 个武将记录未列出").arg(unlisted);
     }
@@ -288,11 +294,18 @@ void MainWindow::restoreBackup()
         dialogs_.showMessage(this, text);
         return;
     }
+    // What each backup would change: the save as it is on disk now against the backup.
+    auto now = loadSave(savePath, state_.save->catalog);
+    const LoadedSave& current = now ? *now : *state_.save;
     QStringList rows;
+    QStringList differences;
     for (auto backup = backups->rbegin(); backup != backups->rend(); ++backup) {
         rows << QStringLiteral("%1    %2 字节").arg(QString::fromStdString(backup->time)).arg(backup->size);
+        const auto old = loadSave(backup->path, current.catalog);
+        differences << QString::fromStdString(old ? differencesText(*current.catalog, diffSaves(current, *old))
+                                                  : failureText(old.failure()));
     }
-    const auto chosen = dialogs_.chooseBackup(this, rows);
+    const auto chosen = dialogs_.chooseBackup(this, rows, differences);
     if (!chosen || *chosen >= backups->size() || !settleUnsavedEdits()) {
         return;
     }
@@ -346,6 +359,7 @@ void MainWindow::showSave(LoadedSave save, Reload reload, Change written)
     generals_->show(shown, reloadOf(Change::Generals));
     rosters_->show(shown, reloadOf(Change::Party), reloadOf(Change::Office));
     other_->show(shown.summary, reloadOf(Change::OtherValues));
+    inventory_->show(shown, reloadOf(Change::Inventory));
     markUnsavedEdits();
 }
 
@@ -376,6 +390,7 @@ bool MainWindow::pageHasEdits(int page) const
     case PartyTab: return rosters_->hasEdits(RosterPages::Roster::Party);
     case OfficeTab: return rosters_->hasEdits(RosterPages::Roster::Office);
     case OtherTab: return other_->hasEdits();
+    case InventoryTab: return inventory_->hasEdits();
     default: return false;
     }
 }
@@ -440,6 +455,7 @@ bool MainWindow::savePage(int page)
     case PartyTab: return rosters_->save(RosterPages::Roster::Party);
     case OfficeTab: return rosters_->save(RosterPages::Roster::Office);
     case OtherTab: return other_->save();
+    case InventoryTab: return inventory_->save();
     default: return false;
     }
 }

@@ -25,6 +25,7 @@ class MainWindow;
 namespace korvanth {
 
 class GeneralsPage;
+class InventoryPage;
 class OtherValuesPage;
 class RosterPages;
 class UserDialogs;
@@ -94,6 +95,7 @@ private:
     std::unique_ptr<GeneralsPage> generals_;
     std::unique_ptr<RosterPages> rosters_;
     std::unique_ptr<OtherValuesPage> other_;
+    std::unique_ptr<InventoryPage> inventory_;
     QString title_;          // the window's title without the mark of unsaved edits
     QStringList pageNames_;  // the tabs' titles without it
     int shownPage_ = 0;      // the page on show, to go back to when a page change is cancelled

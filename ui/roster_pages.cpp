@@ -11,7 +11,11 @@
 // generated from main_window.ui
 #include "ui_main_window.h"
 
+// Qt
+#include <QShortcut>
+
 // std
+#include <algorithm>
 #include <vector>
 
 namespace korvanth {
@@ -86,11 +90,14 @@ RosterPages::RosterPages(PageContext context) : context_(std::move(context))
     for (const Roster roster : {Roster::Party, Roster::Office}) {
         const RosterControls c = controls(roster);
         connectFilter(*c.filter, *c.pool);
-        for (QPushButton* button : {c.add, c.replace, c.save}) {
+        for (QPushButton* button : {c.add, c.replace, c.remove, c.save}) {
             button->setEnabled(false);  // until a save is open
         }
         connect(c.add, &QPushButton::clicked, this, [this, roster] { addMember(roster); });
         connect(c.replace, &QPushButton::clicked, this, [this, roster] { replaceMember(roster); });
+        connect(c.remove, &QPushButton::clicked, this, [this, roster] { removeMember(roster); });
+        auto* del = new QShortcut(QKeySequence::Delete, c.list, nullptr, nullptr, Qt::WidgetShortcut);
+        connect(del, &QShortcut::activated, this, [this, roster] { removeMember(roster); });
         connect(c.save, &QPushButton::clicked, this, [this, roster] { save(roster); });
     }
     ui.解除武将锁定_按钮->setEnabled(false);
@@ -133,7 +140,7 @@ void RosterPages::show(const LoadedSave& save, Reload party, Reload office)
         if (!members) {
             showValue(*c.count, std::nullopt);
         }
-        for (QPushButton* button : {c.add, c.replace, c.save}) {
+        for (QPushButton* button : {c.add, c.replace, c.remove, c.save}) {
             button->setEnabled(true);
         }
     }
@@ -151,11 +158,13 @@ RosterPages::RosterControls RosterPages::controls(Roster roster) const
 {
     const Ui::MainWindow& ui = context_.ui;
     if (roster == Roster::Party) {
-        return {ui.队伍武将_列表框,   ui.队伍武将池_列表框, ui.队伍武将池筛选_编辑框, ui.队伍武将数量_编辑框,
-                ui.队伍武将增加_按钮, ui.队伍武将替换_按钮, ui.队伍保存_按钮,         SavePart::Party};
+        return {ui.队伍武将_列表框,     ui.队伍武将池_列表框, ui.队伍武将池筛选_编辑框,
+                ui.队伍武将数量_编辑框, ui.队伍武将增加_按钮, ui.队伍武将替换_按钮,
+                ui.队伍武将删除_按钮,   ui.队伍保存_按钮,     SavePart::Party};
     }
-    return {ui.编成所武将_列表框,   ui.编成所武将池_列表框, ui.编成所武将池筛选_编辑框, ui.编成所武将数量_编辑框,
-            ui.编成所武将增加_按钮, ui.编成所武将替换_按钮, ui.编成所武将保存_按钮,     SavePart::Office};
+    return {ui.编成所武将_列表框,     ui.编成所武将池_列表框, ui.编成所武将池筛选_编辑框,
+            ui.编成所武将数量_编辑框, ui.编成所武将增加_按钮, ui.编成所武将替换_按钮,
+            ui.编成所武将删除_按钮,   ui.编成所武将保存_按钮, SavePart::Office};
 }
 
 const std::optional<IntegerArray>& RosterPages::loadedRoster(Roster roster) const
@@ -240,6 +249,22 @@ void RosterPages::replaceMember(Roster roster)
     takeMembers(roster, korvanth::replaceMember(*context_.state.save->catalog, c.part, listedMembers(roster),
                                                 selectedRow(*c.list),
                                                 picked ? std::optional(gameIdOf(*picked)) : std::nullopt));
+}
+
+// Takes the list's selected member out of the roster.
+void RosterPages::removeMember(Roster roster)
+{
+    if (!context_.state.save || !canEdit(roster)) {
+        return;
+    }
+    const RosterControls c = controls(roster);
+    const std::optional<std::size_t> selected = selectedRow(*c.list);
+    const Edited<Members> shorter = korvanth::removeMember(c.part, listedMembers(roster), selected);
+    takeMembers(roster, shorter);
+    // The row that took the removed one's place is selected, so Del goes on down the list.
+    if (shorter && selected && !shorter->empty()) {
+        c.list->setCurrentRow(static_cast<int>(std::min(*selected, shorter->size() - 1)));
+    }
 }
 
 // Writes the list as it stands; the party writer also keeps the battle members in step.

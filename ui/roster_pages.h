@@ -54,6 +54,7 @@ private:
         QLineEdit* count;
         QPushButton* add;
         QPushButton* replace;
+        QPushButton* remove;
         QPushButton* save;
         SavePart part;
     };
@@ -68,6 +69,7 @@ private:
     [[nodiscard]] Members listedMembers(Roster roster) const;
     void addMember(Roster roster);
     void replaceMember(Roster roster);
+    void removeMember(Roster roster);
     void takeMembers(Roster roster, const Edited<Members>& edited);
     // True when the open save has the roster to edit; otherwise tells the player why not.
     [[nodiscard]] bool canEdit(Roster roster);
