@@ -603,7 +603,6 @@ ordered_json diffJson(const std::vector<korvanth::SaveDifference>& differences)
     using korvanth::SaveField;
     ordered_json out = ordered_json::object();
     ordered_json generals = ordered_json::array();
-    constexpr const char* kInventoryNames[] = {"items", "weapons", "armours"};  // by InventoryKind
     for (const auto& d : differences) {
         const ordered_json change = {{"before", sideJson(d, d.before)}, {"after", sideJson(d, d.after)}};
         switch (d.field) {
@@ -614,7 +613,13 @@ ordered_json diffJson(const std::vector<korvanth::SaveDifference>& differences)
         case SaveField::Office: out["office"] = change; break;
         case SaveField::JoinLocks: out["joinLocks"] = change; break;
         case SaveField::RemoveLocks: out["removeLocks"] = change; break;
-        case SaveField::Inventory: out["inventory"][kInventoryNames[d.index]][std::to_string(d.key)] = change; break;
+        case SaveField::Inventory: {
+            const auto kind = static_cast<korvanth::InventoryKind>(d.index);
+            const auto* key = std::find_if(std::begin(kInventoryKeys), std::end(kInventoryKeys),
+                                           [kind](const auto& k) { return k.second == kind; });
+            out["inventory"][key->first][std::to_string(d.key)] = change;
+            break;
+        }
         default: {
             if (generals.empty() || generals.back()["name"] != d.general ||
                 generals.back()["occurrence"] != d.occurrence) {

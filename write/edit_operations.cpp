@@ -415,25 +415,6 @@ Edited<std::vector<WeaponStock>> stockWeapon(const std::vector<WeaponStock>& wea
     return stocked;
 }
 
-std::optional<Refusal> checkWeapons(const std::vector<WeaponStock>& old, const std::vector<WeaponStock>& proposed)
-{
-    for (std::size_t i = 0; i < proposed.size(); ++i) {
-        const WeaponStock& weapon = proposed[i];
-        const bool hadIt = std::any_of(old.begin(), old.end(), [&](const WeaponStock& w) { return w.id == weapon.id; });
-        if (!hadIt && !inWeaponPool(weapon.id)) {
-            return Refusal{.kind = RefusalKind::WeaponNotInPool, .id = weapon.id};
-        }
-        if (weapon.quantity < 1 || weapon.quantity > kWeaponQuantityMax) {
-            return Refusal{.kind = RefusalKind::WeaponQuantity, .id = weapon.id, .limit = kWeaponQuantityMax};
-        }
-        const auto sameId = [&](const WeaponStock& w) { return w.id == weapon.id; };
-        if (std::count_if(proposed.begin(), proposed.end(), sameId) > 1) {
-            return Refusal{.kind = RefusalKind::DuplicateWeapon, .id = weapon.id};
-        }
-    }
-    return std::nullopt;
-}
-
 // ---- The inventory ---------------------------------------------------------------------
 
 std::vector<data::CatalogRow> inventoryChoices(const data::Catalog& catalog, InventoryKind kind)

@@ -137,11 +137,6 @@ enum class Stock : std::uint8_t { OneMore, Most };
 [[nodiscard]] Edited<std::vector<WeaponStock>> stockWeapon(const std::vector<WeaponStock>& weapons,
                                                            std::optional<std::int64_t> picked, Stock stock);
 
-// Whether a whole new inventory can be written: pool weapons or weapons it already had,
-// each id once, with quantities from 1 to 99.
-[[nodiscard]] std::optional<Refusal> checkWeapons(const std::vector<WeaponStock>& old,
-                                                  const std::vector<WeaponStock>& proposed);
-
 // ---- The inventory: items, weapons, armours ---------------------------------------------
 
 // What a Hash of the inventory can be given: the catalog's entries of that kind (weapons:
