@@ -67,6 +67,8 @@ enum class SavePart : std::uint8_t {
     StoryLocks,
     Weapons,
     General,  // detail: the general's name
+    Items,
+    Armours,
 };
 
 // What the player asked for, for failures that name it.
@@ -79,6 +81,9 @@ enum class Change : std::uint8_t {
     Unlock,
     Weapons,
     Restore,  // a backup put back
+    Items,
+    Armours,
+    Inventory,  // page 背包: any of the three
 };
 
 struct Failure {

@@ -17,11 +17,12 @@ namespace korvanth::data {
 // with every named weapon of the weapon name table and the weapon pool's special weapons, in ascending id.
 
 // The catalog's columns: five equipment slots, the skills, and (in the catalog in use, data/catalog.h) the
-// generals. The file holds rows for the first six, the item columns.
-enum class CatalogColumn { Weapon, Shield, Helmet, Armour, Accessory, Skill, General };
+// generals and the inventory's items (the game's database names them; nothing is built in for them). The file
+// holds rows for the first six, the item columns.
+enum class CatalogColumn { Weapon, Shield, Helmet, Armour, Accessory, Skill, General, Item };
 
 inline constexpr std::size_t kItemColumnCount = 6;
-inline constexpr std::size_t kCatalogColumnCount = 7;
+inline constexpr std::size_t kCatalogColumnCount = 8;
 
 // The rows of one item column (not General) in catalog order. Equipment columns start with "空" 0, the empty slot.
 // Within a column every id occurs once; skill names may repeat with different ids. The catalog is read on first use; a

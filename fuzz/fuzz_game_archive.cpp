@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!archive) {
         return 0;
     }
-    std::array<korvanth::Bytes, 4> files;
+    std::array<korvanth::Bytes, korvanth::kGameDataFiles.size()> files;
     for (const auto file : korvanth::kGameDataFiles) {
         if (const auto* entry = archive->find(korvanth::archiveNameOf(file))) {
             if (auto bytes = archive->extract(*entry)) {
@@ -21,7 +21,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
         }
     }
-    const auto game = korvanth::readGameData({files[0], files[1], files[2], files[3]});
+    std::array<korvanth::ByteView, korvanth::kGameDataFiles.size()> views;
+    for (std::size_t k = 0; k < views.size(); ++k) {
+        views[k] = files[k];
+    }
+    const auto game = korvanth::readGameData(views);
     (void)game;
     return 0;
 }

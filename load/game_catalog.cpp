@@ -64,6 +64,7 @@ std::shared_ptr<const data::Catalog> catalogOf(const GameData& game)
     column(CatalogColumn::Accessory) = slotOf(game.accessories);
     column(CatalogColumn::Skill) = rowsOf(game.skills);
     column(CatalogColumn::General) = rowsOf(game.actors);
+    column(CatalogColumn::Item) = rowsOf(game.items);
     return data::Catalog::fromGame(std::move(columns), searchNamesOf(game.actors), game.folder);
 }
 
@@ -74,7 +75,7 @@ CatalogChoice chooseCatalog(const std::filesystem::path& saveFile,
     if (!game) {
         return CatalogChoice{data::Catalog::builtIn(), game.failure()};
     }
-    return CatalogChoice{catalogOf(*game), std::nullopt};
+    return CatalogChoice{catalogOf(*game), std::nullopt, game->leftOut};
 }
 
 }  // namespace korvanth

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "core/result.h"
 #include "data/catalog.h"
@@ -30,6 +31,9 @@ struct CatalogChoice {
     // found, otherwise what was wrong with the one found (GameDataUnreadable,
     // GameArchiveBroken, GameDataBroken).
     std::optional<Failure> fallback;
+    // Entries of the game's database left out because their names cannot be read; the
+    // rest of the database is in use.
+    std::vector<LeftOutEntry> leftOut;
 };
 
 // The game's names for the save at saveFile: from gameFolder alone when one is given,

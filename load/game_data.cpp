@@ -22,11 +22,12 @@ struct FileNames {
     std::string_view entryClass;
 };
 
-constexpr std::array<FileNames, 4> kFileNames{{
+constexpr std::array<FileNames, kGameDataFiles.size()> kFileNames{{
     {"Data\\Actors.rvdata2", "Actors.rvdata2", "RPG::Actor"},
     {"Data\\Skills.rvdata2", "Skills.rvdata2", "RPG::Skill"},
     {"Data\\Weapons.rvdata2", "Weapons.rvdata2", "RPG::Weapon"},
     {"Data\\Armors.rvdata2", "Armors.rvdata2", "RPG::Armor"},
+    {"Data\\Items.rvdata2", "Items.rvdata2", "RPG::Item"},
 }};
 
 const FileNames& namesOf(GameDataFile file) noexcept
@@ -59,33 +60,57 @@ bool isRegularFile(const fs::path& path)
     return fs::is_regular_file(path, ec);
 }
 
-// The entry at element index of a database Array, when it is one with a name.
-Result<std::optional<DatabaseEntry>> readEntry(MarshalRef element, std::size_t index, GameDataFile file)
+// The text of an entry's name. Ruby marks a UTF-8 String with its encoding; a String
+// without one (ASCII-8BIT, as some of the game editor's versions leave an empty or
+// imported name) is taken as UTF-8 when its bytes are, which is how the game shows it.
+std::optional<std::string_view> nameText(MarshalRef name)
+{
+    if (name.kind() != ValueKind::String) {
+        return std::nullopt;
+    }
+    if (const auto text = name.utf8()) {
+        return text;
+    }
+    if (name.ivars().empty() && isValidUtf8(name.bytes())) {
+        const ByteView bytes = name.bytes();
+        return std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    }
+    return std::nullopt;
+}
+
+// An entry of a database Array: its id and name, nothing for a gap or an unused slot, or
+// the reason an entry of the right class is left out.
+struct ReadEntry {
+    std::optional<DatabaseEntry> entry;
+    std::optional<std::string> leftOut;
+};
+
+Result<ReadEntry> readEntry(MarshalRef element, std::size_t index, GameDataFile file)
 {
     if (element.isNil()) {
-        return std::optional<DatabaseEntry>();  // a gap in the ids
+        return ReadEntry{};  // a gap in the ids
     }
     const std::string_view entryClass = namesOf(file).entryClass;
     if (element.kind() != ValueKind::Object || element.className() != entryClass) {
         return brokenData(file, element.at(), "element " + std::to_string(index) + " is no " + std::string(entryClass));
     }
     const MarshalRef name = element.ivar("@name");
-    const auto text = name.utf8();
-    if (!text || name.kind() != ValueKind::String) {
-        return brokenData(file, name ? name.at() : element.at(),
-                          "element " + std::to_string(index) + " has no UTF-8 name");
+    const auto text = nameText(name);
+    if (!text) {
+        // One entry the editor cannot name costs that entry, not the database.
+        return ReadEntry{.leftOut = name.kind() == ValueKind::String ? "not UTF-8" : "no text"};
     }
     if (text->empty()) {
-        return std::optional<DatabaseEntry>();  // an unused slot of the database
+        return ReadEntry{};  // an unused slot of the database
     }
     // The game looks entries up by their place in the Array, so the place is the id.
     // @id says the same in every database the game's editor writes; where it does not,
     // it is not what the game goes by and is ignored.
-    return std::optional<DatabaseEntry>(DatabaseEntry{
-        .id = static_cast<int>(index),
-        .name = std::string(*text),
-        .equipmentType = element.ivar("@etype_id").integer().value_or(0),
-    });
+    return ReadEntry{.entry = DatabaseEntry{
+                         .id = static_cast<int>(index),
+                         .name = std::string(*text),
+                         .equipmentType = element.ivar("@etype_id").integer().value_or(0),
+                     }};
 }
 
 Result<Bytes> readLooseFile(const fs::path& folder, GameDataFile file)
@@ -113,9 +138,9 @@ Result<Bytes> readLooseFile(const fs::path& folder, GameDataFile file)
     return bytes;
 }
 
-Result<std::array<Bytes, 4>> readLooseFiles(const fs::path& folder)
+Result<std::array<Bytes, kGameDataFiles.size()>> readLooseFiles(const fs::path& folder)
 {
-    std::array<Bytes, 4> files;
+    std::array<Bytes, kGameDataFiles.size()> files;
     for (const GameDataFile file : kGameDataFiles) {
         auto bytes = readLooseFile(folder, file);
         if (!bytes) {
@@ -126,13 +151,13 @@ Result<std::array<Bytes, 4>> readLooseFiles(const fs::path& folder)
     return files;
 }
 
-Result<std::array<Bytes, 4>> readPackedFiles(const fs::path& archivePath)
+Result<std::array<Bytes, kGameDataFiles.size()>> readPackedFiles(const fs::path& archivePath)
 {
     auto archive = GameArchive::openFile(archivePath);
     if (!archive) {
         return archive.failure();
     }
-    std::array<Bytes, 4> files;
+    std::array<Bytes, kGameDataFiles.size()> files;
     for (const GameDataFile file : kGameDataFiles) {
         const ArchiveEntry* entry = archive->find(namesOf(file).archive);
         if (!entry || entry->size > kMaxGameDataFileSize) {
@@ -230,7 +255,7 @@ std::optional<GameDataLocation> findGameData(const fs::path& saveFile)
     return std::nullopt;
 }
 
-Result<std::vector<DatabaseEntry>> readDatabaseFile(ByteView bytes, GameDataFile file)
+Result<DatabaseFile> readDatabaseFile(ByteView bytes, GameDataFile file)
 {
     if (bytes.size() > kMaxGameDataFileSize) {
         return brokenData(file, 0, "larger than any database file");
@@ -246,34 +271,38 @@ Result<std::vector<DatabaseEntry>> readDatabaseFile(ByteView bytes, GameDataFile
     if (root.kind() != ValueKind::Array) {
         return brokenData(file, root.at(), "not an Array");
     }
-    std::vector<DatabaseEntry> entries;
+    DatabaseFile read;
     for (std::size_t index = 1; index < root.size(); ++index) {
         auto entry = readEntry(root[index], index, file);
         if (!entry) {
             return entry.failure();
         }
-        if (*entry) {
-            entries.push_back(std::move(**entry));
+        if (entry->entry) {
+            read.entries.push_back(std::move(*entry->entry));
+        } else if (entry->leftOut) {
+            read.leftOut.push_back(LeftOutEntry{file, static_cast<int>(index), std::move(*entry->leftOut)});
         }
     }
-    return entries;
+    return read;
 }
 
-Result<GameData> readGameData(const std::array<ByteView, 4>& files)
+Result<GameData> readGameData(const std::array<ByteView, kGameDataFiles.size()>& files)
 {
-    std::array<std::vector<DatabaseEntry>, 4> read;
+    std::array<std::vector<DatabaseEntry>, kGameDataFiles.size()> read;
+    GameData data;
     for (const GameDataFile file : kGameDataFiles) {
         const auto k = static_cast<std::size_t>(file);
         auto entries = readDatabaseFile(files[k], file);
         if (!entries) {
             return entries.failure();
         }
-        read[k] = std::move(entries).value();
+        read[k] = std::move(entries->entries);
+        data.leftOut.insert(data.leftOut.end(), entries->leftOut.begin(), entries->leftOut.end());
     }
-    GameData data;
     data.actors = plainEntries(read[static_cast<std::size_t>(GameDataFile::Actors)]);
     data.skills = plainEntries(read[static_cast<std::size_t>(GameDataFile::Skills)]);
     data.weapons = plainEntries(read[static_cast<std::size_t>(GameDataFile::Weapons)]);
+    data.items = plainEntries(read[static_cast<std::size_t>(GameDataFile::Items)]);
     sortArmours(read[static_cast<std::size_t>(GameDataFile::Armors)], data);
     return data;
 }
@@ -285,7 +314,7 @@ Result<GameData> loadGameData(const GameDataLocation& location)
     if (!files) {
         return files.failure();
     }
-    std::array<ByteView, 4> views;
+    std::array<ByteView, kGameDataFiles.size()> views;
     for (std::size_t k = 0; k < views.size(); ++k) {
         views[k] = (*files)[k];
     }

@@ -1,10 +1,11 @@
-// The game's own database: the names of its actors, skills, weapons and armours, read
-// from the files the game itself loads.
+// The game's own database: the names of its actors, skills, weapons, armours and items,
+// read from the files the game itself loads.
 //
 // A game folder holds them as loose files, Data/Actors.rvdata2, Data/Skills.rvdata2,
-// Data/Weapons.rvdata2 and Data/Armors.rvdata2, or packed in Game.rgss3a. Each file is
-// one Marshal dump of an Array whose element i is the entry with id i (element 0 is nil),
-// an object of class RPG::Actor, RPG::Skill, RPG::Weapon or RPG::Armor.
+// Data/Weapons.rvdata2, Data/Armors.rvdata2 and Data/Items.rvdata2, or packed in
+// Game.rgss3a. Each file is one Marshal dump of an Array whose element i is the entry with
+// id i (element 0 is nil), an object of class RPG::Actor, RPG::Skill, RPG::Weapon,
+// RPG::Armor or RPG::Item.
 #pragma once
 
 #include <array>
@@ -32,6 +33,21 @@ struct GameEntry {
     friend bool operator==(const GameEntry&, const GameEntry&) = default;
 };
 
+// The database files, by the name the archive gives them.
+enum class GameDataFile : std::uint8_t { Actors, Skills, Weapons, Armors, Items };
+inline constexpr std::array<GameDataFile, 5> kGameDataFiles{
+    GameDataFile::Actors, GameDataFile::Skills, GameDataFile::Weapons, GameDataFile::Armors, GameDataFile::Items};
+
+// An entry of the right class whose name cannot be read (not a String, or not text in
+// UTF-8): it is left out, the rest of its file kept.
+struct LeftOutEntry {
+    GameDataFile file = GameDataFile::Actors;
+    int id = 0;
+    std::string reason;  // for a developer: "not UTF-8", "no text"
+
+    friend bool operator==(const LeftOutEntry&, const LeftOutEntry&) = default;
+};
+
 // The named entries of the database, each list in ascending id.
 struct GameData {
     std::filesystem::path folder;  // the game folder the names came from
@@ -43,12 +59,10 @@ struct GameData {
     std::vector<GameEntry> accessories;  // 4
     std::vector<GameEntry> skills;
     std::vector<GameEntry> actors;
+    std::vector<GameEntry> items;
+    std::vector<LeftOutEntry> leftOut;  // in file order, then id
 };
 
-// The four database files, by the name the archive gives them.
-enum class GameDataFile : std::uint8_t { Actors, Skills, Weapons, Armors };
-inline constexpr std::array<GameDataFile, 4> kGameDataFiles{GameDataFile::Actors, GameDataFile::Skills,
-                                                            GameDataFile::Weapons, GameDataFile::Armors};
 // "Data\Skills.rvdata2", as an archive names it.
 [[nodiscard]] std::string_view archiveNameOf(GameDataFile file) noexcept;
 // "Skills.rvdata2", the loose file in the Data folder.
@@ -64,7 +78,7 @@ struct GameDataLocation {
     friend bool operator==(const GameDataLocation&, const GameDataLocation&) = default;
 };
 
-// The database in one folder: its Data folder when it holds all four files, otherwise
+// The database in one folder: its Data folder when it holds all the files, otherwise
 // its Game.rgss3a; nullopt when it has neither.
 [[nodiscard]] std::optional<GameDataLocation> gameDataIn(const std::filesystem::path& folder);
 
@@ -72,18 +86,24 @@ struct GameDataLocation {
 // folders above it, the nearest first.
 [[nodiscard]] std::optional<GameDataLocation> findGameData(const std::filesystem::path& saveFile);
 
-// One database file's entries: every named one, in ascending id. Fails with kind
-// GameDataBroken (entry: the file as the archive names it, position in the file, detail) when the bytes are
-// not a dump of an Array of the file's entry class with UTF-8 names.
+// One database file's entries: every named one, in ascending id, and those left out
+// because their name cannot be read. A name is read as UTF-8 when the String says so, or
+// says no encoding at all and its bytes are valid UTF-8. Fails with kind GameDataBroken
+// (entry: the file as the archive names it, position in the file, detail) when the bytes
+// are not one dump of an Array of the file's entry class.
 struct DatabaseEntry {
     int id = 0;
     std::string name;
     std::int64_t equipmentType = 0;  // @etype_id; 0 where the entry has none
 };
-[[nodiscard]] Result<std::vector<DatabaseEntry>> readDatabaseFile(ByteView bytes, GameDataFile file);
+struct DatabaseFile {
+    std::vector<DatabaseEntry> entries;
+    std::vector<LeftOutEntry> leftOut;
+};
+[[nodiscard]] Result<DatabaseFile> readDatabaseFile(ByteView bytes, GameDataFile file);
 
-// The database from the four files' bytes (in kGameDataFiles order).
-[[nodiscard]] Result<GameData> readGameData(const std::array<ByteView, 4>& files);
+// The database from the files' bytes (in kGameDataFiles order).
+[[nodiscard]] Result<GameData> readGameData(const std::array<ByteView, kGameDataFiles.size()>& files);
 
 // Reads the database at a location. Fails with kind GameDataUnreadable (a file or the
 // archive cannot be read), GameArchiveBroken or GameDataBroken; path names the file.

@@ -28,12 +28,14 @@ std::optional<BattleMembers> readBattleMembers(const SaveImage& image, const Mar
     return BattleMembers{*countPos, pos - *countPos, count->value};
 }
 
-std::optional<WeaponInventory> readWeapons(const SaveImage& image, const MarkerIndex& markers)
+// An inventory Hash of id => count whose count byte is at countPos (its type byte '{'
+// just before), every entry a pair of Integers. Where the save shows where the Hash must
+// end (the two bytes before the next marker), it must end there.
+std::optional<WeaponInventory> readStockHash(const SaveImage& image, std::optional<Pos> countPos,
+                                             std::optional<Pos> endsAt)
 {
-    const auto countPos = markers.valuePos(Marker::Weapons);
-    const auto armors = markers[Marker::Armors];
     const auto count = countPos ? countAt(image, *countPos) : std::nullopt;
-    if (!count || !armors || image.byteAt(*countPos - 1) != typeByte(MarshalType::Hash)) {
+    if (!count || image.byteAt(*countPos - 1) != typeByte(MarshalType::Hash)) {
         return std::nullopt;
     }
     WeaponInventory inventory{*countPos, 0, {}, {}};
@@ -49,11 +51,31 @@ std::optional<WeaponInventory> readWeapons(const SaveImage& image, const MarkerI
         inventory.entryAt.push_back(pos);
         pos += id->length + quantity->length;
     }
-    if (pos != *armors - 2) {  // the two bytes before "@armors" introduce that name
+    if (endsAt && pos != *endsAt) {
         return std::nullopt;
     }
     inventory.length = pos - *countPos;
     return inventory;
+}
+
+// The three Hashes follow each other in the party: "@items{" count …, "@weapons" '{'
+// count …, "@armors" '{' count …; the two bytes before a name introduce it.
+std::optional<WeaponInventory> readInventory(const SaveImage& image, const MarkerIndex& markers, InventoryKind kind)
+{
+    const auto after = [](std::optional<Pos> at, Pos offset) {
+        return at ? std::optional(*at + offset) : std::nullopt;
+    };
+    const auto before = [](std::optional<Pos> at) { return at ? std::optional(*at - 2) : std::nullopt; };
+    const auto items = markers[Marker::Items];
+    const auto weapons = markers[Marker::Weapons];
+    const auto armors = markers[Marker::Armors];
+    switch (kind) {
+    case InventoryKind::Items: return weapons ? readStockHash(image, after(items, 7), before(weapons)) : std::nullopt;
+    case InventoryKind::Weapons:
+        return armors ? readStockHash(image, markers.valuePos(Marker::Weapons), before(armors)) : std::nullopt;
+    case InventoryKind::Armours: return readStockHash(image, after(armors, 8), std::nullopt);
+    }
+    return std::nullopt;
 }
 
 std::optional<IntegerArray> readMarkedArray(const SaveImage& image, const MarkerIndex& markers, Marker marker)
@@ -85,8 +107,30 @@ Rosters readRosters(const SaveImage& image, const MarkerIndex& markers, Pos from
         .battleMembersMarked = markers[Marker::BattleMembers].has_value(),
         .joinLocks = readNamedArray(image, kJoinLockName, static_cast<int>(kJoinLockName.size()), from),
         .removeLocks = readNamedArray(image, kRemoveLockName, static_cast<int>(kRemoveLockName.size()), from),
-        .weapons = readWeapons(image, markers),
+        .weapons = readInventory(image, markers, InventoryKind::Weapons),
+        .items = readInventory(image, markers, InventoryKind::Items),
+        .armours = readInventory(image, markers, InventoryKind::Armours),
     };
+}
+
+const std::optional<WeaponInventory>& inventoryOf(const Rosters& rosters, InventoryKind kind) noexcept
+{
+    switch (kind) {
+    case InventoryKind::Items: return rosters.items;
+    case InventoryKind::Armours: return rosters.armours;
+    case InventoryKind::Weapons: break;
+    }
+    return rosters.weapons;
+}
+
+SavePart inventoryPart(InventoryKind kind) noexcept
+{
+    switch (kind) {
+    case InventoryKind::Items: return SavePart::Items;
+    case InventoryKind::Armours: return SavePart::Armours;
+    case InventoryKind::Weapons: break;
+    }
+    return SavePart::Weapons;
 }
 
 }  // namespace korvanth

@@ -1,5 +1,6 @@
 // The party and formation-office rosters, the battle-members array, the story-lock
-// arrays and the weapon inventory: the arrays and hash that follow the party's markers.
+// arrays and the inventory (items, weapons, armours): the arrays and hashes that follow
+// the party's markers.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "core/marker_index.h"
+#include "core/result.h"
 #include "load/integer_array.h"
 
 namespace korvanth {
@@ -32,6 +34,7 @@ struct WeaponStock {
     friend bool operator==(const WeaponStock&, const WeaponStock&) = default;
 };
 
+// One of the party's three inventory Hashes (@items, @weapons, @armors): id => count.
 struct WeaponInventory {
     Pos countPos = 0;
     int length = 0;  // count and entries
@@ -47,7 +50,17 @@ struct Rosters {
     std::optional<IntegerArray> joinLocks;    // "@cant_join_actors"
     std::optional<IntegerArray> removeLocks;  // "@cant_remove_actors"
     std::optional<WeaponInventory> weapons;
+    std::optional<WeaponInventory> items;    // @items
+    std::optional<WeaponInventory> armours;  // @armors
 };
+
+// The three Hashes of the inventory, in the order the party holds them.
+enum class InventoryKind : std::uint8_t { Items, Weapons, Armours };
+inline constexpr InventoryKind kInventoryKinds[] = {InventoryKind::Items, InventoryKind::Weapons,
+                                                    InventoryKind::Armours};
+
+[[nodiscard]] const std::optional<WeaponInventory>& inventoryOf(const Rosters& rosters, InventoryKind kind) noexcept;
+[[nodiscard]] SavePart inventoryPart(InventoryKind kind) noexcept;
 
 // Each part is empty when its marker is missing or its bytes are not what they should be.
 // The story-lock arrays are searched from `from` on, where the markers were.

@@ -68,6 +68,9 @@ std::string changeName(Change change)
     case Change::Office: return "编成所";
     case Change::Unlock: return "剧情限定武将解锁";
     case Change::Weapons: return "武器栏";
+    case Change::Items: return "道具栏";
+    case Change::Armours: return "防具栏";
+    case Change::Inventory: return "背包";
     case Change::Restore: return "恢复备份";
     }
     return "修改";
@@ -85,6 +88,8 @@ std::string partName(SavePart part)
     case SavePart::BattleMembers: return "出战成员数据";
     case SavePart::StoryLocks: return "剧情锁定数据";
     case SavePart::Weapons: return "武器栏";
+    case SavePart::Items: return "道具栏";
+    case SavePart::Armours: return "防具栏";
     case SavePart::General: return "武将数据";
     }
     return "数据";
@@ -93,6 +98,18 @@ std::string partName(SavePart part)
 std::string unwritableValueText(SavePart part)
 {
     return "存档中没有可写入的" + partName(part) + "（找不到它，或它不是整数），无法修改。";
+}
+
+std::string slotName(std::size_t slot)
+{
+    static constexpr const char* kSlots[] = {"兵器", "盾牌", "头盔", "盔甲", "饰品"};
+    return slot < std::size(kSlots) ? kSlots[slot] : "装备";
+}
+
+std::string attributeName(std::size_t attribute)
+{
+    static constexpr const char* kNames[] = {"武", "技", "智", "防", "速", "攻"};
+    return attribute < std::size(kNames) ? kNames[attribute] : "属性";
 }
 
 namespace {
@@ -206,6 +223,12 @@ std::string builtInNamesText(const Failure& reason)
         return "未找到游戏数据：使用内置名称表";
     }
     return failureText(reason) + "使用内置名称表。";
+}
+
+std::string leftOutEntryText(const LeftOutEntry& entry)
+{
+    return "游戏数据“" + std::string(fileNameOf(entry.file)) + "”中 id " + std::to_string(entry.id) +
+           " 的名称无法读取，已略去这一项，其余名称照常使用。";
 }
 
 std::string notWrittenText(const std::vector<std::string>& generals)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/result.h"
+#include "load/game_data.h"
 
 namespace korvanth {
 
@@ -38,6 +39,15 @@ namespace korvanth {
 // was found ("未找到游戏数据：使用内置名称表"), or the failure's text when what was found
 // could not be read.
 [[nodiscard]] std::string builtInNamesText(const Failure& reason);
+
+// An equipment slot: 兵器 盾牌 头盔 盔甲 饰品 (0..4).
+[[nodiscard]] std::string slotName(std::size_t slot);
+
+// An attribute of a general by its place in GeneralValues::attributes: 武 技 智 防 速 攻.
+[[nodiscard]] std::string attributeName(std::size_t attribute);
+
+// An entry of the game's database left out, once per entry: the file and the id.
+[[nodiscard]] std::string leftOutEntryText(const LeftOutEntry& entry);
 
 // Why a value of the save cannot be changed: the save holds no integer for it. For the
 // tooltip of the value's disabled box.

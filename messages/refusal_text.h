@@ -4,6 +4,7 @@
 #include <string>
 
 #include "write/edit_operations.h"
+#include "write/limits.h"
 
 namespace korvanth {
 
@@ -12,5 +13,9 @@ inline constexpr const char* kDuplicateGeneralMessage = "不能加入相同人�
 inline constexpr const char* kDuplicateSkillMessage = "不能加入相同技能";
 
 [[nodiscard]] std::string refusalText(const Refusal& refusal);
+
+// A value given outside the range the editor keeps it in (the command refuses it; the
+// window's boxes bring it into range instead): what, the range and what was given.
+[[nodiscard]] std::string outOfRangeText(const std::string& what, const std::string& given, Bounds bounds);
 
 }  // namespace korvanth

@@ -23,6 +23,11 @@ TEST(EditOperations, WholeListsReachableByTheButtonsAreAccepted)
         {"two movable skills swapped", {4, 169, 406}, {4, 406, 169}},
         {"a name listed twice by the game stays", {4, 406, 407, 200}, {4, 406, 407, 362}},
         {"nothing changed at 60 skills", SkillList(60, 200), SkillList(60, 200)},
+        {"a movable skill removed", {4, 169, 406}, {4, 406}},
+        {"the last skill removed", {4, 169, 406}, {4, 169}},
+        {"removed, then another added", {169, 4, 406}, {4, 406, 372}},
+        {"removed and replaced", {4, 169, 406, 120}, {4, 362, 120}},
+        {"every movable skill removed", {169, 4, 406, 9}, {4, 9}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(checkSkillList(catalog(), c.old, c.proposed), std::nullopt) << c.what;
@@ -37,7 +42,9 @@ TEST(EditOperations, WholeListsTheButtonsCannotReachAreRefused)
         SkillList proposed;
         RefusalKind kind;
     } cases[] = {
-        {"a skill removed", {4, 169}, {4}, RefusalKind::SkillRemoved},
+        {"a story skill removed", {4, 169}, {169}, RefusalKind::ProtectedSkillKept},
+        {"a story skill removed from the end", {169, 406, 9}, {169, 406}, RefusalKind::ProtectedSkillKept},
+        {"removed, and a name given twice", {4, 169, 406}, {4, 406, 407}, RefusalKind::DuplicateSkill},
         {"a story skill replaced", {4, 169}, {406, 169}, RefusalKind::ProtectedSkill},
         {"an id no pool skill has", {4, 169}, {4, 169, 999}, RefusalKind::SkillNotInPool},
         {"a name given twice", {4, 169}, {4, 169, 219}, RefusalKind::DuplicateSkill},
@@ -54,6 +61,36 @@ TEST(EditOperations, WholeListsTheButtonsCannotReachAreRefused)
         ASSERT_TRUE(refused) << c.what;
         EXPECT_EQ(refused->kind, c.kind) << c.what;
     }
+}
+
+// 删 on one selected row, with the refusals both front ends give.
+TEST(EditOperations, RemovingTheSelectedSkillOrMember)
+{
+    EXPECT_EQ(removeSkill(catalog(), {4, 169, 406}, 1).value(), (SkillList{4, 406}));
+    const struct {
+        std::optional<std::size_t> selected;
+        RefusalKind kind;
+        std::string name;
+    } refusedSkills[] = {
+        {0, RefusalKind::ProtectedSkillKept, catalog().nameOf(data::CatalogColumn::Skill, 4)},
+        {std::nullopt, RefusalKind::NoSkillSelected, ""},
+        {3, RefusalKind::NoSkillSelected, ""},
+    };
+    for (const auto& c : refusedSkills) {
+        const auto removed = removeSkill(catalog(), {4, 169, 406}, c.selected);
+        ASSERT_FALSE(removed.ok());
+        EXPECT_EQ(removed.failure().kind, c.kind);
+        EXPECT_EQ(removed.failure().name, c.name);
+    }
+
+    EXPECT_EQ(removeMember(SavePart::Party, {2, 3, 4}, 0).value(), (Members{3, 4}));
+    EXPECT_EQ(removeMember(SavePart::Office, {2}, 0).value(), Members{});
+    EXPECT_EQ(removeMember(SavePart::Party, {2}, 0).failure().kind, RefusalKind::PartyLeader);
+    EXPECT_EQ(removeMember(SavePart::Office, {2, 3}, std::nullopt).failure().kind, RefusalKind::NoMemberSelected);
+    // The same rules for a whole roster.
+    EXPECT_EQ(checkRoster(catalog(), SavePart::Party, {2, 3, 4}, {4, 2}), std::nullopt);
+    EXPECT_EQ(checkRoster(catalog(), SavePart::Office, {2, 3}, {}), std::nullopt);
+    EXPECT_EQ(checkRoster(catalog(), SavePart::Party, {2, 3}, {})->kind, RefusalKind::PartyLeader);
 }
 
 TEST(EditOperations, ACodeOfAMemberAlreadyThereMeansThatMember)

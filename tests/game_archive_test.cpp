@@ -35,11 +35,11 @@ TEST(GameArchive, ListsAndExtractsWhatRubyPacked)
     for (const auto& entry : archive->entries()) {
         names.push_back(entry.name);
     }
-    EXPECT_EQ(names,
-              (std::vector<std::string>{"Graphics\\System\\Window.png", "Data\\Actors.rvdata2", "Data\\Skills.rvdata2",
-                                        "Data\\Weapons.rvdata2", "Data\\Armors.rvdata2", "Data\\Map001.rvdata2"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Graphics\\System\\Window.png", "Data\\Actors.rvdata2",
+                                               "Data\\Skills.rvdata2", "Data\\Weapons.rvdata2", "Data\\Armors.rvdata2",
+                                               "Data\\Items.rvdata2", "Data\\Map001.rvdata2"}));
     // Ruby wrote the same dumps loose and packed; their sizes leave every remainder of four.
-    for (const char* file : {"Actors", "Skills", "Weapons", "Armors"}) {
+    for (const char* file : {"Actors", "Skills", "Weapons", "Armors", "Items"}) {
         SCOPED_TRACE(file);
         const ArchiveEntry* entry = archive->find(std::string("Data\\") + file + ".rvdata2");
         ASSERT_NE(entry, nullptr);
@@ -98,8 +98,8 @@ TEST(GameArchive, DataKeyStreamRoundTrips)
 // Byte positions in the archive make_game.rb writes: the header, then the first entry
 // (offset, size, file key, name length, name).
 constexpr std::size_t kFirstEntry = 12;
-// The last entry (Data\Map001.rvdata2) follows five others of 16 bytes and a name each.
-constexpr std::size_t kLastEntry = kFirstEntry + 5 * std::size_t{16} + 26 + 19 + 19 + 20 + 19;
+// The last entry (Data\Map001.rvdata2) follows six others of 16 bytes and a name each.
+constexpr std::size_t kLastEntry = kFirstEntry + 6 * std::size_t{16} + 26 + 19 + 19 + 20 + 19 + 18;
 
 Bytes with(Bytes bytes, std::size_t at, Byte xorMask)
 {

@@ -21,7 +21,7 @@ using data::Catalog;
 using data::CatalogColumn;
 using test::json;
 
-constexpr const char* kColumnKeys[] = {"weapon", "shield", "helmet", "armour", "accessory", "skill", "general"};
+constexpr const char* kColumnKeys[] = {"weapon", "shield", "helmet", "armour", "accessory", "skill", "general", "item"};
 
 std::shared_ptr<const Catalog> gameCatalog()
 {

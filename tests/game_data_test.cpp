@@ -26,10 +26,10 @@ json listed(const std::vector<GameEntry>& entries)
 
 json listed(const GameData& data)
 {
-    return {{"actors", listed(data.actors)},          {"weapons", listed(data.weapons)},
-            {"skills", listed(data.skills)},          {"shields", listed(data.shields)},
-            {"helmets", listed(data.helmets)},        {"armours", listed(data.armours)},
-            {"accessories", listed(data.accessories)}};
+    return {{"actors", listed(data.actors)},           {"weapons", listed(data.weapons)},
+            {"skills", listed(data.skills)},           {"shields", listed(data.shields)},
+            {"helmets", listed(data.helmets)},         {"armours", listed(data.armours)},
+            {"accessories", listed(data.accessories)}, {"items", listed(data.items)}};
 }
 
 const json& expected()
@@ -182,12 +182,7 @@ TEST(GameData, BrokenOrForeignDatabaseFilesFail)
          }},
         {"not an Array", [](const fs::path& f) { writeRubyDump(f, "{ 1 => RPG::Skill.new(1, '火计') }"); }},
         {"Integers for entries", [](const fs::path& f) { writeRubyDump(f, "[nil, 1, 2]"); }},
-        {"a name that is no text", [](const fs::path& f) { writeRubyDump(f, "[nil, RPG::Skill.new(1, 7)]"); }},
-        {"a name not in UTF-8",
-         [](const fs::path& f) {
-             writeRubyDump(
-                 f, "[nil, RPG::Skill.new(1, 'x').tap { |s| s.instance_variable_set(:@name, '火计'.encode('GBK')) }]");
-         }},
+        {"an entry of another class", [](const fs::path& f) { writeRubyDump(f, "[nil, RPG::Weapon.new(1, '剑')]"); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -201,6 +196,33 @@ TEST(GameData, BrokenOrForeignDatabaseFilesFail)
         EXPECT_EQ(data.failure().entry, "Data\\Skills.rvdata2");
         EXPECT_FALSE(data.failure().detail.empty());
     }
+}
+
+// Real databases hold names without an encoding (ASCII-8BIT), most often an unused entry's
+// empty name: read as UTF-8 where the bytes are. A name that cannot be read costs its entry
+// only, and is told once; the rest of every file is kept, loose or packed.
+TEST(GameData, NamesWithoutAnEncodingAreReadAndUnreadableOnesLeftOut)
+{
+    const json expectedOdd = test::expectedGame(false, true);
+    const std::vector<LeftOutEntry> leftOut{
+        {GameDataFile::Actors, 3, "no text"},
+        {GameDataFile::Skills, 9, "not UTF-8"},
+        {GameDataFile::Items, 4, "not UTF-8"},
+    };
+    for (const bool packed : {false, true}) {
+        SCOPED_TRACE(packed ? "packed" : "loose");
+        const fs::path game = test::makeGame({packed ? "--packed" : "--loose", "--odd-names"});
+        const auto data = loadGameData(GameDataLocation{game, packed});
+        ASSERT_TRUE(data.ok()) << data.failure().detail;
+        EXPECT_EQ(listed(*data), expectedOdd);
+        EXPECT_EQ(data->leftOut, leftOut);
+    }
+    const auto hasId = [](const json& rows, int id) {
+        return std::any_of(rows.begin(), rows.end(), [id](const json& row) { return row["id"] == id; });
+    };
+    // The fixture holds what it claims: 赤兔 and 马超 read, 张飞 (3) and 火计 (9) gone.
+    EXPECT_TRUE(hasId(expectedOdd["weapons"], 3) && hasId(expectedOdd["actors"], 5));
+    EXPECT_FALSE(hasId(expectedOdd["actors"], 3) || hasId(expectedOdd["skills"], 9));
 }
 
 TEST(GameData, BrokenArchivesFail)

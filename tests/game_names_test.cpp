@@ -114,6 +114,24 @@ TEST(GameNames, CatalogPrintsTheNamesInUse)
     EXPECT_EQ(builtIn.out["skill"][8], (json{{"id", 219}, {"name", "真·青龙〖将技〗 (219)"}}));
 }
 
+// A database with names that cannot be read keeps everything else: the entries left out are
+// said once each on stderr, naming the file and the id, and the rest are the game's names.
+TEST(GameNames, EntriesWithUnreadableNamesAreLeftOutAndSaidOnce)
+{
+    const fs::path save = saveWithGame({"--loose", "--odd-names"});
+    const Output printed = run({"catalog", save.string()});
+    ASSERT_EQ(printed.status, 0) << printed.errors;
+    EXPECT_EQ(printed.errors,
+              "korvanth-save: 游戏数据“Actors.rvdata2”中 id 3 的名称无法读取，已略去这一项，其余名称照常使用。\n"
+              "korvanth-save: 游戏数据“Skills.rvdata2”中 id 9 的名称无法读取，已略去这一项，其余名称照常使用。\n"
+              "korvanth-save: 游戏数据“Items.rvdata2”中 id 4 的名称无法读取，已略去这一项，其余名称照常使用。\n");
+    EXPECT_EQ(printed.out["names"]["source"], "game");
+    const json game = test::expectedGame(false, true);
+    EXPECT_EQ(printed.out["skill"].size(), game["skills"].size());
+    EXPECT_EQ(printed.out["item"], game["items"]);
+    EXPECT_EQ(printed.out["weapon"][3], (json{{"id", 3}, {"name", "赤兔"}}));  // a name without an encoding
+}
+
 TEST(GameNames, AGeneralOnlyTheGameKnowsIsEditedAsAnyOther)
 {
     for (const bool named : {false, true}) {

@@ -35,10 +35,10 @@ TEST(SaveTool, SetChangesOnlyTheNamedValues)
 {
     const auto path = test::fixture("typical");  // gold 5000, training 300, talent limit 10
     const auto before = test::copyFile(path, "before.sav");
-    const auto set = test::runSaveTool({"set", path.string(), "gold=1234567", "talent=33"});
+    const auto set = test::runSaveTool({"set", path.string(), "gold=123456", "talent=33"});
     ASSERT_EQ(set.status, 0) << set.out;
-    EXPECT_EQ(json::parse(set.out), (json{{"gold", 999999}, {"training", 300}, {"talentLimit", 33}}));
-    EXPECT_RUBY_SEES(before, path, (json{{"gold", 999999}, {"jm_size_max", 33}}));
+    EXPECT_EQ(json::parse(set.out), (json{{"gold", 123456}, {"training", 300}, {"talentLimit", 33}}));
+    EXPECT_RUBY_SEES(before, path, (json{{"gold", 123456}, {"jm_size_max", 33}}));
 }
 
 // The version is the one project() sets in CMakeLists.txt.
@@ -65,6 +65,35 @@ TEST(SaveTool, ErrorsAreOneLineAndLeaveTheFileUntouched)
         EXPECT_EQ(run.out.rfind("korvanth-save: ", 0), 0u) << run.out;
     }
     EXPECT_EQ(test::readBytes(path), original);
+}
+
+// Out of range is refused with the range, never brought into it: the window clamps as
+// the player types, a script must learn that its value was not taken.
+TEST(SaveTool, ValuesOutOfRangeAreRefusedWithTheRange)
+{
+    const auto path = test::fixture("typical");
+    const auto original = test::readBytes(path);
+    const struct {
+        std::vector<std::string> args;
+        const char* said;
+    } cases[] = {
+        {{"set", path.string(), "gold=1000000"}, "金钱必须在 0 到 999999 之间，不能是 1000000。"},
+        {{"set", path.string(), "gold=-1"}, "金钱必须在 0 到 999999 之间，不能是 -1。"},
+        {{"set", path.string(), "training=16777216"}, "练兵值必须在 0 到 16777215 之间，不能是 16777216。"},
+        {{"set", path.string(), "talent=5", "talent=91"}, nullptr},  // a repeat, refused before any range
+        {{"set", path.string(), "gold=5", "talent=91"}, "天赋数上限必须在 0 到 90 之间，不能是 91。"},
+        {{"general", path.string(), "--row", "1", "wu=101"}, "武必须在 0 到 100 之间，不能是 101。"},
+        {{"general", path.string(), "--row", "1", "gong=-5"}, "攻必须在 0 到 100 之间，不能是 -5。"},
+    };
+    for (const auto& c : cases) {
+        const auto run = test::runSaveTool(c.args);
+        EXPECT_EQ(run.status, 1) << c.args.back();
+        if (c.said != nullptr) {
+            EXPECT_EQ(run.out, std::string("korvanth-save: ") + c.said + "\n");
+        }
+    }
+    EXPECT_EQ(test::readBytes(path), original);
+    EXPECT_FALSE(std::filesystem::exists(path.string() + ".backups"));
 }
 
 }  // namespace
@@ -128,7 +157,7 @@ TEST(SaveTool, EditCommandsWriteWhatRubyThenReads)
         json changes;
     };
     const Case cases[] = {
-        {{"general", "--name", "关羽", "wu=101", "gong=7", "weapon=0", "armour=111", "skills=4,10,11,12,13,14,15,169"},
+        {{"general", "--name", "关羽", "wu=100", "gong=7", "weapon=0", "armour=111", "skills=4,10,11,12,13,14,15,169"},
          {{"generals",
            {{{"index", 3},
              {"param_plus", {10, 0, 100, 12, 8, 30, 22, 7}},
@@ -137,6 +166,10 @@ TEST(SaveTool, EditCommandsWriteWhatRubyThenReads)
         {{"general", "--row", "1", "skills=4,9,26,200,300,118,120"},
          {{"generals", {{{"index", 2}, {"skills", {4, 9, 26, 200, 300, 118, 120}}}}}}},
         {{"party", "7", "214", "8"}, {{"party", {2, 214, 3}}, {"battle_members_count", 3}}},
+        // Shorter lists remove: 刘备's 200 (not a story skill), all but one member.
+        {{"general", "--row", "1", "skills=4,9,26,300"}, {{"generals", {{{"index", 2}, {"skills", {4, 9, 26, 300}}}}}}},
+        {{"party", "8"}, {{"party", {3}}, {"battle_members_count", 1}}},
+        {{"office"}, {{"office", json::array()}}},
         {{"office", "215", "10"}, {{"office", {215, 5}}}},
         {{"unlock"}, {{"cant_join", {1, 1}}}},
         {{"weapons", "14=99", "578=1"}, {{"weapons", {{14, 99}, {578, 1}}}}},
@@ -171,7 +204,8 @@ TEST(SaveTool, EditCommandsRefuseWhatTheWindowWouldRefuse)
         const char* says;               // the one line on stderr, after "korvanth-save: "
     };
     const Case cases[] = {
-        {{"general", "--name", "关羽", "skills=4,10"}, "技能只能替换或增加，不能删除。"},
+        {{"general", "--name", "关羽", "skills=4,10"}, "第 3 个技能“剧情条件8”是剧情技能，不能删除。"},
+        {{"party"}, "队伍至少要有 1 名武将，不能删除最后一名。"},
         {{"general", "--name", "关羽", "skills=5,10,11,12,13,14,15"}, "第 1 个技能“剧情条件1”是剧情技能，不能替换。"},
         {{"general", "--name", "关羽", "skills=4,10,11,12,13,14,15,60"}, "“柴火计〖策略〗”是剧情技能，不能选用。"},
         {{"general", "--name", "关羽", "skills=4,10,11,12,13,14,15,169,219"}, "不能加入相同技能"},  // one name twice

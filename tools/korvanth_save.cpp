@@ -17,6 +17,7 @@
 #include "data/name_tables.h"
 #include "load/game_catalog.h"
 #include "load/load_save.h"
+#include "load/save_diff.h"
 #include "messages/failure_text.h"
 #include "messages/refusal_text.h"
 #include "write/edit_operations.h"
@@ -64,10 +65,10 @@ struct OutputError {
 // Whether this run has written a save: an output error then must not look like a refusal.
 bool savedSomething = false;
 
-constexpr const char* kAttributeKeys[] = {"wu", "ji", "zhi", "fang", "su", "gong"};  // 武 技 智 防 速 攻
+constexpr const char* kAttributeKeys[] = {"wu", "ji", "zhi", "fang", "su", "gong"};
 constexpr const char* kSlotKeys[] = {"weapon", "shield", "helmet", "armour", "accessory"};
 // The catalog's columns, in CatalogColumn order.
-constexpr const char* kColumnKeys[] = {"weapon", "shield", "helmet", "armour", "accessory", "skill", "general"};
+constexpr const char* kColumnKeys[] = {"weapon", "shield", "helmet", "armour", "accessory", "skill", "general", "item"};
 
 // A save named on the command line, and the game folder --game names for it.
 struct SaveArgument {
@@ -96,6 +97,23 @@ ordered_json membersJson(const korvanth::data::Catalog& catalog, const std::opti
 ordered_json locksJson(const std::optional<korvanth::IntegerArray>& locks)
 {
     return locks ? ordered_json(locks->values) : ordered_json(nullptr);
+}
+
+// One Hash of the inventory: id, name (null for an id the catalog does not name) and count.
+ordered_json inventoryJson(const korvanth::data::Catalog& catalog, korvanth::InventoryKind kind,
+                           const std::optional<korvanth::WeaponInventory>& inventory)
+{
+    if (!inventory) {
+        return nullptr;
+    }
+    ordered_json rows = ordered_json::array();
+    for (const auto& w : inventory->weapons) {
+        const std::string name = korvanth::inventoryName(catalog, kind, w.id);
+        rows.push_back({{"id", w.id},
+                        {"name", name.empty() ? ordered_json(nullptr) : ordered_json(name)},
+                        {"quantity", w.quantity}});
+    }
+    return rows;
 }
 
 ordered_json weaponsJson(const korvanth::data::Catalog& catalog,
@@ -197,6 +215,10 @@ ordered_json saveJson(const LoadedSave& save)
         {"joinLocks", locksJson(r.joinLocks)},
         {"removeLocks", locksJson(r.removeLocks)},
         {"weapons", weaponsJson(*save.catalog, r.weapons)},
+        {"inventory",
+         {{"weapons", inventoryJson(*save.catalog, korvanth::InventoryKind::Weapons, r.weapons)},
+          {"armours", inventoryJson(*save.catalog, korvanth::InventoryKind::Armours, r.armours)},
+          {"items", inventoryJson(*save.catalog, korvanth::InventoryKind::Items, r.items)}}},
         {"generals", generals},
     };
 }
@@ -223,6 +245,9 @@ std::shared_ptr<const Catalog> chooseCatalog(const SaveArgument& save)
     auto choice = korvanth::chooseCatalog(pathOf(save.file), save.game);
     if (choice.fallback && (save.game || choice.fallback->kind != korvanth::FailureKind::GameDataNotFound)) {
         std::cerr << "korvanth-save: " << korvanth::builtInNamesText(*choice.fallback) << '\n';
+    }
+    for (const auto& entry : choice.leftOut) {
+        std::cerr << "korvanth-save: " << korvanth::leftOutEntryText(entry) << '\n';
     }
     return std::move(choice.catalog);
 }
@@ -269,6 +294,16 @@ std::int64_t parseInteger(const std::string& what, std::string_view text)
     const auto [ptr, ec] = std::from_chars(text.data(), end, value);
     if (ec != std::errc{} || ptr != end || text.empty()) {
         throw CommandError{what + " 必须是整数：" + std::string(text)};
+    }
+    return value;
+}
+
+// An integer the editor keeps within bounds: one outside them is refused, never clamped.
+std::int64_t parseRanged(const std::string& what, std::string_view text, korvanth::Bounds bounds)
+{
+    const std::int64_t value = parseInteger(what, text);
+    if (!bounds.holds(value)) {
+        throw CommandError{korvanth::outOfRangeText(what, std::string(text), bounds)};
     }
     return value;
 }
@@ -334,12 +369,16 @@ void runSet(const SaveArgument& file, const std::vector<std::string>& args)
     const auto assignments = parseAssignments(args, {"gold", "training", "talent"});
     const LoadedSave save = open(file);
     // The window writes every value it shows; a value not named keeps what the file holds.
-    const auto take = [&](const char* key, std::optional<std::int64_t> current) {
+    const auto take = [&](const char* key, korvanth::SavePart part, korvanth::Bounds bounds,
+                          std::optional<std::int64_t> current) {
         const auto it = assignments.find(key);
-        return it == assignments.end() ? current : std::optional(parseInteger(key, it->second));
+        return it == assignments.end() ? current
+                                       : std::optional(parseRanged(korvanth::partName(part), it->second, bounds));
     };
-    const korvanth::OtherValues values{take("gold", save.summary.gold), take("training", save.summary.training),
-                                       take("talent", save.summary.talentLimit)};
+    const korvanth::OtherValues values{
+        take("gold", korvanth::SavePart::Gold, korvanth::kGoldBounds, save.summary.gold),
+        take("training", korvanth::SavePart::Training, korvanth::kTrainingBounds, save.summary.training),
+        take("talent", korvanth::SavePart::TalentLimit, korvanth::kTalentBounds, save.summary.talentLimit)};
     const auto written = commit(save, korvanth::Change::OtherValues,
                                 [&](korvanth::SaveImage& image) { return writeOtherValues(image, values); });
     print({{"gold", orNull(written.summary.gold)},
@@ -369,7 +408,7 @@ korvanth::GeneralValues editedGeneral(const korvanth::data::Catalog& catalog, co
     korvanth::GeneralValues edited = old;
     for (std::size_t k = 0; k < korvanth::kAttributeCount; ++k) {
         if (const auto it = args.find(kAttributeKeys[k]); it != args.end()) {
-            edited.attributes[k] = korvanth::kAttributeBounds.clamp(parseInteger(it->first, it->second));
+            edited.attributes[k] = parseRanged(korvanth::attributeName(k), it->second, korvanth::kAttributeBounds);
         }
     }
     for (std::size_t s = 0; s < korvanth::kEquipmentSlots; ++s) {
@@ -487,21 +526,132 @@ void runRestore(const std::string& file, const std::string& backup)
            {"talentLimit", orNull(s.talentLimit)}});
 }
 
-void runWeapons(const SaveArgument& file, const std::vector<std::string>& args)
+// The inventory's Hashes as the command names them.
+constexpr std::pair<const char*, korvanth::InventoryKind> kInventoryKeys[] = {
+    {"weapons", korvanth::InventoryKind::Weapons},
+    {"armours", korvanth::InventoryKind::Armours},
+    {"items", korvanth::InventoryKind::Items},
+};
+
+korvanth::Change inventoryChange(korvanth::InventoryKind kind)
 {
-    std::vector<korvanth::WeaponStock> weapons;
+    switch (kind) {
+    case korvanth::InventoryKind::Items: return korvanth::Change::Items;
+    case korvanth::InventoryKind::Armours: return korvanth::Change::Armours;
+    case korvanth::InventoryKind::Weapons: break;
+    }
+    return korvanth::Change::Weapons;
+}
+
+// Sets one Hash of the inventory to exactly the entries given; ID=0 leaves an entry out,
+// as a count of 0 takes a row out in the window.
+void runInventory(const SaveArgument& file, const std::string& kindName, const std::vector<std::string>& args)
+{
+    const auto* kind = std::find_if(std::begin(kInventoryKeys), std::end(kInventoryKeys),
+                                    [&](const auto& key) { return kindName == key.first; });
+    if (kind == std::end(kInventoryKeys)) {
+        throw CommandError{"背包只有 weapons、armours 和 items 三栏：" + kindName};
+    }
+    std::vector<korvanth::WeaponStock> stock;
     for (const auto& arg : args) {
         const auto eq = arg.find('=');
         if (eq == std::string::npos)
-            throw CommandError{"武器参数的格式是 ID=数量：" + arg};
-        weapons.push_back({parseInteger("武器", arg.substr(0, eq)), parseInteger("数量", arg.substr(eq + 1))});
+            throw CommandError{"背包参数的格式是 ID=数量：" + arg};
+        const korvanth::WeaponStock entry{parseInteger("ID", arg.substr(0, eq)),
+                                          parseInteger("数量", arg.substr(eq + 1))};
+        if (entry.quantity != 0) {
+            stock.push_back(entry);
+        }
     }
     const LoadedSave save = open(file);
-    if (save.rosters.weapons)
-        refuseIf(korvanth::checkWeapons(save.rosters.weapons->weapons, weapons));
-    const auto written = commit(save, korvanth::Change::Weapons,
-                                [&](korvanth::SaveImage& image) { return writeWeapons(image, save.rosters, weapons); });
-    print(weaponsJson(*written.catalog, written.rosters.weapons));
+    const auto& held = korvanth::inventoryOf(save.rosters, kind->second);
+    if (held)
+        refuseIf(korvanth::checkInventory(*save.catalog, kind->second, held->weapons, stock));
+    const auto written = commit(save, inventoryChange(kind->second), [&](korvanth::SaveImage& image) {
+        return writeInventory(image, save.rosters, kind->second, stock);
+    });
+    print(inventoryJson(*written.catalog, kind->second, korvanth::inventoryOf(written.rosters, kind->second)));
+}
+
+// One side of a difference: a number, a list, or null where that save lacks the value.
+ordered_json sideJson(const korvanth::SaveDifference& d, const std::optional<std::vector<std::int64_t>>& values)
+{
+    using korvanth::SaveField;
+    if (!values) {
+        return nullptr;
+    }
+    switch (d.field) {
+    case SaveField::Party:
+    case SaveField::Office: {
+        ordered_json codes = ordered_json::array();
+        for (const auto id : *values)
+            codes.push_back(korvanth::data::codeForGameId(id));
+        return codes;
+    }
+    case SaveField::JoinLocks:
+    case SaveField::RemoveLocks:
+    case SaveField::Skills: return *values;
+    case SaveField::General: return true;
+    default: return values->empty() ? ordered_json(nullptr) : ordered_json(values->front());
+    }
+}
+
+// What differs, by the keys `show` prints: {"gold": {"before": …, "after": …}, "party": …,
+// "inventory": {"weapons": {"14": …}}, "generals": [{"name", "occurrence", "changes"}]}.
+ordered_json diffJson(const std::vector<korvanth::SaveDifference>& differences)
+{
+    using korvanth::SaveField;
+    ordered_json out = ordered_json::object();
+    ordered_json generals = ordered_json::array();
+    for (const auto& d : differences) {
+        const ordered_json change = {{"before", sideJson(d, d.before)}, {"after", sideJson(d, d.after)}};
+        switch (d.field) {
+        case SaveField::Gold: out["gold"] = change; break;
+        case SaveField::Training: out["training"] = change; break;
+        case SaveField::TalentLimit: out["talentLimit"] = change; break;
+        case SaveField::Party: out["party"] = change; break;
+        case SaveField::Office: out["office"] = change; break;
+        case SaveField::JoinLocks: out["joinLocks"] = change; break;
+        case SaveField::RemoveLocks: out["removeLocks"] = change; break;
+        case SaveField::Inventory: {
+            const auto kind = static_cast<korvanth::InventoryKind>(d.index);
+            const auto* key = std::find_if(std::begin(kInventoryKeys), std::end(kInventoryKeys),
+                                           [kind](const auto& k) { return k.second == kind; });
+            out["inventory"][key->first][std::to_string(d.key)] = change;
+            break;
+        }
+        default: {
+            if (generals.empty() || generals.back()["name"] != d.general ||
+                generals.back()["occurrence"] != d.occurrence) {
+                generals.push_back(
+                    {{"name", d.general}, {"occurrence", d.occurrence}, {"changes", ordered_json::object()}});
+            }
+            auto& changes = generals.back()["changes"];
+            switch (d.field) {
+            case SaveField::General: changes["present"] = change; break;
+            case SaveField::Attribute: changes[kAttributeKeys[d.index]] = change; break;
+            case SaveField::Level: changes["level"] = change; break;
+            case SaveField::Equipment: changes[kSlotKeys[d.index]] = change; break;
+            default: changes["skills"] = change; break;
+            }
+        }
+        }
+    }
+    if (!generals.empty()) {
+        out["generals"] = std::move(generals);
+    }
+    return out;
+}
+
+// Both saves read with the names of the first one's game (or --game's).
+void runDiff(const SaveArgument& first, const std::string& second)
+{
+    const LoadedSave before = open(first);
+    auto after = korvanth::loadSave(pathOf(second), before.catalog);
+    if (!after) {
+        throw CommandError{korvanth::failureText(after.failure())};
+    }
+    print(diffJson(korvanth::diffSaves(before, *after)));
 }
 
 int run(int argc, char** argv)
@@ -543,8 +693,15 @@ int run(int argc, char** argv)
     auto* office = withFile("office", "Set the formation office as page 编成所 does.");
     office->add_option("CODES", values, "the members' codes, in order");
     auto* unlock = withFile("unlock", "Lift the story lock on generals.");
-    auto* weapons = withFile("weapons", "Set the weapon inventory.");
+    auto* inventory = withFile("inventory", "Set one list of the inventory as page 背包 does.");
+    std::string inventoryKind;
+    inventory->add_option("KIND", inventoryKind, "weapons, armours or items")->required();
+    inventory->add_option("ENTRIES", values, "ID=QUANTITY ..., the whole list (QUANTITY 0 leaves ID out)");
+    auto* weapons = withFile("weapons", "The same as `inventory FILE weapons`.");
     weapons->add_option("WEAPONS", values, "ID=QUANTITY ...");
+    auto* diff = withFile("diff", "Print what differs from FILE in OTHER, as JSON (only what differs).");
+    std::string otherFile;
+    diff->add_option("OTHER", otherFile, "the other save")->required();
     auto* catalog = withGame(app.add_subcommand(
         "catalog", "Print the names FILE is shown and edited with (or the game folder's, or the built-in ones)."));
     catalog->add_option("FILE", file.file, "the save");
@@ -573,8 +730,12 @@ int run(int argc, char** argv)
         runRoster(file, values, party->parsed());
     } else if (unlock->parsed()) {
         runUnlock(file);
+    } else if (inventory->parsed()) {
+        runInventory(file, inventoryKind, values);
     } else if (weapons->parsed()) {
-        runWeapons(file, values);
+        runInventory(file, "weapons", values);
+    } else if (diff->parsed()) {
+        runDiff(file, otherFile);
     } else if (backups->parsed()) {
         runBackups(file.file);
     } else if (restore->parsed()) {

@@ -16,6 +16,7 @@
 #include <QCompleter>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QStringList>
 
@@ -33,7 +34,6 @@ namespace {
 constexpr int kTypedAttributeCeiling = 999;
 
 // The attributes as the player knows them, in the order of attributeBoxes().
-constexpr std::array<const char*, kAttributeCount> kAttributeNames{"武", "技", "智", "防", "速", "攻"};
 
 QString textOf(const std::string& utf8)
 {
@@ -166,6 +166,9 @@ GeneralsPage::GeneralsPage(PageContext context) : context_(std::move(context))
     connect(ui.武将属性_列表框, &QListWidget::currentRowChanged, this, &GeneralsPage::selectGeneral);
     connect(ui.武将技能替换_按钮, &QPushButton::clicked, this, &GeneralsPage::replaceSkill);
     connect(ui.武将技能增加_按钮, &QPushButton::clicked, this, &GeneralsPage::addSkill);
+    connect(ui.武将技能删除_按钮, &QPushButton::clicked, this, &GeneralsPage::removeSkill);
+    auto* del = new QShortcut(QKeySequence::Delete, ui.武将技能_列表框, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(del, &QShortcut::activated, this, &GeneralsPage::removeSkill);
     connect(ui.技能池_列表框, &QListWidget::itemDoubleClicked, this, &GeneralsPage::pickSkillFromPool);
     connect(ui.武将属性保存_按钮, &QPushButton::clicked, this, &GeneralsPage::save);
 }
@@ -411,7 +414,7 @@ void GeneralsPage::storeAttribute(std::size_t k, int typed)
     general->attributes[k] = value;
     noteEdit();
     if (value != typed) {
-        context_.status(clampNotice(QString::fromUtf8(kAttributeNames[k]), QString::number(typed),
+        context_.status(clampNotice(QString::fromStdString(attributeName(k)), QString::number(typed),
                                     QString::number(value), kAttributeBounds));
     }
 }
@@ -442,6 +445,7 @@ void GeneralsPage::updateButtons()
     const bool pool = poolSkill().has_value();
     ui.武将技能替换_按钮->setEnabled(general && pool && selectedSkill().has_value());
     ui.武将技能增加_按钮->setEnabled(general && pool);
+    ui.武将技能删除_按钮->setEnabled(general && selectedSkill().has_value());
 }
 
 std::optional<std::int64_t> GeneralsPage::poolSkill() const
@@ -493,6 +497,22 @@ void GeneralsPage::addSkill()
 {
     if (GeneralValues* general = shownGeneral()) {
         takeSkills(*general, appendSkill(catalog(), general->skills, poolSkill()), PageContext::Voice::Quiet);
+    }
+}
+
+// 删: the selected skill leaves the list, unless it is a story skill.
+void GeneralsPage::removeSkill()
+{
+    GeneralValues* general = shownGeneral();
+    if (!general) {
+        return;
+    }
+    const std::optional<std::size_t> selected = selectedSkill();
+    const Edited<SkillList> shorter = korvanth::removeSkill(catalog(), general->skills, selected);
+    takeSkills(*general, shorter, PageContext::Voice::Aloud);
+    // The skill that took the removed one's place is selected, so Del goes on down the list.
+    if (shorter && selected && !shorter->empty()) {
+        context_.ui.武将技能_列表框->setCurrentRow(static_cast<int>(std::min(*selected, shorter->size() - 1)));
     }
 }
 

@@ -80,6 +80,7 @@ private:
     void storeEquipment(std::size_t slot, int index);
     void replaceSkill();
     void addSkill();
+    void removeSkill();
     void pickSkillFromPool(QListWidgetItem* picked);
     void takeSkills(GeneralValues& general, const Edited<SkillList>& edited, PageContext::Voice voice);
     [[nodiscard]] std::optional<std::int64_t> poolSkill() const;

@@ -2,11 +2,13 @@
 
 // project
 #include "core/version.h"
+#include "messages/difference_text.h"
 #include "messages/failure_text.h"
 #include "messages/refusal_text.h"
 #include "ui/fonts.h"
 #include "ui/game_folders.h"
 #include "ui/generals_page.h"
+#include "ui/inventory_page.h"
 #include "ui/other_values_page.h"
 #include "ui/paths.h"
 #include "ui/roster_pages.h"
@@ -37,8 +39,8 @@ namespace korvanth {
 namespace {
 
 // The pages, in the order of their tabs.
-enum Page : int { GeneralsTab, PartyTab, OfficeTab, OtherTab, NotesTab };
-constexpr std::array<Page, 4> kEditablePages{GeneralsTab, PartyTab, OfficeTab, OtherTab};
+enum Page : int { GeneralsTab, PartyTab, OfficeTab, OtherTab, InventoryTab, NotesTab };
+constexpr std::array<Page, 5> kEditablePages{GeneralsTab, PartyTab, OfficeTab, OtherTab, InventoryTab};
 
 // The status line's answer to a write.
 QString writtenText(Change what, const std::optional<std::filesystem::path>& backup)
@@ -69,6 +71,7 @@ MainWindow::MainWindow(UserDialogs& dialogs, QWidget* parent)
     generals_ = std::make_unique<GeneralsPage>(pageContext());
     rosters_ = std::make_unique<RosterPages>(pageContext());
     other_ = std::make_unique<OtherValuesPage>(pageContext());
+    inventory_ = std::make_unique<InventoryPage>(pageContext());
     widenSkillPool();
     setUpShortcuts();
 
@@ -172,7 +175,7 @@ void MainWindow::setUpShortcuts()
 void MainWindow::saveShownPage()
 {
     QPushButton* const pageSaveButtons[] = {ui_->武将属性保存_按钮, ui_->队伍保存_按钮, ui_->编成所武将保存_按钮,
-                                            ui_->其他保存_按钮, nullptr};
+                                            ui_->其他保存_按钮, ui_->背包保存_按钮, nullptr};
     if (!state_.save) {
         showStatus(QStringLiteral("没有打开的存档，无从保存：请先打开存档。"));
         return;
@@ -269,7 +272,7 @@ void MainWindow::clearFilters()
 std::vector<QPushButton*> MainWindow::saveButtons() const
 {
     return {ui_->武将属性保存_按钮, ui_->队伍保存_按钮,     ui_->编成所武将保存_按钮,
-            ui_->其他保存_按钮,     ui_->解除武将锁定_按钮, ui_->恢复备份_按钮};
+            ui_->其他保存_按钮,     ui_->背包保存_按钮,     ui_->解除武将锁定_按钮, ui_->恢复备份_按钮};
 }
 
 // Whether the open save can be written is checked each time it is shown: a save made
@@ -327,6 +330,9 @@ void MainWindow::showReadStatus(const CatalogChoice& names, bool opened)
     }
     said << (names.fallback ? QString::fromStdString(builtInNamesText(*names.fallback))
                             : QStringLiteral("名称取自游戏数据：") + displayPath(names.catalog->folder()));
+    for (const LeftOutEntry& entry : names.leftOut) {
+        said << QString::fromStdString(leftOutEntryText(entry));
+    }
     if (opened && !unwritable_.isEmpty()) {
         said << unwritable_;
     }
@@ -385,11 +391,18 @@ void MainWindow::restoreBackup()
         dialogs_.showMessage(this, text);
         return;
     }
+    // What each backup would change: the save as it is on disk now against the backup.
+    auto now = loadSave(savePath, state_.save->catalog);
+    const LoadedSave& current = now ? *now : *state_.save;
     QStringList rows;
+    QStringList differences;
     for (auto backup = backups->rbegin(); backup != backups->rend(); ++backup) {
         rows << QStringLiteral("%1    %2 字节").arg(QString::fromStdString(backup->time)).arg(backup->size);
+        const auto old = loadSave(backup->path, current.catalog);
+        differences << QString::fromStdString(old ? differencesText(*current.catalog, diffSaves(current, *old))
+                                                  : failureText(old.failure()));
     }
-    const auto chosen = dialogs_.chooseBackup(this, rows);
+    const auto chosen = dialogs_.chooseBackup(this, rows, differences);
     const auto forgetSettled = qScopeGuard([this] { settled_.clear(); });
     if (!chosen || *chosen >= backups->size() || !settleUnsavedEdits()) {
         return;
@@ -444,6 +457,7 @@ void MainWindow::showSave(LoadedSave save, Reload reload, Change written)
     generals_->show(shown, reloadOf(Change::Generals));
     rosters_->show(shown, reloadOf(Change::Party), reloadOf(Change::Office));
     other_->show(shown.summary, reloadOf(Change::OtherValues));
+    inventory_->show(shown, reloadOf(Change::Inventory));
     showWritability();
     markUnsavedEdits();
 }
@@ -476,6 +490,7 @@ bool MainWindow::pageHasEdits(int page) const
     case PartyTab: return rosters_->hasEdits(RosterPages::Roster::Party);
     case OfficeTab: return rosters_->hasEdits(RosterPages::Roster::Office);
     case OtherTab: return other_->hasEdits();
+    case InventoryTab: return inventory_->hasEdits();
     default: return false;
     }
 }
@@ -547,6 +562,7 @@ bool MainWindow::savePage(int page)
     case PartyTab: return rosters_->save(RosterPages::Roster::Party);
     case OfficeTab: return rosters_->save(RosterPages::Roster::Office);
     case OtherTab: return other_->save();
+    case InventoryTab: return inventory_->save();
     default: return false;
     }
 }

@@ -29,6 +29,7 @@ class QPushButton;
 namespace korvanth {
 
 class GeneralsPage;
+class InventoryPage;
 class OtherValuesPage;
 class RosterPages;
 class UserDialogs;
@@ -120,6 +121,7 @@ private:
     // What saving from the question about unsaved edits answered, for the action that
     // asked to say first; empty outside such an action.
     QString settled_;
+    std::unique_ptr<InventoryPage> inventory_;
     QString title_;          // the window's title without the mark of unsaved edits
     QStringList pageNames_;  // the tabs' titles without it
     int shownPage_ = 0;      // the page on show, to go back to when a page change is cancelled

@@ -12,7 +12,11 @@
 // generated from main_window.ui
 #include "ui_main_window.h"
 
+// Qt
+#include <QShortcut>
+
 // std
+#include <algorithm>
 #include <vector>
 
 namespace korvanth {
@@ -96,9 +100,14 @@ RosterPages::RosterPages(PageContext context) : context_(std::move(context))
         updateButtons(roster);
         for (QListWidget* list : {c.list, c.pool}) {
             connect(list, &QListWidget::itemSelectionChanged, this, [this, roster] { updateButtons(roster); });
+        for (QPushButton* button : {c.add, c.replace, c.remove, c.save}) {
+            button->setEnabled(false);  // until a save is open
         }
         connect(c.add, &QPushButton::clicked, this, [this, roster] { addMember(roster); });
         connect(c.replace, &QPushButton::clicked, this, [this, roster] { replaceMember(roster); });
+        connect(c.remove, &QPushButton::clicked, this, [this, roster] { removeMember(roster); });
+        auto* del = new QShortcut(QKeySequence::Delete, c.list, nullptr, nullptr, Qt::WidgetShortcut);
+        connect(del, &QShortcut::activated, this, [this, roster] { removeMember(roster); });
         connect(c.save, &QPushButton::clicked, this, [this, roster] { save(roster); });
     }
     ui.解除武将锁定_按钮->setEnabled(false);
@@ -164,11 +173,13 @@ RosterPages::RosterControls RosterPages::controls(Roster roster) const
 {
     const Ui::MainWindow& ui = context_.ui;
     if (roster == Roster::Party) {
-        return {ui.队伍武将_列表框,   ui.队伍武将池_列表框, ui.队伍武将池筛选_编辑框, ui.队伍武将数量_编辑框,
-                ui.队伍武将增加_按钮, ui.队伍武将替换_按钮, ui.队伍保存_按钮,         SavePart::Party};
+        return {ui.队伍武将_列表框,     ui.队伍武将池_列表框, ui.队伍武将池筛选_编辑框,
+                ui.队伍武将数量_编辑框, ui.队伍武将增加_按钮, ui.队伍武将替换_按钮,
+                ui.队伍武将删除_按钮,   ui.队伍保存_按钮,     SavePart::Party};
     }
-    return {ui.编成所武将_列表框,   ui.编成所武将池_列表框, ui.编成所武将池筛选_编辑框, ui.编成所武将数量_编辑框,
-            ui.编成所武将增加_按钮, ui.编成所武将替换_按钮, ui.编成所武将保存_按钮,     SavePart::Office};
+    return {ui.编成所武将_列表框,     ui.编成所武将池_列表框, ui.编成所武将池筛选_编辑框,
+            ui.编成所武将数量_编辑框, ui.编成所武将增加_按钮, ui.编成所武将替换_按钮,
+            ui.编成所武将删除_按钮,   ui.编成所武将保存_按钮, SavePart::Office};
 }
 
 const std::optional<IntegerArray>& RosterPages::loadedRoster(Roster roster) const
@@ -208,6 +219,7 @@ void RosterPages::updateButtons(Roster roster)
     const bool pool = selectedItem(*c.pool) != nullptr;
     c.add->setEnabled(open && pool);
     c.replace->setEnabled(open && pool && selectedItem(*c.list) != nullptr);
+    c.remove->setEnabled(open && selectedItem(*c.list) != nullptr);
 }
 
 bool RosterPages::canEdit(Roster roster)
@@ -264,6 +276,22 @@ void RosterPages::replaceMember(Roster roster)
     takeMembers(roster, korvanth::replaceMember(*context_.state.save->catalog, c.part, listedMembers(roster),
                                                 selectedRow(*c.list),
                                                 picked ? std::optional(gameIdOf(*picked)) : std::nullopt));
+}
+
+// Takes the list's selected member out of the roster.
+void RosterPages::removeMember(Roster roster)
+{
+    if (!context_.state.save || !canEdit(roster)) {
+        return;
+    }
+    const RosterControls c = controls(roster);
+    const std::optional<std::size_t> selected = selectedRow(*c.list);
+    const Edited<Members> shorter = korvanth::removeMember(c.part, listedMembers(roster), selected);
+    takeMembers(roster, shorter);
+    // The row that took the removed one's place is selected, so Del goes on down the list.
+    if (shorter && selected && !shorter->empty()) {
+        c.list->setCurrentRow(static_cast<int>(std::min(*selected, shorter->size() - 1)));
+    }
 }
 
 // Writes the list as it stands; the party writer also keeps the battle members in step.

@@ -54,6 +54,7 @@ private:
         QLineEdit* count;
         QPushButton* add;
         QPushButton* replace;
+        QPushButton* remove;
         QPushButton* save;
         SavePart part;
     };
@@ -68,6 +69,7 @@ private:
     [[nodiscard]] Members listedMembers(Roster roster) const;
     void addMember(Roster roster);
     void replaceMember(Roster roster);
+    void removeMember(Roster roster);
     void takeMembers(Roster roster, const Edited<Members>& edited);
     // Enables the buttons that act on a selection while it is there; one place for all of them.
     void updateButtons(Roster roster);

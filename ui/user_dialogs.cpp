@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpacerItem>
 #include <QVBoxLayout>
@@ -126,8 +127,10 @@ UnsavedAnswer WidgetDialogs::askAboutUnsavedEdits(QWidget* parent, const QString
     }
 }
 
-// The backups in a list, newest first; 恢复 (or a double-click) puts the selected one back.
-std::optional<std::size_t> WidgetDialogs::chooseBackup(QWidget* parent, const QStringList& backups)
+// The backups in a list, newest first, and below it what the selected one would change;
+// 恢复 (or a double-click) puts the selected one back.
+std::optional<std::size_t> WidgetDialogs::chooseBackup(QWidget* parent, const QStringList& backups,
+                                                       const QStringList& differences)
 {
     QDialog dialog(parent);
     dialog.setWindowTitle(QStringLiteral("恢复备份"));
@@ -139,8 +142,17 @@ std::optional<std::size_t> WidgetDialogs::chooseBackup(QWidget* parent, const QS
     auto* list = new QListWidget(&dialog);
     list->setObjectName(QStringLiteral("备份_列表框"));
     list->addItems(backups);
-    list->setCurrentRow(0);
     layout->addWidget(list);
+    auto* changesLabel = new QLabel(QStringLiteral("恢复这个备份会改动的内容（存档现在 → 备份）："), &dialog);
+    layout->addWidget(changesLabel);
+    auto* changes = new QPlainTextEdit(&dialog);
+    changes->setObjectName(QStringLiteral("备份差异_文本框"));
+    changes->setReadOnly(true);
+    layout->addWidget(changes);
+    QObject::connect(list, &QListWidget::currentRowChanged, changes, [changes, differences](int row) {
+        changes->setPlainText(row >= 0 && row < differences.size() ? differences[row] : QString());
+    });
+    list->setCurrentRow(0);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("恢复"));
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));

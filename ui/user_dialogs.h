@@ -45,9 +45,11 @@ public:
     // Asks whether to save the edits the question names before they are dropped.
     [[nodiscard]] virtual UnsavedAnswer askAboutUnsavedEdits(QWidget* parent, const QString& question) = 0;
 
-    // Asks which backup to put back, from rows newest first; the chosen row, or nothing
-    // when the player cancels.
-    [[nodiscard]] virtual std::optional<std::size_t> chooseBackup(QWidget* parent, const QStringList& backups) = 0;
+    // Asks which backup to put back, from rows newest first, showing for the selected one
+    // what putting it back would change (differences: one text a row); the chosen row, or
+    // nothing when the player cancels.
+    [[nodiscard]] virtual std::optional<std::size_t> chooseBackup(QWidget* parent, const QStringList& backups,
+                                                                  const QStringList& differences) = 0;
 };
 
 // Makes `dialog` ask for one existing save: Qt's own dialog rather than the desktop's,
@@ -67,7 +69,8 @@ public:
                                                                         const std::filesystem::path& startIn) override;
     void showMessage(QWidget* parent, const QString& text) override;
     [[nodiscard]] UnsavedAnswer askAboutUnsavedEdits(QWidget* parent, const QString& question) override;
-    [[nodiscard]] std::optional<std::size_t> chooseBackup(QWidget* parent, const QStringList& backups) override;
+    [[nodiscard]] std::optional<std::size_t> chooseBackup(QWidget* parent, const QStringList& backups,
+                                                          const QStringList& differences) override;
 };
 
 }  // namespace korvanth

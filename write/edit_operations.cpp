@@ -77,6 +77,48 @@ std::optional<Refusal> firstOf(Checks&&... checks)
     return found;
 }
 
+std::optional<Refusal> refuseRemoving(const data::Catalog& catalog, const SkillList& skills, std::size_t index)
+{
+    if (!isMovableSkill(skills[index])) {
+        return Refusal{.kind = RefusalKind::ProtectedSkillKept,
+                       .name = skillName(catalog, skills[index]),
+                       .id = skills[index],
+                       .index = index};
+    }
+    return std::nullopt;
+}
+
+// A whole list read as skills removed, then others replaced or added: every story skill
+// of the old list is still there; every skill the old list lacks is a pool skill whose
+// name the list holds once; a list that grew is no longer than adding allows.
+std::optional<Refusal> refuseAsRemovals(const data::Catalog& catalog, const SkillList& old, const SkillList& proposed)
+{
+    for (std::size_t j = 0; j < old.size(); ++j) {
+        const auto upToHere = std::count(old.begin(), old.begin() + static_cast<long>(j) + 1, old[j]);
+        if (!isMovableSkill(old[j]) && std::count(proposed.begin(), proposed.end(), old[j]) < upToHere) {
+            return refuseRemoving(catalog, old, j);
+        }
+    }
+    if (proposed.size() > old.size()) {
+        if (auto full = refuseAppending(proposed.size() - 1)) {
+            return full;
+        }
+    }
+    SkillList held = old;
+    for (std::size_t i = 0; i < proposed.size(); ++i) {
+        if (const auto found = std::find(held.begin(), held.end(), proposed[i]); found != held.end()) {
+            held.erase(found);
+            continue;
+        }
+        const auto refused = firstOf([&] { return refuseDuplicateSkill(catalog, proposed, proposed[i], i); },
+                                     [&] { return refusePoolSkill(catalog, proposed[i]); });
+        if (refused) {
+            return refused;
+        }
+    }
+    return std::nullopt;
+}
+
 SkillList replaced(SkillList skills, std::size_t index, std::int64_t id)
 {
     skills[index] = id;
@@ -180,12 +222,29 @@ Edited<SkillList> pickSkillFromPool(const data::Catalog& catalog, const SkillLis
     return appended(skills, picked);
 }
 
+Edited<SkillList> removeSkill(const data::Catalog& catalog, const SkillList& skills,
+                              std::optional<std::size_t> selected)
+{
+    if (!selected || *selected >= skills.size()) {
+        return refusal(RefusalKind::NoSkillSelected);
+    }
+    if (auto refused = refuseRemoving(catalog, skills, *selected)) {
+        return *refused;
+    }
+    SkillList shorter = skills;
+    shorter.erase(shorter.begin() + static_cast<long>(*selected));
+    return shorter;
+}
+
 std::optional<Refusal> checkSkillList(const data::Catalog& catalog, const SkillList& old, const SkillList& proposed)
 {
+    // A shorter list lost skills; one as long or longer is read first as skills replaced in
+    // place and added at the end, then as skills removed and others added.
     if (proposed.size() < old.size()) {
-        return refusal(RefusalKind::SkillRemoved);
+        return refuseAsRemovals(catalog, old, proposed);
     }
-    for (std::size_t i = 0; i < proposed.size(); ++i) {
+    std::optional<Refusal> inPlace;
+    for (std::size_t i = 0; i < proposed.size() && !inPlace; ++i) {
         const bool replacing = i < old.size();
         if (replacing && proposed[i] == old[i]) {
             continue;
@@ -193,14 +252,14 @@ std::optional<Refusal> checkSkillList(const data::Catalog& catalog, const SkillL
         // The same checks, in the same order, as the button that makes this change.
         const auto duplicate = [&] { return refuseDuplicateSkill(catalog, proposed, proposed[i], i); };
         const auto pool = [&] { return refusePoolSkill(catalog, proposed[i]); };
-        const auto refused = replacing ? firstOf(
-                                             duplicate, [&] { return refuseReplacing(catalog, old, i); }, pool)
-                                       : firstOf([&] { return refuseAppending(i); }, duplicate, pool);
-        if (refused) {
-            return refused;
-        }
+        inPlace = replacing ? firstOf(
+                                  duplicate, [&] { return refuseReplacing(catalog, old, i); }, pool)
+                            : firstOf([&] { return refuseAppending(i); }, duplicate, pool);
     }
-    return std::nullopt;
+    if (inPlace && !refuseAsRemovals(catalog, old, proposed)) {
+        return std::nullopt;
+    }
+    return inPlace;
 }
 
 // ---- Equipment -------------------------------------------------------------------------
@@ -277,6 +336,9 @@ Edited<Members> replaceMember(const data::Catalog& catalog, SavePart /*roster*/,
 std::optional<Refusal> checkRoster(const data::Catalog& catalog, SavePart roster, const Members& old,
                                    const Members& proposed)
 {
+    if (roster == SavePart::Party && proposed.empty() && !old.empty()) {
+        return Refusal{.kind = RefusalKind::PartyLeader, .part = roster};
+    }
     const auto isNew = [&](std::size_t i) { return i >= old.size() || proposed[i] != old[i]; };
     for (std::size_t i = 0; i < proposed.size(); ++i) {
         const bool hadIt = std::find(old.begin(), old.end(), proposed[i]) != old.end();
@@ -300,6 +362,19 @@ std::optional<Refusal> checkRoster(const data::Catalog& catalog, SavePart roster
         }
     }
     return std::nullopt;
+}
+
+Edited<Members> removeMember(SavePart roster, const Members& members, std::optional<std::size_t> selected)
+{
+    if (!selected || *selected >= members.size()) {
+        return refusal(RefusalKind::NoMemberSelected);
+    }
+    if (roster == SavePart::Party && members.size() <= 1) {
+        return Refusal{.kind = RefusalKind::PartyLeader, .part = roster};
+    }
+    Members shorter = members;
+    shorter.erase(shorter.begin() + static_cast<long>(*selected));
+    return shorter;
 }
 
 Members membersForCodes(const std::vector<int>& codes, const Members& current)
@@ -340,20 +415,108 @@ Edited<std::vector<WeaponStock>> stockWeapon(const std::vector<WeaponStock>& wea
     return stocked;
 }
 
-std::optional<Refusal> checkWeapons(const std::vector<WeaponStock>& old, const std::vector<WeaponStock>& proposed)
+// ---- The inventory ---------------------------------------------------------------------
+
+std::vector<data::CatalogRow> inventoryChoices(const data::Catalog& catalog, InventoryKind kind)
 {
-    for (std::size_t i = 0; i < proposed.size(); ++i) {
-        const WeaponStock& weapon = proposed[i];
-        const bool hadIt = std::any_of(old.begin(), old.end(), [&](const WeaponStock& w) { return w.id == weapon.id; });
-        if (!hadIt && !inWeaponPool(weapon.id)) {
-            return Refusal{.kind = RefusalKind::WeaponNotInPool, .id = weapon.id};
+    std::vector<data::CatalogRow> rows;
+    const auto take = [&](CatalogColumn column) {
+        for (const data::CatalogRow& row : catalog.column(column)) {
+            if (row.id != 0) {  // the equipment columns' "空"
+                rows.push_back(row);
+            }
         }
-        if (weapon.quantity < 1 || weapon.quantity > kWeaponQuantityMax) {
-            return Refusal{.kind = RefusalKind::WeaponQuantity, .id = weapon.id, .limit = kWeaponQuantityMax};
+    };
+    switch (kind) {
+    case InventoryKind::Weapons: take(CatalogColumn::Weapon); break;
+    case InventoryKind::Items: take(CatalogColumn::Item); break;
+    case InventoryKind::Armours:
+        for (const CatalogColumn column :
+             {CatalogColumn::Shield, CatalogColumn::Helmet, CatalogColumn::Armour, CatalogColumn::Accessory}) {
+            take(column);
         }
-        const auto sameId = [&](const WeaponStock& w) { return w.id == weapon.id; };
-        if (std::count_if(proposed.begin(), proposed.end(), sameId) > 1) {
-            return Refusal{.kind = RefusalKind::DuplicateWeapon, .id = weapon.id};
+        std::ranges::stable_sort(rows, {}, &data::CatalogRow::id);
+        break;
+    }
+    return rows;
+}
+
+std::string inventoryName(const data::Catalog& catalog, InventoryKind kind, std::int64_t id)
+{
+    switch (kind) {
+    case InventoryKind::Weapons: return catalog.weaponName(id);
+    case InventoryKind::Items: {
+        const data::CatalogRow* row = catalog.find(CatalogColumn::Item, id);
+        return row ? catalog.label(CatalogColumn::Item, *row) : std::string();
+    }
+    case InventoryKind::Armours:
+        for (const CatalogColumn column :
+             {CatalogColumn::Shield, CatalogColumn::Helmet, CatalogColumn::Armour, CatalogColumn::Accessory}) {
+            if (const data::CatalogRow* row = id == 0 ? nullptr : catalog.find(column, id)) {
+                return catalog.label(column, *row);
+            }
+        }
+        return {};
+    }
+    return {};
+}
+
+namespace {
+
+bool offered(const data::Catalog& catalog, InventoryKind kind, std::int64_t id)
+{
+    const auto choices = inventoryChoices(catalog, kind);
+    return std::ranges::any_of(choices, [id](const data::CatalogRow& row) { return row.id == id; });
+}
+
+}  // namespace
+
+Edited<std::vector<WeaponStock>> setStock(const data::Catalog& catalog, InventoryKind kind,
+                                          const std::vector<WeaponStock>& stock, std::optional<std::int64_t> id,
+                                          std::int64_t quantity)
+{
+    const SavePart part = inventoryPart(kind);
+    if (!id) {
+        return Refusal{.kind = RefusalKind::NoStockSelected, .part = part};
+    }
+    if (quantity < 0 || quantity > kWeaponQuantityMax) {
+        return Refusal{.kind = RefusalKind::WeaponQuantity, .id = *id, .limit = kWeaponQuantityMax, .part = part};
+    }
+    std::vector<WeaponStock> changed = stock;
+    const auto row = std::ranges::find(changed, *id, &WeaponStock::id);
+    if (row != changed.end()) {
+        if (quantity == 0) {
+            changed.erase(row);
+        } else {
+            row->quantity = quantity;
+        }
+        return changed;
+    }
+    if (!offered(catalog, kind, *id)) {
+        return Refusal{.kind = RefusalKind::WeaponNotInPool, .id = *id, .part = part};
+    }
+    if (quantity > 0) {
+        changed.push_back({*id, quantity});
+    }
+    return changed;
+}
+
+std::optional<Refusal> checkInventory(const data::Catalog& catalog, InventoryKind kind,
+                                      const std::vector<WeaponStock>& old, const std::vector<WeaponStock>& proposed)
+{
+    const SavePart part = inventoryPart(kind);
+    for (const WeaponStock& entry : proposed) {
+        const auto held = std::ranges::find(old, entry.id, &WeaponStock::id);
+        if (held == old.end() && !offered(catalog, kind, entry.id)) {
+            return Refusal{.kind = RefusalKind::WeaponNotInPool, .id = entry.id, .part = part};
+        }
+        const bool kept = held != old.end() && held->quantity == entry.quantity;
+        if (!kept && (entry.quantity < 1 || entry.quantity > kWeaponQuantityMax)) {
+            return Refusal{
+                .kind = RefusalKind::WeaponQuantity, .id = entry.id, .limit = kWeaponQuantityMax, .part = part};
+        }
+        if (std::ranges::count(proposed, entry.id, &WeaponStock::id) > 1) {
+            return Refusal{.kind = RefusalKind::DuplicateWeapon, .id = entry.id, .part = part};
         }
     }
     return std::nullopt;

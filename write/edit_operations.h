@@ -23,9 +23,9 @@ enum class RefusalKind : std::uint8_t {
     DuplicateSkill,      // name: a skill of that name is already in the list
     ProtectedSkill,      // index, id, name: that skill of the list is a story skill, never replaced
     ProtectedPoolSkill,  // id, name: a story skill of the pool, never given
+    ProtectedSkillKept,  // index, id, name: that skill of the list is a story skill, never removed
     SkillNotInPool,      // id: no skill of the pool has that id
     SkillListFull,       // count, limit: the list holds count skills; none are added from limit on
-    SkillRemoved,        // a new list shorter than the old one
     EquipmentNotInSlot,  // id, slot: not an item of the slot, nor the general's own
     NoPoolGeneral,       // nothing picked in the general pool
     NoMemberSelected,    // nothing selected in the roster (to replace)
@@ -33,11 +33,14 @@ enum class RefusalKind : std::uint8_t {
     GeneralNotInPool,    // id (a code): no general of the pool has it
     RosterFull,          // part, limit: no more members are added from this many on
     RosterMissing,       // part: the save lacks that roster, or it could not be read
-    NoPoolWeapon,        // nothing picked in the weapon pool
-    WeaponNotInPool,     // id
-    WeaponQuantity,      // id, limit: a quantity outside 1..limit
-    DuplicateWeapon,     // id: the inventory would list it twice
-    WeaponAtMost,        // id, limit: the stock is already at the most the panel gives
+    PartyLeader,         // part: the party would be left without a member
+    // The inventory; part says which Hash (Weapons, Items, Armours; None counts as Weapons).
+    NoPoolWeapon,     // nothing picked in the pool
+    WeaponNotInPool,  // id
+    WeaponQuantity,   // id, limit: a quantity outside 1..limit (0 too, for a whole list)
+    DuplicateWeapon,  // id: the inventory would list it twice
+    WeaponAtMost,     // id, limit: the stock is already at the most the panel gives
+    NoStockSelected,  // nothing selected in the inventory list
 };
 
 struct Refusal {
@@ -80,6 +83,10 @@ using Members = std::vector<std::int64_t>;  // game ids
 [[nodiscard]] Edited<SkillList> pickSkillFromPool(const data::Catalog& catalog, const SkillList& skills,
                                                   std::optional<std::size_t> selected, std::int64_t picked);
 
+// 删: the skill at `selected` leaves the list; story skills stay.
+[[nodiscard]] Edited<SkillList> removeSkill(const data::Catalog& catalog, const SkillList& skills,
+                                            std::optional<std::size_t> selected);
+
 // Whether a whole new list can be reached from the old one by the operations above.
 [[nodiscard]] std::optional<Refusal> checkSkillList(const data::Catalog& catalog, const SkillList& old,
                                                     const SkillList& proposed);
@@ -110,6 +117,11 @@ using Members = std::vector<std::int64_t>;  // game ids
 [[nodiscard]] Edited<Members> replaceMember(const data::Catalog& catalog, SavePart roster, const Members& members,
                                             std::optional<std::size_t> selected, std::optional<std::int64_t> picked);
 
+// 删: the member at `selected` leaves the roster. The party keeps one member at least: the
+// game has no party without a leader.
+[[nodiscard]] Edited<Members> removeMember(SavePart roster, const Members& members,
+                                           std::optional<std::size_t> selected);
+
 // Whether a whole new roster can be reached from the old one by the operations above.
 [[nodiscard]] std::optional<Refusal> checkRoster(const data::Catalog& catalog, SavePart roster, const Members& old,
                                                  const Members& proposed);
@@ -126,9 +138,25 @@ enum class Stock : std::uint8_t { OneMore, Most };
 [[nodiscard]] Edited<std::vector<WeaponStock>> stockWeapon(const std::vector<WeaponStock>& weapons,
                                                            std::optional<std::int64_t> picked, Stock stock);
 
-// Whether a whole new inventory can be written: pool weapons or weapons it already had,
-// each id once, with quantities from 1 to 99.
-[[nodiscard]] std::optional<Refusal> checkWeapons(const std::vector<WeaponStock>& old,
-                                                  const std::vector<WeaponStock>& proposed);
+// ---- The inventory: items, weapons, armours ---------------------------------------------
+
+// What a Hash of the inventory can be given: the catalog's entries of that kind (weapons:
+// the weapon column; armours: the four armour slots; items: the game's items), in id order.
+[[nodiscard]] std::vector<data::CatalogRow> inventoryChoices(const data::Catalog& catalog, InventoryKind kind);
+
+// The name shown for an id of the inventory; empty for an id without one.
+[[nodiscard]] std::string inventoryName(const data::Catalog& catalog, InventoryKind kind, std::int64_t id);
+
+// Sets the count of `id` to `quantity`: 0 takes the row out, an id not yet held joins the
+// end (it must be one of inventoryChoices), a held one keeps its place.
+[[nodiscard]] Edited<std::vector<WeaponStock>> setStock(const data::Catalog& catalog, InventoryKind kind,
+                                                        const std::vector<WeaponStock>& stock,
+                                                        std::optional<std::int64_t> id, std::int64_t quantity);
+
+// Whether a whole new Hash can be written: ids held before or among the choices, each once,
+// counts from 1 to kWeaponQuantityMax (a count held before may stay as it is).
+[[nodiscard]] std::optional<Refusal> checkInventory(const data::Catalog& catalog, InventoryKind kind,
+                                                    const std::vector<WeaponStock>& old,
+                                                    const std::vector<WeaponStock>& proposed);
 
 }  // namespace korvanth

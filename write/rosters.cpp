@@ -82,10 +82,17 @@ Status unlockStoryGenerals(SaveImage& image, const Rosters& loaded)
 
 Status writeWeapons(SaveImage& image, const Rosters& loaded, const std::vector<WeaponStock>& weapons)
 {
-    if (!loaded.weapons) {
-        return notFound(SavePart::Weapons);
+    return writeInventory(image, loaded, InventoryKind::Weapons, weapons);
+}
+
+Status writeInventory(SaveImage& image, const Rosters& loaded, InventoryKind kind,
+                      const std::vector<WeaponStock>& weapons)
+{
+    const std::optional<WeaponInventory>& hash = inventoryOf(loaded, kind);
+    if (!hash) {
+        return notFound(inventoryPart(kind));
     }
-    const WeaponInventory& old = *loaded.weapons;
+    const WeaponInventory& old = *hash;
     if (weapons == old.weapons) {
         return success();
     }

@@ -1,4 +1,4 @@
-// Writing the rosters, lifting the story locks and writing the weapon inventory.
+// Writing the rosters, lifting the story locks and writing the inventory.
 #pragma once
 
 #include <vector>
@@ -26,5 +26,10 @@ namespace korvanth {
 // the same place, and a count that did not change, keep their bytes; otherwise ids take
 // the form 02 lo hi, the count and quantities Ruby's own form.
 [[nodiscard]] Status writeWeapons(SaveImage& image, const Rosters& loaded, const std::vector<WeaponStock>& weapons);
+
+// Replaces one Hash of the inventory the same way; an empty Hash can be filled, one the
+// save lacks (or that cannot be read) is not found, and nothing is written.
+[[nodiscard]] Status writeInventory(SaveImage& image, const Rosters& loaded, InventoryKind kind,
+                                    const std::vector<WeaponStock>& stock);
 
 }  // namespace korvanth

@@ -189,9 +189,10 @@ fs::path makeGame(const std::vector<std::string>& options, fs::path folder)
     return folder;
 }
 
-json expectedGame(bool big)
+json expectedGame(bool big, bool oddNames)
 {
-    const auto listed = runCommand(rubyScript("make_game.rb") + " unused --expect" + (big ? " --big" : ""));
+    const auto listed = runCommand(rubyScript("make_game.rb") + " unused --expect" + (big ? " --big" : "") +
+                                   (oddNames ? " --odd-names" : ""));
     if (listed.status != 0) {
         ADD_FAILURE() << "make_game.rb --expect failed: " << listed.out;
         return json();
@@ -207,10 +208,14 @@ json expectedGameCatalog()
         rows.insert(rows.end(), items.begin(), items.end());
         return rows;
     };
-    json catalog = {
-        {"weapon", slot(game["weapons"])}, {"shield", slot(game["shields"])},        {"helmet", slot(game["helmets"])},
-        {"armour", slot(game["armours"])}, {"accessory", slot(game["accessories"])}, {"skill", game["skills"]},
-        {"general", game["actors"]}};
+    json catalog = {{"weapon", slot(game["weapons"])},
+                    {"shield", slot(game["shields"])},
+                    {"helmet", slot(game["helmets"])},
+                    {"armour", slot(game["armours"])},
+                    {"accessory", slot(game["accessories"])},
+                    {"skill", game["skills"]},
+                    {"general", game["actors"]},
+                    {"item", game["items"]}};
     for (auto& [column, rows] : catalog.items()) {
         std::map<std::string, int> uses;
         for (const auto& row : rows) {

@@ -43,7 +43,7 @@ std::vector<std::string> everyFixture();
 std::filesystem::path makeGame(const std::vector<std::string>& options = {}, std::filesystem::path folder = {});
 
 // What a reader must list for the game make_game.rb writes (with --big when big).
-json expectedGame(bool big = false);
+json expectedGame(bool big = false, bool oddNames = false);
 
 // The catalog an editor must make of the game make_game.rb writes: per column (weapon,
 // shield, helmet, armour, accessory, skill, general), rows of id and name in id order,

@@ -125,6 +125,7 @@ private slots:
     void fallsBackToTheBuiltInNames_data();
     void fallsBackToTheBuiltInNames();
     void remembersTheChosenFolder();
+    void keepsTheReadableNamesOfADatabase();
 };
 
 void GameNamesTest::theButtonWaitsForASave()
@@ -260,6 +261,25 @@ void GameNamesTest::fallsBackToTheBuiltInNames()
     QCOMPARE(editor.generalNames(), QString::fromUtf8("刘备 关羽 张飞").split(' '));
     QCOMPARE(editor.get<QListWidget>("技能池_列表框")->count(), 39);
     QVERIFY(editor.get<QPushButton>("选择游戏文件夹_按钮")->isEnabled());
+}
+
+// Entries whose names cannot be read are left out, each said once in the status line; the
+// rest of the game's names are in use.
+void GameNamesTest::keepsTheReadableNamesOfADatabase()
+{
+    const fs::path save = test::windowFixture("game_names");
+    test::makeGame({"--loose", "--odd-names"}, save.parent_path());
+    Editor editor;
+    editor.open(save);
+    QVERIFY(editor.dialogs.messages.isEmpty());
+    QStringList said{openedText(save, folderText(save.parent_path()))};
+    for (const char* entry : {"“Actors.rvdata2”中 id 3", "“Skills.rvdata2”中 id 9", "“Items.rvdata2”中 id 4"}) {
+        said << QString::fromUtf8("游戏数据") + QString::fromUtf8(entry) +
+                    QString::fromUtf8(" 的名称无法读取，已略去这一项，其余名称照常使用。");
+    }
+    QCOMPARE(editor.status(), said.join(QString::fromUtf8("；")));
+    const json skills = test::expectedGame(false, true)["skills"];
+    QCOMPARE(editor.get<QListWidget>("技能池_列表框")->count(), static_cast<int>(skills.size()));
 }
 
 // The folder chosen for a save is used for every save of its folder, in this window and

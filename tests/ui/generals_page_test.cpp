@@ -122,6 +122,12 @@ public:
                 click("武将技能替换_按钮");
             } else if (move == "增") {
                 click("武将技能增加_按钮");
+            } else if (move == "删") {
+                click("武将技能删除_按钮");
+            } else if (move == "Del") {
+                QVERIFY(activate());  // the key goes to the skill list, which has the focus
+                get("武将技能_列表框")->setFocus();
+                QTest::keyClick(get("武将技能_列表框"), Qt::Key_Delete);
             } else if (move.startsWith('g')) {
                 selectGeneral(rest.toInt());
             } else if (move.startsWith('s')) {
@@ -923,7 +929,8 @@ void GeneralsPageTest::writesWhatTheHeadlessCommandWrites_data()
     const auto row = [](const char* name, const char* fixture, const char* moves, const char* args) {
         QTest::newRow(name) << QString(fixture) << QString::fromUtf8(moves) << QString(args).split(' ');
     };
-    row("attributes", "typical", "g1 武=77 攻=150 技=0", "--row 2 wu=77 gong=150 ji=0");
+    // The window brings 150 into range as it is typed; the command refuses it, and takes 100.
+    row("attributes", "typical", "g1 武=77 攻=150 技=0", "--row 2 wu=77 gong=100 ji=0");
     row("equipment", "typical", "兵器=0 头盔=11 饰品=394 盾牌=241",
         "--row 1 weapon=0 helmet=11 accessory=394 shield=241");
     // The double-click finds 118 still selected and replaces it.
@@ -932,6 +939,8 @@ void GeneralsPageTest::writesWhatTheHeadlessCommandWrites_data()
     row("skill bodies 7B to 7F", "skills_118_122", "s2 d170 盔甲=0",
         "--name 刘备 skills=4,118,170,120,121,122 armour=0");
     row("nothing changed", "equip_forms", "g1 g0", "--row 1");
+    // 刘备's 200 by 删, then 300, which takes its row, by Del; 4, 9 and 26 are story skills.
+    row("skills removed", "typical", "s3 删 Del p406 增", "--row 1 skills=4,9,26,406");
 }
 
 void GeneralsPageTest::writesWhatTheHeadlessCommandWrites()

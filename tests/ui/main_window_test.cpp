@@ -270,7 +270,7 @@ void MainWindowTest::windowAndPages()
     for (int page = 0; page < tabs->count(); ++page) {
         titles << tabs->tabText(page);
     }
-    QCOMPARE(titles, QString::fromUtf8("武将 队伍 编成所 其他 说明").split(' '));
+    QCOMPARE(titles, QString::fromUtf8("武将 队伍 编成所 其他 背包 说明").split(' '));
 
     for (const QSize size : {first, QSize(1000, 700)}) {
         editor.window.resize(size);
@@ -506,8 +506,8 @@ void MainWindowTest::tabOrderSkipsTheWeaponPanel()
     const QString expected = QString::fromUtf8(
         "攻属性_编辑框 防属性_编辑框 武属性_编辑框 技属性_编辑框 智属性_编辑框 速属性_编辑框 "
         "兵器_组合框 盾牌_组合框 头盔_组合框 盔甲_组合框 饰品_组合框 武将属性保存_按钮 "
-        "武将技能_列表框 武将技能替换_按钮 武将技能增加_按钮 技能池筛选_编辑框 技能池_列表框 打开存档_按钮 "
-        "选择游戏文件夹_按钮 恢复备份_按钮 qt_tabwidget_tabbar 武将筛选_编辑框");
+        "武将技能_列表框 武将技能替换_按钮 武将技能增加_按钮 武将技能删除_按钮 技能池筛选_编辑框 技能池_列表框 "
+        "打开存档_按钮 选择游戏文件夹_按钮 恢复备份_按钮 qt_tabwidget_tabbar 武将筛选_编辑框");
     QCOMPARE(stops, expected.split(' '));
 }
 

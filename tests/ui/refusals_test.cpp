@@ -60,8 +60,8 @@ public:
     }
 
     // Moves: s3 selects the general's third skill, p406 picks skill 406 in the pool, d406
-    // double-clicks it, 替 and 增 click the skill buttons; +关羽 adds 关羽 to the party, 1>张飞
-    // puts 张飞 in place of the first member.
+    // double-clicks it, 替, 增 and 删 click the skill buttons; +关羽 adds 关羽 to the party, 1>张飞
+    // puts 张飞 in place of the first member, -1 removes the first member.
     void play(const QString& moves)
     {
         for (const QString& move : moves.split(' ', Qt::SkipEmptyParts)) {
@@ -69,6 +69,12 @@ public:
                 click("武将技能替换_按钮");
             } else if (move == "增") {
                 click("武将技能增加_按钮");
+            } else if (move == "删") {
+                click("武将技能删除_按钮");
+            } else if (move.startsWith('-')) {
+                showPage(test::PartyPage);
+                pickRow("队伍武将_列表框", move.mid(1).toInt());
+                click("队伍武将删除_按钮");
             } else if (move.startsWith('s')) {
                 pickRow("武将技能_列表框", move.mid(1).toInt());
             } else if (move.startsWith('p')) {
@@ -132,6 +138,9 @@ void RefusalsTest::windowAndCommandRefuseAlike_data()
         "“炽火计〖策略〗”是剧情技能，不能选用。");
     row("增 at 50", liuBeiWithFifty, "p524 增", (general + listOf(fiftyAndOne)).split(' '),
         "技能已有 50 个，上限 50，不能再增加。");
+    // 删
+    row("删 a story skill", haofeng, "s1 删", (general + "406,200").split(' '),
+        "第 1 个技能“剧情条件1”是剧情技能，不能删除。");
     // The pool's double-click
     row("double-click a name already listed", haofeng, "s3 d407", (general + "4,406,407").split(' '),
         "不能加入相同技能");

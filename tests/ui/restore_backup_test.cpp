@@ -61,6 +61,8 @@ void RestoreBackupTest::putsTheChosenBackupBackAndCanBeUndone()
     editor.click("恢复备份_按钮");
     QCOMPARE(editor.dialogs.backupLists.size(), 1);
     QCOMPARE(editor.dialogs.backupLists[0].size(), 1);
+    // Before anything is put back, what it would change: the save now against the backup.
+    QCOMPARE(editor.dialogs.backupDifferences[0], QStringList{QString::fromUtf8("金钱：1234 → 5000\n")});
     const Backup only = listBackups(save)->front();
     QVERIFY2(editor.dialogs.backupLists[0][0].contains(QString::fromStdString(only.time)),
              qPrintable(editor.dialogs.backupLists[0][0]));
@@ -73,6 +75,7 @@ void RestoreBackupTest::putsTheChosenBackupBackAndCanBeUndone()
     editor.dialogs.backupChoices.push_back(0);
     editor.click("恢复备份_按钮");
     QCOMPARE(editor.dialogs.backupLists[1].size(), 2);
+    QCOMPARE(editor.dialogs.backupDifferences[1], QString::fromUtf8("金钱：5000 → 1234\n|没有差异。").split('|'));
     const auto verdict = test::rubyCheck(edited, save, json::object());
     QVERIFY2(verdict.same, verdict.report.c_str());
     QCOMPARE(editor.text("GOLD_编辑框"), QString("1234"));

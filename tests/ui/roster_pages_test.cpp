@@ -72,12 +72,21 @@ public:
     // Edits a roster on its page. Actions, separated by spaces:
     //   +NAME   add NAME from the pool        +    add with nothing picked in the pool
     //   R>NAME  replace row R by NAME         >NAME, R>   the same with the row or the pool unpicked
+    //   -R      remove row R with 删  除        ~R      the same with the Del key
     void editRoster(const QString& roster, const QString& actions)
     {
         const RosterControls c = rosterControls(roster);
         showPage(c.page);
         for (const QString& action : actions.split(' ', Qt::SkipEmptyParts)) {
-            if (action.startsWith('+')) {
+            if (action.startsWith('-')) {
+                pickRow(c.list, action.mid(1).toInt());
+                click(roster == "party" ? "队伍武将删除_按钮" : "编成所武将删除_按钮");
+            } else if (action.startsWith('~')) {
+                pickRow(c.list, action.mid(1).toInt());
+                QVERIFY(activate());  // the key goes to the list that has the focus
+                get<QListWidget>(c.list)->setFocus();
+                QTest::keyClick(get<QListWidget>(c.list), Qt::Key_Delete);
+            } else if (action.startsWith('+')) {
                 pick(c.pool, action.mid(1));
                 click(c.add);
             } else {
@@ -599,6 +608,8 @@ void RosterPagesTest::writesWhatTheHeadlessCommandWrites_data()
     row("party", "party", "party_2_3", "+邓艾 1>赵云", "10 8 214");
     row("party with an empty battle array", "party", "party_2_no_battle_members", "+文鸯", "7 215");
     row("office", "office", "office_2_3_4", "+文鸯 3>孙尚香", "7 8 99 215");
+    row("party member removed", "party", "party_2_3", "-1", "8");
+    row("office members removed, one by Del", "office", "office_2_3_4", "~2 +文鸯 -1", "9 215");
     row("unlock", "unlock", "locked_long_join_and_3", "", "");
     row("weapons", "weapons", "weapons_434_14", "+玄铁斧·真 ^铜剑·真", "434=6 14=9 19=99");
 }

@@ -49,7 +49,8 @@ public:
         return korvanth::UnsavedAnswer::Discard;  // nothing is edited: the pictures show the save as it is
     }
 
-    std::optional<std::size_t> chooseBackup(QWidget* /*parent*/, const QStringList& /*backups*/) override
+    std::optional<std::size_t> chooseBackup(QWidget* /*parent*/, const QStringList& /*backups*/,
+                                            const QStringList& /*differences*/) override
     {
         return std::nullopt;
     }
@@ -61,7 +62,7 @@ private:
 };
 
 // The pages in the order of their tabs.
-constexpr std::array<const char*, 5> kPageFiles{"generals", "party", "office", "other", "notes"};
+constexpr std::array<const char*, 6> kPageFiles{"generals", "party", "office", "other", "inventory", "notes"};
 
 // A size with room to spare on a common screen.
 constexpr QSize kWideSize{960, 600};

@@ -35,6 +35,7 @@ public:
     std::deque<UnsavedAnswer> unsavedAnswers;              // one per question about unsaved edits
     std::deque<std::optional<std::size_t>> backupChoices;  // one per list of backups; nothing: cancelled
     QList<QStringList> backupLists;                        // the lists offered, rows newest first
+    QList<QStringList> backupDifferences;                  // for each list, what each backup would change
     QStringList questions;
 
     std::vector<std::filesystem::path> startedIn;  // where each file dialog started
@@ -66,9 +67,11 @@ public:
 
     void showMessage(QWidget* /*parent*/, const QString& text) override { messages << text; }
 
-    std::optional<std::size_t> chooseBackup(QWidget* /*parent*/, const QStringList& backups) override
+    std::optional<std::size_t> chooseBackup(QWidget* /*parent*/, const QStringList& backups,
+                                            const QStringList& differences) override
     {
         backupLists << backups;
+        backupDifferences << differences;
         if (backupChoices.empty()) {
             QTest::qFail("the window offered backups the test did not expect", __FILE__, __LINE__);
             return std::nullopt;
@@ -101,7 +104,7 @@ inline void useThrowawaySettings()
     }
 }
 
-enum Page { GeneralsPage, PartyPage, OfficePage, OtherPage, NotesPage };
+enum Page { GeneralsPage, PartyPage, OfficePage, OtherPage, InventoryPage, NotesPage };
 
 // Types text as a player does: ASCII by keys, Chinese as an input method commits it.
 inline void typeText(QWidget* widget, const QString& text)

@@ -1,0 +1,52 @@
+// What differs between two saves, in everything the editor shows: gold, training value and
+// talent limit, the rosters and story locks, the inventory, and each general's attributes,
+// level, equipment and skills. Both front ends say it in their own form (the command as
+// JSON, the window before a backup is put back).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "load/load_save.h"
+
+namespace korvanth {
+
+enum class SaveField : std::uint8_t {
+    Gold,
+    Training,
+    TalentLimit,
+    Party,        // members, game ids
+    Office,       // members, game ids
+    JoinLocks,    // game ids
+    RemoveLocks,  // game ids
+    Inventory,    // index: the InventoryKind; key: the id; values: its count
+    General,      // a general held by one save only; values: empty
+    Attribute,    // index: 0..5 as GeneralValues::attributes
+    Level,
+    Equipment,  // index: the slot
+    Skills,
+};
+
+// One value that differs. A value one save lacks (no gold, no such general, no such
+// inventory entry) is nothing on that side.
+struct SaveDifference {
+    SaveField field = SaveField::Gold;
+    std::size_t index = 0;
+    std::int64_t key = 0;
+    // For a general's fields: its name and which record of that name (1 for the first).
+    std::string general;
+    int occurrence = 1;
+    std::optional<std::vector<std::int64_t>> before;  // a single value is a list of one
+    std::optional<std::vector<std::int64_t>> after;
+
+    friend bool operator==(const SaveDifference&, const SaveDifference&) = default;
+};
+
+// Every difference, in the order above; generals in the order of the `after` save's list,
+// then those only `before` holds. Generals are matched by name and occurrence, so two
+// saves that list them in another order still compare general by general.
+[[nodiscard]] std::vector<SaveDifference> diffSaves(const LoadedSave& before, const LoadedSave& after);
+
+}  // namespace korvanth
