@@ -157,6 +157,8 @@ GeneralsPage::GeneralsPage(PageContext context) : context_(std::move(context))
     ui.武将技能增加_按钮->setToolTip(
         QStringLiteral("把技能池中选中的技能加到武将技能的末尾，最多 %1 个。剧情技能不能选用；同名的技能不能有两个。")
             .arg(limit));
+    ui.武将技能删除_按钮->setToolTip(
+        QStringLiteral("把武将技能中选中的技能删去（也可按 Delete 键）。剧情技能不能删除。"));
     ui.技能池_列表框->setToolTip(
         QStringLiteral("双击技能：武将技能中选中的技能可以换下时换成它，否则把它加到末尾（最多 %1 个）。").arg(limit));
     updateButtons();

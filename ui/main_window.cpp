@@ -175,7 +175,7 @@ void MainWindow::setUpShortcuts()
 void MainWindow::saveShownPage()
 {
     QPushButton* const pageSaveButtons[] = {ui_->武将属性保存_按钮, ui_->队伍保存_按钮, ui_->编成所武将保存_按钮,
-                                            ui_->其他保存_按钮, ui_->背包保存_按钮, nullptr};
+                                            ui_->其他保存_按钮,     ui_->背包保存_按钮, nullptr};
     if (!state_.save) {
         showStatus(QStringLiteral("没有打开的存档，无从保存：请先打开存档。"));
         return;
@@ -271,8 +271,8 @@ void MainWindow::clearFilters()
 
 std::vector<QPushButton*> MainWindow::saveButtons() const
 {
-    return {ui_->武将属性保存_按钮, ui_->队伍保存_按钮,     ui_->编成所武将保存_按钮,
-            ui_->其他保存_按钮,     ui_->背包保存_按钮,     ui_->解除武将锁定_按钮, ui_->恢复备份_按钮};
+    return {ui_->武将属性保存_按钮, ui_->队伍保存_按钮,     ui_->编成所武将保存_按钮, ui_->其他保存_按钮,
+            ui_->背包保存_按钮,     ui_->解除武将锁定_按钮, ui_->恢复备份_按钮};
 }
 
 // Whether the open save can be written is checked each time it is shown: a save made

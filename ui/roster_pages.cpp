@@ -96,12 +96,13 @@ RosterPages::RosterPages(PageContext context) : context_(std::move(context))
         c.add->setToolTip(
             QStringLiteral("把武将池中选中的武将加到名单末尾，最多 %1 名；同名的武将不能有两个。").arg(limit));
         c.replace->setToolTip(QStringLiteral("把武将池中选中的武将换到名单中选中的位置；同名的武将不能有两个。"));
+        c.remove->setToolTip(roster == Roster::Party
+                                 ? QStringLiteral("把名单中选中的武将删去（也可按 Delete 键）；队伍至少要有 1 名武将。")
+                                 : QStringLiteral("把名单中选中的武将删去（也可按 Delete 键）。"));
         c.save->setEnabled(false);  // until a save is open
         updateButtons(roster);
         for (QListWidget* list : {c.list, c.pool}) {
             connect(list, &QListWidget::itemSelectionChanged, this, [this, roster] { updateButtons(roster); });
-        for (QPushButton* button : {c.add, c.replace, c.remove, c.save}) {
-            button->setEnabled(false);  // until a save is open
         }
         connect(c.add, &QPushButton::clicked, this, [this, roster] { addMember(roster); });
         connect(c.replace, &QPushButton::clicked, this, [this, roster] { replaceMember(roster); });
