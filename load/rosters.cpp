@@ -9,9 +9,9 @@ namespace {
 std::optional<BattleMembers> readBattleMembers(const SaveImage& image, const MarkerIndex& markers)
 {
     const auto countPos = markers.valuePos(Marker::BattleMembers);
-    const auto items = markers[Marker::Items];
-    const auto count = countPos ? countAt(image, *countPos) : std::nullopt;
-    if (!count || !items || image.byteAt(*countPos - 1) != typeByte(MarshalType::Array)) {
+    const auto end = markers.valueEnd(Marker::BattleMembers);
+    const auto count = countPos && end ? countAt(image, *countPos) : std::nullopt;
+    if (!count) {
         return std::nullopt;
     }
     Pos pos = *countPos + count->length;
@@ -22,7 +22,7 @@ std::optional<BattleMembers> readBattleMembers(const SaveImage& image, const Mar
         }
         pos += link->length;
     }
-    if (pos != *items - 2) {  // the two bytes before "@items{" introduce that name
+    if (pos != *end) {
         return std::nullopt;
     }
     return BattleMembers{*countPos, pos - *countPos, count->value};
@@ -31,9 +31,9 @@ std::optional<BattleMembers> readBattleMembers(const SaveImage& image, const Mar
 std::optional<WeaponInventory> readWeapons(const SaveImage& image, const MarkerIndex& markers)
 {
     const auto countPos = markers.valuePos(Marker::Weapons);
-    const auto armors = markers[Marker::Armors];
-    const auto count = countPos ? countAt(image, *countPos) : std::nullopt;
-    if (!count || !armors || image.byteAt(*countPos - 1) != typeByte(MarshalType::Hash)) {
+    const auto end = markers.valueEnd(Marker::Weapons);
+    const auto count = countPos && end ? countAt(image, *countPos) : std::nullopt;
+    if (!count) {
         return std::nullopt;
     }
     WeaponInventory inventory{*countPos, 0, {}, {}};
@@ -49,7 +49,7 @@ std::optional<WeaponInventory> readWeapons(const SaveImage& image, const MarkerI
         inventory.entryAt.push_back(pos);
         pos += id->length + quantity->length;
     }
-    if (pos != *armors - 2) {  // the two bytes before "@armors" introduce that name
+    if (pos != *end) {
         return std::nullopt;
     }
     inventory.length = pos - *countPos;
@@ -59,7 +59,7 @@ std::optional<WeaponInventory> readWeapons(const SaveImage& image, const MarkerI
 std::optional<IntegerArray> readMarkedArray(const SaveImage& image, const MarkerIndex& markers, Marker marker)
 {
     const auto countPos = markers.valuePos(marker);
-    if (!countPos || image.byteAt(*countPos - 1) != typeByte(MarshalType::Array)) {
+    if (!countPos) {
         return std::nullopt;
     }
     return readIntegerArray(image, *countPos);
@@ -67,24 +67,24 @@ std::optional<IntegerArray> readMarkedArray(const SaveImage& image, const Marker
 
 }  // namespace
 
-std::optional<IntegerArray> readNamedArray(const SaveImage& image, std::string_view name, int offset, Pos from)
+std::optional<IntegerArray> readPartyArray(const SaveImage& image, const MarkerIndex& markers, std::string_view name)
 {
-    const Pos pos = image.findBytes(bytesOf(name), from);
-    if (pos == -1 || image.byteAt(pos + offset) != typeByte(MarshalType::Array)) {
+    const auto place = markers.party() ? markers.party()->ivar(name) : std::nullopt;
+    if (!place || place->value == 0 || place->type != MarshalType::Array) {
         return std::nullopt;
     }
-    return readIntegerArray(image, pos + offset + 1);
+    return readIntegerArray(image, place->value + 1);
 }
 
-Rosters readRosters(const SaveImage& image, const MarkerIndex& markers, Pos from)
+Rosters readRosters(const SaveImage& image, const MarkerIndex& markers)
 {
     return Rosters{
         .party = readMarkedArray(image, markers, Marker::Actors),
         .office = readMarkedArray(image, markers, Marker::Actors2),
         .battleMembers = readBattleMembers(image, markers),
         .battleMembersMarked = markers[Marker::BattleMembers].has_value(),
-        .joinLocks = readNamedArray(image, kJoinLockName, static_cast<int>(kJoinLockName.size()), from),
-        .removeLocks = readNamedArray(image, kRemoveLockName, static_cast<int>(kRemoveLockName.size()), from),
+        .joinLocks = readPartyArray(image, markers, kJoinLockName),
+        .removeLocks = readPartyArray(image, markers, kRemoveLockName),
         .weapons = readWeapons(image, markers),
     };
 }
