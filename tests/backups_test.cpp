@@ -92,6 +92,8 @@ TEST(Backups, EachRunBacksUpBeforeItsFirstWriteAndNoRunOverwritesAnother)
         EXPECT_EQ(entry["size"], fs::file_size(entry["path"].get<std::string>()));
     }
     EXPECT_EQ(test::readBytes(listed[0]["path"].get<std::string>()), original);  // oldest first
+    EXPECT_EQ(listed[0]["original"], true);
+    EXPECT_EQ(listed[2]["original"], false);
 }
 
 TEST(Backups, KeepsTheNewestTwentyAndTheOldest)

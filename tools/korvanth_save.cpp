@@ -521,7 +521,10 @@ void runUnlock(const SaveArgument& file)
 ordered_json backupJson(const korvanth::Backup& backup)
 {
     const std::u8string path = backup.path.u8string();
-    return {{"time", backup.time}, {"size", backup.size}, {"path", std::string(path.begin(), path.end())}};
+    return {{"time", backup.time},
+            {"size", backup.size},
+            {"path", std::string(path.begin(), path.end())},
+            {"original", backup.original}};
 }
 
 void runBackups(const std::string& file)
@@ -614,8 +617,9 @@ int run(int argc, char** argv)
         "catalog", "Print the names FILE is shown and edited with (or the game folder's, or the built-in ones)."));
     catalog->add_option("FILE", file.file, "the save");
     // Backups are copies of the file as it was: no names are read, so no --game.
-    auto* backups = withFileOnly("backups", "List FILE's backups as JSON, oldest first (time, size, path).");
-    auto* restore = withFileOnly("restore", "Put a backup of FILE back, the newest unless BACKUP names one.");
+    auto* backups = withFileOnly(
+        "backups", "List FILE's backups as JSON in the order they were made (time, size, path, original).");
+    auto* restore = withFileOnly("restore", "Put a backup of FILE back, the last one made unless BACKUP names one.");
     std::string backup;
     restore->add_option("BACKUP", backup, "one of the paths `backups` lists");
 
