@@ -326,6 +326,7 @@ private:
             return failure(kindOf(FailureKind::CannotWrite, e), e);
         }
         const auto swappedOut = compareSwappedOut(temp.path());
+        locked_.close();  // the old file may not be moved while it is open (Windows, Wine)
         if (!swappedOut) {
             // Not known whether anyone wrote meanwhile: the save goes back as it was found.
             if (const auto notBack = temp.exchangeWith(target_)) {
