@@ -1,5 +1,6 @@
 #include "core/marshal_walker.h"
 
+#include <algorithm>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -99,6 +100,59 @@ std::string typeName(Byte kind)
     case MarshalType::OldModule: return "a Module";
     default: return "this value";
     }
+}
+
+// The length of the valid UTF-8 sequence of a character beyond ASCII at the start of
+// bytes; 0 when there is none.
+std::size_t utf8CharLength(ByteView bytes) noexcept
+{
+    const Byte lead = bytes[0];
+    std::size_t length = 0;
+    std::uint32_t code = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        code = lead & 0x1Fu;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        code = lead & 0x0Fu;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        code = lead & 0x07u;
+    } else {
+        return 0;
+    }
+    if (bytes.size() < length) {
+        return 0;
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((bytes[i] & 0xC0u) != 0x80u) {
+            return 0;
+        }
+        code = (code << 6) | (bytes[i] & 0x3Fu);
+    }
+    const bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
+    const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
+    return overlong || surrogate || code > 0x10FFFF ? 0 : length;
+}
+
+bool isConstantName(ByteView name) noexcept
+{
+    if (name.empty() || name[0] < 'A' || name[0] > 'Z') {
+        return false;
+    }
+    for (std::size_t i = 1; i < name.size();) {
+        const Byte c = name[i];
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_') {
+            ++i;
+            continue;
+        }
+        const std::size_t length = c >= 0x80 ? utf8CharLength(name.subspan(i)) : 0;
+        if (length == 0) {
+            return false;
+        }
+        i += length;
+    }
+    return true;
 }
 
 std::string byteText(Byte b)
@@ -297,6 +351,9 @@ private:
     void openNamed(Frame& frame)
     {
         frame.item.name = frame.name.bytes;
+        if (!checkClassName(frame.name.bytes, frame.name.at)) {
+            return;
+        }
         switch (frame.item.type) {
         case MarshalType::Object: return openObject(frame);
         case MarshalType::Struct: return openStruct(frame);
@@ -498,6 +555,9 @@ private:
                        bytes)) {
             return;
         }
+        if (isClassOrModule(typeByte(type)) && !checkClassName(bytes, at)) {
+            return;
+        }
         registerObject(typeByte(type), at);
         leaf(makeValue(type, at, 0, bytes), typeByte(type));
     }
@@ -618,6 +678,18 @@ private:
             stack_.back().deferredAt = at;
         }
         stack_.push_back(frame);
+    }
+
+    // Ruby's loader looks a class or module up by its name, and fails on one that is no
+    // constant path.
+    bool checkClassName(ByteView name, Pos at)
+    {
+        if (isConstantPath(name)) {
+            return true;
+        }
+        fail(MarshalFault::BadClassName, at,
+             "\"" + std::string(name.begin(), name.end()) + "\" is no class or module name Ruby accepts");
+        return false;
     }
 
     // 'C' wraps only what Ruby's dumper puts there.
@@ -809,8 +881,11 @@ private:
 
     void emitValue(const MarshalValue& value)
     {
-        if (muted_ == 0)
-            visitor_.value(value);
+        if (muted_ == 0) {
+            MarshalValue done = value;
+            done.end = here();
+            visitor_.value(done);
+        }
     }
     void emitBegin(const MarshalValue& value)
     {
@@ -819,8 +894,11 @@ private:
     }
     void emitEnd(const MarshalValue& value)
     {
-        if (muted_ == 0)
-            visitor_.end(value);
+        if (muted_ == 0) {
+            MarshalValue done = value;
+            done.end = here();
+            visitor_.end(done);
+        }
     }
     void emitBeginIvars(std::int64_t count)
     {
@@ -862,6 +940,24 @@ private:
 std::optional<MarshalError> walkMarshal(ByteView image, MarshalVisitor& visitor)
 {
     return Walker(image, visitor).run();
+}
+
+bool isConstantPath(ByteView name) noexcept
+{
+    constexpr std::string_view kSeparator = "::";
+    for (;;) {
+        const auto found = std::search(name.begin(), name.end(), kSeparator.begin(), kSeparator.end());
+        if (!isConstantName(ByteView(name.begin(), found))) {
+            return false;
+        }
+        if (found == name.end()) {
+            return true;
+        }
+        name = ByteView(found + kSeparator.size(), name.end());
+        if (name.empty()) {
+            return true;  // Ruby's loader takes "A::" for A
+        }
+    }
 }
 
 Pos lastDumpStart(ByteView image)

@@ -24,7 +24,8 @@ namespace korvanth {
 // One value as the walker reads it. The views point into the walked image.
 struct MarshalValue {
     MarshalType type = MarshalType::Nil;
-    Pos at = 0;  // position of the type byte
+    Pos at = 0;   // position of the type byte
+    Pos end = 0;  // in value() and end(): the position right after its last byte
     // Fixnum: its value. Symbol: the index it defines; SymbolLink, ObjectLink: the
     // index they point to. Bignum: -1 or +1. Regexp: the options byte. Array: the
     // element count; Hash: the pair count; Struct: the member count; Object: the
@@ -89,6 +90,7 @@ enum class MarshalFault : std::uint8_t {
     NotExtendable,         // a module extending an Integer, Float, Bignum or Symbol
     IvarsNotAllowed,       // instance variables on a class, module or immutable value
     TooDeep,               // nested deeper than kMarshalDepthLimit
+    BadClassName,          // a class or module name that is no constant path Ruby accepts
 };
 
 struct MarshalError {
@@ -110,6 +112,12 @@ inline constexpr int kMarshalDepthLimit = 10000;
 // when a save begins with a header dump. A walk that stops at a fault counts the dumps
 // begun up to it; an image with no dump gives 1.
 [[nodiscard]] Pos lastDumpStart(ByteView image);
+
+// Whether a class or module name is a constant path Ruby's loader accepts: names joined by
+// "::" (a trailing "::" is taken too), each an ASCII capital followed by ASCII letters,
+// digits, '_' or valid UTF-8 beyond ASCII. (Ruby also takes a name that begins with a capital beyond ASCII; no game of
+// this engine has one, and such a name is refused.)
+[[nodiscard]] bool isConstantPath(ByteView name) noexcept;
 
 // Whether the image is one or more complete Marshal 4.8 dumps and nothing else. The
 // failure (WouldBreakSave) holds the position of the fault and, as its detail, the reason.

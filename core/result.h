@@ -28,9 +28,14 @@ enum class FailureKind : std::uint8_t {
     ValueNotWritable,  // a value asked for that the save holds no integer for, missing or of another kind (part)
     Overlap,           // two changes fall on the same bytes
     WouldBreakSave,    // the result would not be a save the game can read (position, detail)
+    SaveBroken,        // the save itself is not one the game can read (position, detail)
     TooLargeToReopen,  // the result would be larger than the editor opens (kMaxSaveFileSize)
     // Writing a file (path; error where the system gave one).
     ChangedOnDisk,  // the file no longer holds what was loaded
+    // Another program (the game) saved in the last instant, while the new file took the save's
+    // place: its save was put back and the new file kept beside it (detail: that file's name;
+    // error: why the game's save could not be put back, which is then kept beside instead).
+    SavedMeanwhile,
     CannotWrite,
     CannotBackUp,
     ReadOnly,               // no write permission bit, or the running user may not write it (error, if any)
@@ -96,7 +101,10 @@ struct Failure {
     std::string detail;         // a further fact: a general's name, a reason from the structure check
     std::string entry;          // the game's database file concerned, as the archive names it ("Data\Skills.rvdata2")
 
-    [[nodiscard]] bool saveChangedOnDisk() const noexcept { return kind == FailureKind::ChangedOnDisk; }
+    [[nodiscard]] bool saveChangedOnDisk() const noexcept
+    {
+        return kind == FailureKind::ChangedOnDisk || kind == FailureKind::SavedMeanwhile;
+    }
     // A warning about a write that happened, not a failure of it.
     [[nodiscard]] bool afterWrite() const noexcept
     {

@@ -3,8 +3,6 @@
 #include <cerrno>
 #include <fstream>
 
-#include "core/marshal_walker.h"
-
 namespace korvanth {
 
 namespace {
@@ -63,10 +61,11 @@ LoadedSave readSave(std::filesystem::path path, SaveImage image, std::shared_ptr
     save.path = std::move(path);
     save.catalog = std::move(catalog);
     save.image = std::move(image);
-    save.stateStart = lastDumpStart(save.image.bytes());
-    save.markers = MarkerIndex::build(save.image, save.stateStart);
+    const SaveStructure structure = readSaveStructure(save.image.bytes());  // the open's one walk
+    save.stateStart = structure.stateStart;
+    save.markers = MarkerIndex::of(structure);
     save.summary = readSummary(save.image, save.markers);
-    save.rosters = readRosters(save.image, save.markers, save.stateStart);
+    save.rosters = readRosters(save.image, save.markers);
     save.generals = readGenerals(save.image, save.catalog->searchNames(), save.stateStart);
     return save;
 }

@@ -40,8 +40,8 @@ struct LoadedSave {
 [[nodiscard]] LoadedSave readSave(std::filesystem::path path, SaveImage image,
                                   std::shared_ptr<const data::Catalog> catalog = data::Catalog::builtIn());
 
-// Reads the file and everything in it. A file that holds none of the markers is not a
-// save of this game and is refused.
+// Reads the file and everything in it. A file whose state dump has no party object and
+// names none of its instance variables is not a save of this game and is refused.
 [[nodiscard]] Result<LoadedSave> loadSave(const std::filesystem::path& path,
                                           std::shared_ptr<const data::Catalog> catalog = data::Catalog::builtIn());
 

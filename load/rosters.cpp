@@ -9,9 +9,9 @@ namespace {
 std::optional<BattleMembers> readBattleMembers(const SaveImage& image, const MarkerIndex& markers)
 {
     const auto countPos = markers.valuePos(Marker::BattleMembers);
-    const auto items = markers[Marker::Items];
-    const auto count = countPos ? countAt(image, *countPos) : std::nullopt;
-    if (!count || !items || image.byteAt(*countPos - 1) != typeByte(MarshalType::Array)) {
+    const auto end = markers.valueEnd(Marker::BattleMembers);
+    const auto count = countPos && end ? countAt(image, *countPos) : std::nullopt;
+    if (!count) {
         return std::nullopt;
     }
     Pos pos = *countPos + count->length;
@@ -22,20 +22,19 @@ std::optional<BattleMembers> readBattleMembers(const SaveImage& image, const Mar
         }
         pos += link->length;
     }
-    if (pos != *items - 2) {  // the two bytes before "@items{" introduce that name
+    if (pos != *end) {
         return std::nullopt;
     }
     return BattleMembers{*countPos, pos - *countPos, count->value};
 }
 
-// An inventory Hash of id => count whose count byte is at countPos (its type byte '{'
-// just before), every entry a pair of Integers. Where the save shows where the Hash must
-// end (the two bytes before the next marker), it must end there.
+// An inventory Hash of id => count whose count byte is at countPos, every entry a pair of
+// Integers, ending right at `end`.
 std::optional<WeaponInventory> readStockHash(const SaveImage& image, std::optional<Pos> countPos,
-                                             std::optional<Pos> endsAt)
+                                             std::optional<Pos> end)
 {
-    const auto count = countPos ? countAt(image, *countPos) : std::nullopt;
-    if (!count || image.byteAt(*countPos - 1) != typeByte(MarshalType::Hash)) {
+    const auto count = countPos && end ? countAt(image, *countPos) : std::nullopt;
+    if (!count) {
         return std::nullopt;
     }
     WeaponInventory inventory{*countPos, 0, {}, {}};
@@ -51,37 +50,26 @@ std::optional<WeaponInventory> readStockHash(const SaveImage& image, std::option
         inventory.entryAt.push_back(pos);
         pos += id->length + quantity->length;
     }
-    if (endsAt && pos != *endsAt) {
+    if (pos != *end) {
         return std::nullopt;
     }
     inventory.length = pos - *countPos;
     return inventory;
 }
 
-// The three Hashes follow each other in the party: "@items{" count …, "@weapons" '{'
-// count …, "@armors" '{' count …; the two bytes before a name introduce it.
+// The three Hashes are instance variables of the party object: @items, @weapons, @armors.
 std::optional<WeaponInventory> readInventory(const SaveImage& image, const MarkerIndex& markers, InventoryKind kind)
 {
-    const auto after = [](std::optional<Pos> at, Pos offset) {
-        return at ? std::optional(*at + offset) : std::nullopt;
-    };
-    const auto before = [](std::optional<Pos> at) { return at ? std::optional(*at - 2) : std::nullopt; };
-    const auto items = markers[Marker::Items];
-    const auto weapons = markers[Marker::Weapons];
-    const auto armors = markers[Marker::Armors];
-    switch (kind) {
-    case InventoryKind::Items: return weapons ? readStockHash(image, after(items, 7), before(weapons)) : std::nullopt;
-    case InventoryKind::Weapons:
-        return armors ? readStockHash(image, markers.valuePos(Marker::Weapons), before(armors)) : std::nullopt;
-    case InventoryKind::Armours: return readStockHash(image, after(armors, 8), std::nullopt);
-    }
-    return std::nullopt;
+    const Marker marker = kind == InventoryKind::Items     ? Marker::Items
+                          : kind == InventoryKind::Weapons ? Marker::Weapons
+                                                           : Marker::Armors;
+    return readStockHash(image, markers.valuePos(marker), markers.valueEnd(marker));
 }
 
 std::optional<IntegerArray> readMarkedArray(const SaveImage& image, const MarkerIndex& markers, Marker marker)
 {
     const auto countPos = markers.valuePos(marker);
-    if (!countPos || image.byteAt(*countPos - 1) != typeByte(MarshalType::Array)) {
+    if (!countPos) {
         return std::nullopt;
     }
     return readIntegerArray(image, *countPos);
@@ -89,24 +77,24 @@ std::optional<IntegerArray> readMarkedArray(const SaveImage& image, const Marker
 
 }  // namespace
 
-std::optional<IntegerArray> readNamedArray(const SaveImage& image, std::string_view name, int offset, Pos from)
+std::optional<IntegerArray> readPartyArray(const SaveImage& image, const MarkerIndex& markers, std::string_view name)
 {
-    const Pos pos = image.findBytes(bytesOf(name), from);
-    if (pos == -1 || image.byteAt(pos + offset) != typeByte(MarshalType::Array)) {
+    const auto place = markers.party() ? markers.party()->ivar(name) : std::nullopt;
+    if (!place || place->value == 0 || place->type != MarshalType::Array) {
         return std::nullopt;
     }
-    return readIntegerArray(image, pos + offset + 1);
+    return readIntegerArray(image, place->value + 1);
 }
 
-Rosters readRosters(const SaveImage& image, const MarkerIndex& markers, Pos from)
+Rosters readRosters(const SaveImage& image, const MarkerIndex& markers)
 {
     return Rosters{
         .party = readMarkedArray(image, markers, Marker::Actors),
         .office = readMarkedArray(image, markers, Marker::Actors2),
         .battleMembers = readBattleMembers(image, markers),
         .battleMembersMarked = markers[Marker::BattleMembers].has_value(),
-        .joinLocks = readNamedArray(image, kJoinLockName, static_cast<int>(kJoinLockName.size()), from),
-        .removeLocks = readNamedArray(image, kRemoveLockName, static_cast<int>(kRemoveLockName.size()), from),
+        .joinLocks = readPartyArray(image, markers, kJoinLockName),
+        .removeLocks = readPartyArray(image, markers, kRemoveLockName),
         .weapons = readInventory(image, markers, InventoryKind::Weapons),
         .items = readInventory(image, markers, InventoryKind::Items),
         .armours = readInventory(image, markers, InventoryKind::Armours),

@@ -1,6 +1,5 @@
 // The party and formation-office rosters, the battle-members array, the story-lock
-// arrays and the inventory (items, weapons, armours): the arrays and hashes that follow
-// the party's markers.
+// arrays and the inventory (items, weapons, armours): arrays and hashes of the party object.
 #pragma once
 
 #include <cstdint>
@@ -14,13 +13,12 @@
 
 namespace korvanth {
 
-// The array whose type byte '[' stands offset bytes after the first occurrence of name
-// from `from` on.
-[[nodiscard]] std::optional<IntegerArray> readNamedArray(const SaveImage& image, std::string_view name, int offset,
-                                                         Pos from = 1);
+// The party object's instance variable `name`, when it is an array of integers.
+[[nodiscard]] std::optional<IntegerArray> readPartyArray(const SaveImage& image, const MarkerIndex& markers,
+                                                         std::string_view name);
 
-// The battle-members array: its count and element bytes up to the two bytes before
-// "@items{" (the elements are object links, not integers).
+// The battle-members array: its count and element bytes (the elements are object links,
+// not integers).
 struct BattleMembers {
     Pos countPos = 0;
     int length = 0;  // count and elements
@@ -62,9 +60,9 @@ inline constexpr InventoryKind kInventoryKinds[] = {InventoryKind::Items, Invent
 [[nodiscard]] const std::optional<WeaponInventory>& inventoryOf(const Rosters& rosters, InventoryKind kind) noexcept;
 [[nodiscard]] SavePart inventoryPart(InventoryKind kind) noexcept;
 
-// Each part is empty when its marker is missing or its bytes are not what they should be.
-// The story-lock arrays are searched from `from` on, where the markers were.
-[[nodiscard]] Rosters readRosters(const SaveImage& image, const MarkerIndex& markers, Pos from = 1);
+// Each part is empty when the party object lacks it or its bytes are not what they should be.
+// Every part is an instance variable of the party object.
+[[nodiscard]] Rosters readRosters(const SaveImage& image, const MarkerIndex& markers);
 
 inline constexpr std::string_view kJoinLockName = "@cant_join_actors";
 inline constexpr std::string_view kRemoveLockName = "@cant_remove_actors";

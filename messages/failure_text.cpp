@@ -14,7 +14,7 @@ struct ErrorText {
 };
 
 // The reasons a player meets when a save cannot be read or written.
-constexpr std::array<ErrorText, 23> kErrorTexts{{
+constexpr std::array<ErrorText, 24> kErrorTexts{{
     {std::errc::no_such_file_or_directory, "没有这个文件或文件夹"},
     {std::errc::permission_denied, "没有权限"},
     {std::errc::operation_not_permitted, "不允许这样操作"},
@@ -36,6 +36,7 @@ constexpr std::array<ErrorText, 23> kErrorTexts{{
     {std::errc::not_enough_memory, "内存不足"},
     {std::errc::invalid_argument, "参数无效"},
     {std::errc::broken_pipe, "输出已被关闭"},
+    {std::errc::bad_file_descriptor, "输出未打开或已被关闭"},
     {std::errc::no_such_device, "没有这个设备"},
     {std::errc::operation_not_supported, "文件系统不支持这项操作"},
 }};
@@ -160,9 +161,21 @@ std::string failureText(const Failure& failure)
     case FailureKind::WouldBreakSave:
         return "“" + changeName(failure.change) + "”会使存档无法被游戏读取，已拒绝写入，存档保持原样。（第 " +
                std::to_string(failure.position) + " 字节处的数据结构有误）";
+    case FailureKind::SaveBroken:
+        return "存档" + file + "本身的数据结构有误（第 " + std::to_string(failure.position) + " 字节处：" +
+               failure.detail + "），游戏无法读取它，未写入任何修改。";
     case FailureKind::ChangedOnDisk:
         return "存档" + file +
                "在打开之后已被改动（也许游戏又存了档）。为免覆盖，未写入修改；请查看重新读取的存档后再修改。";
+    case FailureKind::SavedMeanwhile:
+        if (failure.error) {
+            return "存档" + file + "在写入的最后一刻被另一个程序（也许是游戏）改动，且无法换回（" + reason +
+                   "）：修改已写入，它保存的存档另存为“" + failure.detail + "”。";
+        }
+        return "存档" + file + "在写入的最后一刻被另一个程序（也许是游戏）改动。为免覆盖，已保留它保存的存档；" +
+               (failure.detail.empty() ? std::string("修改未写入。")
+                                       : "修改的结果另存为“" + failure.detail + "”，未替换存档。") +
+               "请查看重新读取的存档后再修改。";
     case FailureKind::CannotWrite: return "无法写入存档" + file + "：" + reason + "。存档保持原样。";
     case FailureKind::CannotBackUp: return "无法备份存档" + file + "，未写入任何修改：" + reason + "。";
     case FailureKind::TooLargeToReopen:

@@ -8,6 +8,7 @@
 #include <regex>
 
 #include "support/fixtures.h"
+#include "support/scripted_file_system.h"
 #include "write/backups.h"
 #include "write/other_values.h"
 #include "write/save_edit.h"
@@ -82,7 +83,7 @@ TEST(Backups, EachRunBacksUpBeforeItsFirstWriteAndNoRunOverwritesAnother)
 
     const json listed = backupsJson(path);
     ASSERT_EQ(listed.size(), 3u);
-    const std::regex name(R"(.*/save\.sav\.backups/save-\d{8}-\d{6}(-\d+)?\.sav)");
+    const std::regex name(R"(.*/save\.sav\.backups/save-\d{8}-\d{6}Z-\d+(-original)?\.sav)");
     for (const json& entry : listed) {
         EXPECT_TRUE(
             std::regex_match(entry["time"].get<std::string>(), std::regex(R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2})")))
@@ -91,6 +92,8 @@ TEST(Backups, EachRunBacksUpBeforeItsFirstWriteAndNoRunOverwritesAnother)
         EXPECT_EQ(entry["size"], fs::file_size(entry["path"].get<std::string>()));
     }
     EXPECT_EQ(test::readBytes(listed[0]["path"].get<std::string>()), original);  // oldest first
+    EXPECT_EQ(listed[0]["original"], true);
+    EXPECT_EQ(listed[2]["original"], false);
 }
 
 TEST(Backups, KeepsTheNewestTwentyAndTheOldest)
@@ -162,15 +165,17 @@ TEST(Backups, RestoreRefusesAnythingButOneOfTheSavesOwnBackups)
     ASSERT_EQ(test::runSaveTool({"set", other.string(), "gold=8"}).status, 0);
     fs::copy_file(other, backups / "save-20200101-000000x.sav");
     fs::copy_file(other, backups / "notes.sav");
-    fs::create_symlink(other, backups / "save-20200101-000000.sav");  // named as one, but a link out
+    fs::create_symlink(other, backups / "save-20200101-000000.sav");       // named as one, but a link out
+    fs::create_hard_link(other, backups / "save-20200101-000001Z-7.sav");  // named as one, another file's name
     const std::string outside[] = {
-        other.string(),                                    // another save
-        (*listBackups(other))[0].path.string(),            // another save's backup
-        (backups / "notes.sav").string(),                  // in the folder, not named as one
-        (backups / "save-20200101-000000x.sav").string(),  // nearly named as one
-        (backups / "save-20200101-000000.sav").string(),   // a link named as one
-        (backups / ".." / "save.sav").string(),            // the save itself
-        (backups / "save-20991231-235959.sav").string(),   // no such file
+        other.string(),                                      // another save
+        (*listBackups(other))[0].path.string(),              // another save's backup
+        (backups / "notes.sav").string(),                    // in the folder, not named as one
+        (backups / "save-20200101-000000x.sav").string(),    // nearly named as one
+        (backups / "save-20200101-000000.sav").string(),     // a link named as one
+        (backups / "save-20200101-000001Z-7.sav").string(),  // a second name of another file
+        (backups / ".." / "save.sav").string(),              // the save itself
+        (backups / "save-20991231-235959.sav").string(),     // no such file
     };
     for (const auto& given : outside) {
         refusedWith("不是存档“save.sav”的备份", {"restore", path.string(), given});
@@ -233,6 +238,75 @@ TEST(Backups, AWriteDoesNotFollowALinkInPlaceOfTheBackupFolder)
     EXPECT_NE(run.out.find("无法备份"), std::string::npos) << run.out;
     EXPECT_EQ(test::readBytes(path), before);
     EXPECT_TRUE(fs::is_empty(elsewhere));
+}
+
+// Backups stand in the order they were made, whatever the clock said (a time zone changed,
+// daylight saving ended): the original is kept and a restore takes the last one made.
+TEST(Backups, StandInTheOrderTheyWereMadeWhateverTheClock)
+{
+    using namespace std::chrono;
+    const fs::path path = test::fixture(test::valuesFixture(100, 300, 10), "save.sav");
+    const Bytes original = test::readBytes(path);
+    const Bytes last = test::readBytes(test::fixture(test::valuesFixture(200, 300, 10)));
+    FileSystem& files = systemFileSystem();
+    const fs::path target = *files.resolve(path);
+    const FileStatus status = *files.status(target);
+    const auto noon = sys_days{year{2026} / 12 / 14} + hours{12};
+    constexpr int kBackups = 25;
+    for (int i = 0; i < kBackups; ++i) {
+        // The clock an hour back after the first, and the last made two hours back.
+        const auto now = i == 0 ? noon : i == kBackups - 1 ? noon - hours{2} : noon - hours{1} + minutes{i};
+        const Bytes bytes = i == 0 ? original : i == kBackups - 1 ? last : bytesOf("backup " + std::to_string(i));
+        ASSERT_TRUE(writeBackup(files, target, status, bytes, now));
+        pruneBackups(files, target);
+    }
+    const auto backups = *listBackups(path);
+    ASSERT_EQ(backups.size(), kNewestBackupsKept + 1);
+    EXPECT_TRUE(backups.front().original);
+    EXPECT_EQ(test::readBytes(backups.front().path), original);
+    EXPECT_EQ(test::readBytes(backups.back().path), last);
+    EXPECT_EQ(test::readBytes(backups[1].path), bytesOf("backup " + std::to_string(kBackups - kNewestBackupsKept)));
+
+    const auto restored = test::runSaveTool({"restore", path.string()});
+    ASSERT_EQ(restored.status, 0) << restored.out;
+    EXPECT_EQ(test::readBytes(path), last);
+    EXPECT_EQ(test::readBytes(listBackups(path)->front().path), original);
+}
+
+// A write refused at the last step (the save held open by another program, say) leaves no
+// backup behind, so that refused attempts never push the save's history out.
+TEST(Backups, ARefusedWriteLeavesNoBackup)
+{
+    const fs::path path = test::fixture(test::valuesFixture(100, 300, 10), "save.sav");
+    for (int gold = 1; gold <= 3; ++gold) {
+        setGoldInARun(path, gold);
+    }
+    const auto paths = [&] {
+        std::vector<fs::path> listed;
+        const auto backups = listBackups(path);
+        for (const Backup& backup : *backups) {
+            listed.push_back(backup.path);
+        }
+        return listed;
+    };
+    const std::vector<fs::path> before = paths();
+    for (int attempt = 0; attempt < 22; ++attempt) {
+        test::ScriptedFileSystem files;
+        // Held open: the replace is refused, and refused again after the retry.
+        files.failAt(FileSystem::Call::Exchange, 1, std::errc::device_or_resource_busy);
+        files.failAt(FileSystem::Call::Exchange, 2, std::errc::device_or_resource_busy);
+        WriteRun run(files);
+        const auto refused = applyEdit(
+            load(path),
+            [](SaveImage& image) {
+                return writeOtherValues(image, {999, std::nullopt, std::nullopt});
+            },
+            Change::OtherValues, run);
+        ASSERT_FALSE(refused);
+        EXPECT_EQ(refused.failure().kind, FailureKind::HeldByAnotherProgram);
+    }
+    EXPECT_EQ(paths(), before);
+    EXPECT_EQ(load(path).summary.gold, 3);
 }
 
 }  // namespace

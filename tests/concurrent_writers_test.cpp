@@ -98,6 +98,44 @@ TEST(ConcurrentWriters, AWriterThatWasOvertakenGivesWayAndSaysSo)
     }
 }
 
+// The game takes no lock: it may save after the editor's last check, while the new file
+// takes the save's place (here: right before the swap). Its save is swapped back and kept,
+// whether it wrote a new file and renamed it over the save or wrote into the save where it
+// stands; the editor's result is kept beside it, and the run says so.
+TEST(ConcurrentWriters, AGameSavingInTheLastInstantKeepsItsSave)
+{
+    for (const Other other : {Other::GameByRename, Other::GameInPlace}) {
+        SCOPED_TRACE(other == Other::GameByRename ? "by a rename" : "in place");
+        const fs::path path = test::fixture("typical", "save.sav");
+        const fs::path before = test::copyFile(path, "before.sav");
+        const LoadedSave save = load(path);
+        test::ScriptedFileSystem files;
+        Bytes game;
+        files.before(Call::Exchange, 1, [&] {
+            writeElsewhere(path, other);
+            game = test::readBytes(path);
+        });
+        WriteRun run(files);
+        const auto written = applyEdit(save, setGold(777), Change::OtherValues, run);
+        ASSERT_FALSE(written);
+        EXPECT_EQ(written.failure().kind, FailureKind::SavedMeanwhile) << failureText(written.failure());
+        EXPECT_TRUE(written.failure().saveChangedOnDisk());
+        EXPECT_EQ(test::readBytes(path), game);
+        // The editor's result, beside the save under a name of its own.
+        EXPECT_EQ(written.failure().detail, "save-edited.sav");
+        const fs::path kept = path.parent_path() / "save-edited.sav";
+        EXPECT_EQ(load(kept).summary.gold, 777);
+        EXPECT_NE(failureText(written.failure()).find("另存为“save-edited.sav”"), std::string::npos)
+            << failureText(written.failure());
+        // No backup for a write that did not go ahead, no temporary file left.
+        EXPECT_TRUE(listBackups(path)->empty());
+        for (const auto& entry : fs::directory_iterator(path.parent_path())) {
+            EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
+        }
+        EXPECT_RUBY_SEES(before, kept, (json{{"gold", 777}}));
+    }
+}
+
 TEST(ConcurrentWriters, ASaveLockedLongerThanTheWaitIsLeftAlone)
 {
     const fs::path path = test::fixture("typical", "save.sav");

@@ -79,15 +79,46 @@ TEST(HostileFiles, ASaveCutAtAnyMarkerOpensButIsNeverWritten)
     const auto save = loadSave(whole);
     ASSERT_TRUE(save);
     for (const auto& entry : kMarkers) {
-        SCOPED_TRACE(entry.text);
+        SCOPED_TRACE(entry.ivar);
         const fs::path cut = test::testFolder() / "cut.sav";
-        const auto at = static_cast<std::size_t>(*save->markers[entry.marker] + static_cast<Pos>(entry.text.size()));
+        // Right after the party's instance-variable name and its value's type byte.
+        const auto at = static_cast<std::size_t>(save->markers.party()->ivar(entry.ivar)->value);
         const Bytes kept(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
         test::writeBytes(cut, kept);
         const auto shown = test::runSaveTool({"show", cut.string()});
         EXPECT_EQ(shown.status, 0) << shown.out;
         expectRefused(test::runSaveTool({"set", cut.string(), "gold=1", "talent=1"}), "写入");
         EXPECT_EQ(test::readBytes(cut), kept);
+    }
+}
+
+// Saves whose class names Ruby cannot look up (random mutants of a save): shown, but no
+// change is written into them.
+TEST(HostileFiles, ASaveRubyCannotLoadIsNeverWritten)
+{
+    const struct {
+        const char* what;
+        std::string_view from;
+        std::string_view to;
+    } cases[] = {
+        {"a byte that is no UTF-8", "Game_BaseItem",
+         "Ga\xED"
+         "e_BaseItem"},
+        {"a sign", "Game_Party", "T^me_Party"},
+        {"a lower-case module", "RPG::Weapon", "RPG::weapon"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path path = test::fixture("typical");
+        Bytes bytes = test::readBytes(path);
+        const auto at = std::search(bytes.begin(), bytes.end(), c.from.begin(), c.from.end());
+        ASSERT_NE(at, bytes.end());
+        std::copy(c.to.begin(), c.to.end(), at);
+        test::writeBytes(path, bytes);
+        EXPECT_EQ(test::runSaveTool({"show", path.string()}).status, 0);
+        expectRefused(test::runSaveTool({"set", path.string(), "gold=1"}), "数据结构有误");
+        EXPECT_EQ(test::readBytes(path), bytes);
+        EXPECT_FALSE(fs::exists(backupFolderFor(path)));
     }
 }
 

@@ -214,6 +214,8 @@ std::vector<Sample> validSamples()
 {
     return {
         {"nil, true, false", dump({'[', n(3), '0', 'T', 'F'})},
+        {"class paths, one with the trailing :: Ruby takes",
+         dump({'[', n(2), counted('c', "Thread::Mutex"), counted('c', "String::")})},
         {"Fixnum in every form",
          dump({'[',  n(13), 'i', 0x00, 'i',  0x06, 'i',  0x7F, 'i',  0x80, 'i', 0xFA, 'i', 0x01, 0xFF, 'i',
                0xFF, 0x00,  'i', 0x02, 0x2C, 0x01, 'i',  0xFE, 0xD4, 0xFE, 'i', 0x03, 1,   2,    3,    'i',
@@ -330,6 +332,18 @@ std::vector<FaultCase> faultCases()
          F::IvarsNotAllowed, 9},
         {"user class around an Object", dump({'C', sym("Thing"), 'o', ';', 0, 0}), F::BadUserClassValue, 11},
         {"module extending an Integer", dump({'e', sym("Tagged"), fix(1)}), F::NotExtendable, 12},
+        // Class and module names Ruby cannot look up, whatever the program defines.
+        {"class name with a byte that is no UTF-8",
+         dump({'o',
+               sym("Ga\xED"
+                   "e_BaseItem"),
+               0}),
+         F::BadClassName, 4},
+        {"class name that is an ivar name", dump({'o', sym("@hp"), 0}), F::BadClassName, 4},
+        {"class name with a sign in it", dump({'[', n(1), counted('c', "T^leGrid")}), F::BadClassName, 5},
+        {"lower-case module name", dump({'e', sym("tagged"), '[', 0}), F::BadClassName, 4},
+        {"path with an empty part", dump({'C', sym("Point::::X"), '"', 0}), F::BadClassName, 4},
+        {"path that begins with ::", dump({counted('m', "::Comparable")}), F::BadClassName, 3},
     };
 }
 
@@ -600,6 +614,7 @@ std::string_view faultName(MarshalFault fault)
     case MarshalFault::NotExtendable: return "NotExtendable";
     case MarshalFault::IvarsNotAllowed: return "IvarsNotAllowed";
     case MarshalFault::TooDeep: return "TooDeep";
+    case MarshalFault::BadClassName: return "BadClassName";
     }
     return "?";
 }

@@ -124,5 +124,47 @@ TEST(OtherValuesWriter, RefusesABodyCutOffByTheEndOfTheFile)
     EXPECT_EQ(image, original);
 }
 
+// Gold, training value and talent limit are the party object's own: an earlier object
+// holding instance variables of those names, or a text holding their bytes, is neither
+// shown nor written.
+TEST(OtherValuesWriter, ReadsAndWritesThePartysValuesNotTheirLookAlikes)
+{
+    struct Case {
+        const char* fixture;
+        std::int64_t talent;  // the party's talent limit
+    };
+    const Case cases[] = {
+        {"lookalike_gold", 10},      // an actor's own @gold = 65535
+        {"lookalike_values", 20},    // an actor's own @gold, @expbook and @jm_size_max
+        {"lookalike_nickname", 20},  // an actor's nickname "@jm_size_maxiX"
+        {"lookalike_texts", 10},     // texts holding "@goldi", "@expbooki" and "@jm_size_maxi" with bodies
+        {"lookalike_rosters", 10},   // an actor's own @actors, @weapons, @gold and @items
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        const auto path = test::fixture(c.fixture);
+        const auto before = test::copyFile(path, "before.sav");
+        const json ruby = test::rubyRead(path);
+        const auto shown = test::runSaveTool({"show", path.string()});
+        ASSERT_EQ(shown.status, 0) << shown.out;
+        const json out = json::parse(shown.out);
+        EXPECT_EQ(out["gold"], ruby["gold"]);
+        EXPECT_EQ(out["training"], ruby["expbook"]);
+        EXPECT_EQ(out["talentLimit"], c.talent);
+        EXPECT_EQ(out["partyCount"], ruby["party"].size());
+        EXPECT_EQ(out["weapons"].size(), ruby["weapons"].size());
+
+        for (const auto& [key, changes] :
+             {std::pair{"gold=123456", json{{"gold", 123456}}}, std::pair{"training=77", json{{"expbook", 77}}},
+              std::pair{"talent=50", json{{"jm_size_max", 50}}}}) {
+            SCOPED_TRACE(key);
+            test::writeBytes(path, test::readBytes(before));
+            const auto set = test::runSaveTool({"set", path.string(), key});
+            ASSERT_EQ(set.status, 0) << set.out;
+            EXPECT_RUBY_SEES(before, path, changes);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace korvanth

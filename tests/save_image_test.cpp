@@ -6,6 +6,8 @@
 namespace korvanth {
 namespace {
 
+using namespace std::string_literals;
+
 SaveImage imageOf(std::string_view text)
 {
     return SaveImage(bytesOf(text));
@@ -53,19 +55,43 @@ TEST(SaveImage, SplicesGrowShrinkAndReplace)
     }
 }
 
-TEST(MarkerIndex, IndexesTheFirstOccurrenceOfEachMarker)
+// A symbol defined in a dump (text shorter than 123 bytes).
+std::string symbol(std::string_view text)
 {
-    // Markers match anywhere, also inside other data; "@actors2" and "@actors[" are distinct.
-    const SaveImage image = imageOf("x@actors2[\x05@actors[\x06i\x07@goldi\x06@goldi\x07");
+    return ":" + std::string(1, static_cast<char>(text.size() + 5)) + std::string(text);
+}
+
+TEST(MarkerIndex, TakesThePartyObjectsInstanceVariablesNotTheirLookAlikes)
+{
+    // [actor, party]: the actor has its own @gold (65535) and defines the symbol, so the
+    // party's @gold is a link (;\x06) to it; a text before both holds "@goldi" and a body.
+    const std::string actor = "o" + symbol("Game_Actor") + "\x06" + symbol("@gold") + "i\x02\xFF\xFF";
+    const std::string party = "o" + symbol("Game_Party") + "\x07;\x06i\x0A" + symbol("@actors") + "[\x06i\x07";
+    const std::string text = "\"\x0C@goldi\x06";
+    const SaveImage image = imageOf("\x04\x08[\x08" + text + actor + party);
     const auto index = MarkerIndex::build(image);
-    EXPECT_EQ(index[Marker::Actors2], 2);
-    EXPECT_EQ(index[Marker::Actors], 12);
-    EXPECT_EQ(index[Marker::Gold], 23);
-    EXPECT_EQ(index.valuePos(Marker::Gold), 29);
+    ASSERT_TRUE(index.party());
+    const Pos goldLink = image.findBytes(bytesOf(";\x06i\x0A"));
+    EXPECT_EQ(index[Marker::Gold], goldLink);
+    EXPECT_EQ(index.valuePos(Marker::Gold), goldLink + 3);
+    EXPECT_EQ(index.valueEnd(Marker::Gold), goldLink + 4);
+    EXPECT_EQ(index.valuePos(Marker::Actors), image.findBytes(bytesOf("[\x06i\x07")) + 1);
     EXPECT_EQ(index[Marker::Weapons], std::nullopt);
     EXPECT_EQ(index.valuePos(Marker::Weapons), std::nullopt);
     EXPECT_FALSE(index.none());
-    EXPECT_TRUE(MarkerIndex::build(imageOf("nothing here")).none());
+
+    // Two objects holding as many of the party's names: no party object, never a guess.
+    const std::string first = "o" + symbol("Game_Party") + "\x07" + symbol("@gold") + "i\x0A" + symbol("@actors") + "[";
+    const std::string second = "o;"s + '\0' + "\x07;\x06i\x0B;\x07[";
+    const auto twice = MarkerIndex::build(imageOf("\x04\x08[\x07" + first + '\0' + second + '\0'));
+    EXPECT_FALSE(twice.party());
+    EXPECT_EQ(twice.valuePos(Marker::Gold), std::nullopt);
+
+    // Bytes that only look like the names give no value; with none of the names, no save.
+    const auto lookAlike = MarkerIndex::build(imageOf("\x04\x08" + text));
+    EXPECT_FALSE(lookAlike.party());
+    EXPECT_EQ(lookAlike.valuePos(Marker::Gold), std::nullopt);
+    EXPECT_TRUE(MarkerIndex::build(imageOf("\x04\x08\"\x0Cnothing")).none());
     EXPECT_TRUE(MarkerIndex::build(SaveImage()).none());
 }
 

@@ -54,13 +54,20 @@ TEST(SaveTool, ErrorsAreOneLineAndLeaveTheFileUntouched)
     const auto path = test::fixture("typical");
     const auto original = test::readBytes(path);
     const std::vector<std::string> cases[] = {
-        {"set", path.string(), "gold=12x"},         {"set", path.string(), "silver=5"},
-        {"set", path.string(), "gold=1", "gold=2"}, {"set", path.string() + ".missing", "gold=1"},
+        {"set", path.string(), "gold=12x"},
+        {"set", path.string(), "silver=5"},
+        {"set", path.string(), "gold=1", "gold=2"},
+        {"set", path.string() + ".missing", "gold=1"},
         {"show", test::testFolder().string()},
+        // Command lines that cannot be read: status 1 and one line too, as every error.
+        {"set"},
+        {"frobnicate", path.string()},
+        {"show", path.string(), "--row", "1"},
+        {"--bogus"},
     };
     for (const auto& args : cases) {
         const auto run = test::runSaveTool(args);
-        EXPECT_NE(run.status, 0) << args.back();
+        EXPECT_EQ(run.status, 1) << args.back();
         EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
         EXPECT_EQ(run.out.rfind("korvanth-save: ", 0), 0u) << run.out;
     }
@@ -239,29 +246,48 @@ TEST(SaveTool, ACodeOfAMemberAlreadyThereKeepsThatMember)
     EXPECT_RUBY_SEES(before, path, (json{{"office", {2, 118, 3}}}));
 }
 
-// Standard output that fails (here a full disk) fails the command; after a write the
-// status says the change was made all the same.
+// Standard output that fails (a full disk, a closed pipe, none at all) fails the command;
+// after a write the status says the change was made all the same.
 TEST(SaveTool, OutputThatCannotBeWrittenIsAnError)
 {
     const struct {
         std::vector<std::string> args;
         int status;
         bool writes;
+        const char* output;  // how standard output fails
+        const char* says;
     } cases[] = {
-        {{"show"}, 1, false},
-        {{"backups"}, 1, false},
-        {{"set", "gold=9"}, 4, true},
+        {{"show"}, 1, false, ">/dev/full", "磁盘空间不足"},
+        {{"backups"}, 1, false, ">/dev/full", "磁盘空间不足"},
+        {{"set", "gold=9"}, 4, true, ">/dev/full", "磁盘空间不足"},
+        {{"--help"}, 1, false, ">/dev/full", "磁盘空间不足"},
+        {{"--version"}, 1, false, ">/dev/full", "磁盘空间不足"},
+        // A pipe whose reader has gone: an output error, not the signal's status.
+        {{"set", "gold=9"}, 4, true, "| true", "输出已被关闭"},
+        {{"set", "gold=9"}, 4, true, ">&-", "输出未打开或已被关闭"},
+        {{"show"}, 1, false, ">&-", "输出未打开或已被关闭"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.args.front());
+        SCOPED_TRACE(c.args.front() + " " + c.output);
         const auto path = test::fixture("typical", "save.sav");
-        std::string command =
-            std::string("'") + KORVANTH_SAVE_TOOL + "' " + c.args.front() + " '" + path.string() + "'";
+        std::string command = std::string("'") + KORVANTH_SAVE_TOOL + "' " + c.args.front();
+        if (c.args.front()[0] != '-') {
+            command += " '" + path.string() + "'";
+        }
         for (std::size_t i = 1; i < c.args.size(); ++i)
             command += " " + c.args[i];
-        const auto run = test::runCommand(command + " 2>&1 >/dev/full");
-        EXPECT_EQ(run.status, c.status) << run.out;
-        EXPECT_NE(run.out.find("无法输出结果：磁盘空间不足"), std::string::npos) << run.out;
+        const std::filesystem::path err = path.parent_path() / "stderr.txt";
+        const std::filesystem::path status = path.parent_path() / "status.txt";
+        // The command starts once the reader of a pipe has gone; its own status is kept aside.
+        const bool piped = std::string_view(c.output) == "| true";
+        (void)test::runCommand("(sleep 0.2; " + command + " 2>'" + err.string() + "' " + (piped ? "" : c.output) +
+                               "; echo $? >'" + status.string() + "')" + (piped ? " | true" : ""));
+        const Bytes saidBytes = test::readBytes(err);
+        const std::string said(saidBytes.begin(), saidBytes.end());
+        const Bytes statusText = test::readBytes(status);
+        EXPECT_EQ(std::stoi(std::string(statusText.begin(), statusText.end())), c.status) << said;
+        EXPECT_NE(said.find(std::string("无法输出结果：") + c.says), std::string::npos) << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
         EXPECT_EQ(loadSave(path)->summary.gold, c.writes ? 9 : 5000);
     }
 }

@@ -54,10 +54,13 @@ TEST(Summary, MissingMarkersLeaveTheirValuesEmpty)
 
 TEST(Summary, ValuesCutOffByTheEndOfTheFileAreEmpty)
 {
-    SaveImage image(bytesOf("\x04\x08@goldi\x03\x3F"));
+    // The party's @gold, its body cut off: the name is there, the value is not.
+    using namespace std::string_view_literals;
+    SaveImage image(bytesOf("\x04\x08o:\x0FGame_Party\x07:\x0C@actors[\x00:\x0A@goldi\x03\x3F"sv));
     const auto save = readSave("cut.sav", image);
     EXPECT_TRUE(save.markers[Marker::Gold]);
     EXPECT_EQ(save.summary.gold, std::nullopt);
+    EXPECT_EQ(save.summary.partyCount, 0);
 }
 
 }  // namespace

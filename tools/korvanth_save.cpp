@@ -4,8 +4,10 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -38,6 +40,9 @@
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -48,14 +53,24 @@ using korvanth::data::CatalogColumn;
 using nlohmann::ordered_json;
 
 // Exit statuses: 0 done (a warning, if any, on stderr); 1 refused or failed, the save as it
-// was; 3 an internal error; 4 the change was written, but its result could not be printed.
+// was (also a command line that cannot be read); 3 an internal error; 4 the change was
+// written, but its result could not be printed; 5 the game saved in the last instant: its
+// save was kept, the change was not written to the save but kept beside it.
 constexpr int kRefused = 1;
 constexpr int kWrittenButNotPrinted = 4;
+constexpr int kSavedMeanwhile = 5;
 
-// Thrown for a command that cannot be carried out; main prints it and exits 1.
+// Thrown for a command that cannot be carried out; main prints it and exits with status.
 struct CommandError {
     std::string message;
+    int status = kRefused;
 };
+
+CommandError failed(const korvanth::Failure& failure)
+{
+    return CommandError{korvanth::failureText(failure),
+                        failure.kind == korvanth::FailureKind::SavedMeanwhile ? kSavedMeanwhile : kRefused};
+}
 
 // Thrown when standard output fails (a full disk, a closed pipe).
 struct OutputError {
@@ -274,7 +289,7 @@ LoadedSave commit(const LoadedSave& save, korvanth::Change what, const korvanth:
 {
     auto written = korvanth::applyEdit(save, change, what);
     if (!written) {
-        throw CommandError{korvanth::failureText(written.failure())};
+        throw failed(written.failure());
     }
     warnAfterWrite(*written);
     return std::move(written->save);
@@ -337,15 +352,65 @@ std::map<std::string, std::string> parseAssignments(const std::vector<std::strin
     return result;
 }
 
+// Set when standard output was closed when the command started.
+bool stdoutClosed = false;
+
+// Throws OutputError when standard output has failed.
+void checkOutput()
+{
+    std::cout.flush();
+    if (stdoutClosed) {
+        throw OutputError{std::make_error_code(std::errc::bad_file_descriptor)};
+    }
+    if (!std::cout) {
+        throw OutputError{{errno != 0 ? errno : EIO, std::generic_category()}};
+    }
+}
+
 // Prints the result; a failed output is an error, not a silent success.
 void print(const ordered_json& json)
 {
     errno = 0;
     std::cout << json.dump(2) << '\n';
-    std::cout.flush();
-    if (!std::cout) {
-        throw OutputError{{errno != 0 ? errno : EIO, std::generic_category()}};
+    checkOutput();
+}
+
+// A standard stream closed when the command starts gets /dev/null in its place, so that no
+// file the command opens takes its number and receives what is printed; output to a closed
+// standard output still fails (stdoutClosed).
+void guardStandardStreams()
+{
+#if !defined(_WIN32)
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+            if (fd == 1) {
+                stdoutClosed = true;
+            }
+            const int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+            if (opened != fd && opened >= 0) {
+                ::close(opened);  // not the lowest free number: leave it, nothing else will do better
+            }
+        }
     }
+    // A closed pipe is an output error like any other, not a signal that ends the command.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
+}
+
+// A command line that cannot be read: one line on stderr, status 1. --help and --version
+// print and exit 0, unless standard output fails.
+int parseFailed(const CLI::App& app, const CLI::ParseError& error)
+{
+    if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) {
+        errno = 0;
+        (void)app.exit(error);
+        checkOutput();
+        return 0;
+    }
+    std::string message = error.what();
+    std::replace(message.begin(), message.end(), '\n', ' ');
+    std::cerr << "korvanth-save: " << message << "（korvanth-save --help 列出用法）\n";
+    return kRefused;
 }
 
 void runShow(const SaveArgument& file)
@@ -495,7 +560,10 @@ void runUnlock(const SaveArgument& file)
 ordered_json backupJson(const korvanth::Backup& backup)
 {
     const std::u8string path = backup.path.u8string();
-    return {{"time", backup.time}, {"size", backup.size}, {"path", std::string(path.begin(), path.end())}};
+    return {{"time", backup.time},
+            {"size", backup.size},
+            {"path", std::string(path.begin(), path.end())},
+            {"original", backup.original}};
 }
 
 void runBackups(const std::string& file)
@@ -516,7 +584,7 @@ void runRestore(const std::string& file, const std::string& backup)
     const auto restored =
         korvanth::restoreBackup(pathOf(file), backup.empty() ? std::nullopt : std::optional(pathOf(backup)));
     if (!restored) {
-        throw CommandError{korvanth::failureText(restored.failure())};
+        throw failed(restored.failure());
     }
     warnAfterWrite(restored->edit);
     const auto& s = restored->edit.save.summary;
@@ -706,12 +774,17 @@ int run(int argc, char** argv)
         "catalog", "Print the names FILE is shown and edited with (or the game folder's, or the built-in ones)."));
     catalog->add_option("FILE", file.file, "the save");
     // Backups are copies of the file as it was: no names are read, so no --game.
-    auto* backups = withFileOnly("backups", "List FILE's backups as JSON, oldest first (time, size, path).");
-    auto* restore = withFileOnly("restore", "Put a backup of FILE back, the newest unless BACKUP names one.");
+    auto* backups = withFileOnly(
+        "backups", "List FILE's backups as JSON in the order they were made (time, size, path, original).");
+    auto* restore = withFileOnly("restore", "Put a backup of FILE back, the last one made unless BACKUP names one.");
     std::string backup;
     restore->add_option("BACKUP", backup, "one of the paths `backups` lists");
 
-    CLI11_PARSE(app, argc, argv);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        return parseFailed(app, error);
+    }
     if (!game.empty()) {
         file.game = pathOf(game);
     }
@@ -749,12 +822,13 @@ int run(int argc, char** argv)
 // The command's one boundary: every error ends here as one line on stderr.
 static int runCommand(int argc, char** argv)
 {
+    guardStandardStreams();
     korvanth::removeTempFilesOnInterrupt();
     try {
         return run(argc, argv);
     } catch (const CommandError& error) {
         std::cerr << "korvanth-save: " << error.message << '\n';
-        return kRefused;
+        return error.status;
     } catch (const OutputError& output) {
         const std::string text =
             korvanth::failureText({.kind = korvanth::FailureKind::CannotWriteOutput, .error = output.error});

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <ctime>
 #include <optional>
+#include <string_view>
+#include <tuple>
 
 #include "write/temp_files.h"
 
@@ -12,28 +14,50 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kMostBackupsASecond = 1000;
+constexpr std::size_t kStampLength = 16;        // YYYYMMDD-HHMMSSZ
+constexpr std::size_t kLegacyStampLength = 15;  // YYYYMMDD-HHMMSS, local time, of the editor's first versions
+constexpr std::size_t kLongestSequence = 9;
+constexpr std::string_view kOriginalMark = "-original";
+constexpr int kMostAttempts = 1000;
 
-// Where a backup stands among a save's backups: the second it was made, then its number
-// within that second.
+// Where a backup stands among a save's backups: those named in local time by the editor's
+// first versions before all others, by their time and number within that second; then
+// every other by the sequence number the editor gave it.
 struct BackupKey {
-    std::string stamp;  // "YYYYMMDD-HHMMSS"
-    int sequence = 0;
+    bool current = false;  // named with UTC time and a sequence number
+    std::string stamp;     // as in the name
+    std::int64_t sequence = 0;
+    bool original = false;
 
-    friend auto operator<=>(const BackupKey&, const BackupKey&) = default;
+    friend bool operator<(const BackupKey& a, const BackupKey& b)
+    {
+        if (a.current != b.current) {
+            return !a.current;
+        }
+        if (a.current) {
+            return a.sequence < b.sequence;
+        }
+        return std::tie(a.stamp, a.sequence) < std::tie(b.stamp, b.sequence);
+    }
 };
+
+std::tm utcOf(std::chrono::system_clock::time_point now)
+{
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    std::tm utc{};
+#if defined(_WIN32)
+    gmtime_s(&utc, &seconds);
+#else
+    gmtime_r(&seconds, &utc);
+#endif
+    return utc;
+}
 
 std::string stampOf(std::chrono::system_clock::time_point now)
 {
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    std::tm local{};
-#if defined(_WIN32)
-    localtime_s(&local, &seconds);
-#else
-    localtime_r(&seconds, &local);
-#endif
+    const std::tm utc = utcOf(now);
     char text[32];
-    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%SZ", &utc);
     return text;
 }
 
@@ -49,59 +73,103 @@ bool allDigits(const NativeText& text, std::size_t from, std::size_t count)
                        [](auto c) { return c >= '0' && c <= '9'; });
 }
 
-fs::path backupName(const fs::path& target, const std::string& stamp, int sequence)
+std::int64_t numberAt(const NativeText& text, std::size_t from, std::size_t to)
+{
+    std::int64_t number = 0;
+    for (std::size_t i = from; i < to; ++i) {
+        number = number * 10 + static_cast<std::int64_t>(text[i] - '0');
+    }
+    return number;
+}
+
+bool endsWithText(const NativeText& text, std::size_t end, std::string_view tail)
+{
+    if (end < tail.size()) {
+        return false;
+    }
+    return std::equal(tail.begin(), tail.end(), text.begin() + static_cast<std::ptrdiff_t>(end - tail.size()),
+                      [](char a, auto b) { return static_cast<decltype(b)>(a) == b; });
+}
+
+// STEM-YYYYMMDD-HHMMSSZ-SEQUENCE[-original]EXTENSION
+fs::path backupName(const fs::path& target, const std::string& stamp, std::int64_t sequence, bool original)
 {
     fs::path name = target.stem();
-    name += "-" + stamp;
-    if (sequence > 0) {
-        name += "-" + std::to_string(sequence);
+    name += "-" + stamp + "-" + std::to_string(sequence);
+    if (original) {
+        name += std::string(kOriginalMark);
     }
     name += target.extension();
     return name;
 }
 
-// The key of a file name that is one of target's backups: STEM-YYYYMMDD-HHMMSS[-N]EXTENSION.
+// The key of a file name that is one of target's backups: STEM-YYYYMMDD-HHMMSSZ-SEQUENCE
+// [-original]EXTENSION, or, from the editor's first versions, STEM-YYYYMMDD-HHMMSS[-N]EXTENSION.
 std::optional<BackupKey> keyOf(const fs::path& name, const fs::path& target)
 {
-    constexpr std::size_t kStampLength = 15;  // YYYYMMDD-HHMMSS
-    constexpr std::size_t kLongestSequence = 4;
     const NativeText& text = name.native();
     NativeText stem = target.stem().native();
     stem += '-';
     const NativeText extension = target.extension().native();
-    if (text.size() < stem.size() + kStampLength + extension.size() || text.compare(0, stem.size(), stem) != 0 ||
+    if (text.size() < stem.size() + kLegacyStampLength + extension.size() || text.compare(0, stem.size(), stem) != 0 ||
         text.compare(text.size() - extension.size(), extension.size(), extension) != 0) {
         return std::nullopt;
     }
     const std::size_t at = stem.size();
-    const std::size_t end = text.size() - extension.size();
+    std::size_t end = text.size() - extension.size();
     if (!allDigits(text, at, 8) || text[at + 8] != '-' || !allDigits(text, at + 9, 6)) {
         return std::nullopt;
     }
-    std::string stamp;
-    for (std::size_t i = at; i < at + kStampLength; ++i) {
-        stamp += static_cast<char>(text[i]);
+    BackupKey key;
+    key.current = at + kStampLength <= end && text[at + kLegacyStampLength] == 'Z';
+    const std::size_t stampLength = key.current ? kStampLength : kLegacyStampLength;
+    for (std::size_t i = at; i < at + stampLength; ++i) {
+        key.stamp += static_cast<char>(text[i]);
     }
-    const std::size_t rest = at + kStampLength;
+    if (key.current && endsWithText(text, end, kOriginalMark)) {
+        key.original = true;
+        end -= kOriginalMark.size();
+    }
+    const std::size_t rest = at + stampLength;
     if (rest == end) {
-        return BackupKey{stamp, 0};
+        return key.current ? std::nullopt : std::optional(key);  // a current name always has its number
     }
-    const std::size_t digits = end - rest - 1;
-    if (text[rest] != '-' || digits > kLongestSequence || !allDigits(text, rest + 1, digits) || text[rest + 1] == '0') {
+    if (rest > end) {
         return std::nullopt;
     }
-    int sequence = 0;
-    for (std::size_t i = rest + 1; i < end; ++i) {
-        sequence = sequence * 10 + static_cast<int>(text[i] - '0');
+    const std::size_t digits = end - rest - 1;
+    const std::size_t longest = key.current ? kLongestSequence : 4;
+    if (text[rest] != '-' || digits > longest || !allDigits(text, rest + 1, digits) || text[rest + 1] == '0') {
+        return std::nullopt;
     }
-    return BackupKey{stamp, sequence};
+    key.sequence = numberAt(text, rest + 1, end);
+    return key;
 }
 
-// "20260501-140322" as "2026-05-01 14:03:22".
-std::string timeText(const std::string& stamp)
+// "20260501-140322Z" as "2026-05-01 14:03:22" in local time; a name of the editor's first
+// versions was in local time already.
+std::string timeText(const BackupKey& key)
 {
-    return stamp.substr(0, 4) + "-" + stamp.substr(4, 2) + "-" + stamp.substr(6, 2) + " " + stamp.substr(9, 2) + ":" +
-           stamp.substr(11, 2) + ":" + stamp.substr(13, 2);
+    const std::string& s = key.stamp;
+    std::tm time{};
+    time.tm_year = std::stoi(s.substr(0, 4)) - 1900;
+    time.tm_mon = std::stoi(s.substr(4, 2)) - 1;
+    time.tm_mday = std::stoi(s.substr(6, 2));
+    time.tm_hour = std::stoi(s.substr(9, 2));
+    time.tm_min = std::stoi(s.substr(11, 2));
+    time.tm_sec = std::stoi(s.substr(13, 2));
+    if (key.current) {
+#if defined(_WIN32)
+        const std::time_t seconds = _mkgmtime(&time);
+        localtime_s(&time, &seconds);
+#else
+        const std::time_t seconds = timegm(&time);
+        localtime_r(&seconds, &time);
+#endif
+    }
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &time);
+    return text;
 }
 
 struct Listed {
@@ -109,7 +177,7 @@ struct Listed {
     Backup backup;
 };
 
-// target's backups in its backup folder, oldest first.
+// target's backups in its backup folder, in the order they were made.
 SystemResult<std::vector<Listed>> listedBackups(FileSystem& files, const fs::path& target)
 {
     const fs::path folder = backupFolderFor(target);
@@ -127,41 +195,14 @@ SystemResult<std::vector<Listed>> listedBackups(FileSystem& files, const fs::pat
         if (!key) {
             continue;
         }
+        // Only what the editor can have made: a regular file with one name, no link.
         const auto status = files.status(folder / name);
-        if (status && status->type == FileType::Regular) {
-            listed.push_back({*key, Backup{folder / name, timeText(key->stamp), status->size}});
+        if (status && status->type == FileType::Regular && status->links == 1) {
+            listed.push_back({*key, Backup{folder / name, timeText(*key), status->size, key->original}});
         }
     }
     std::sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) { return a.key < b.key; });
     return listed;
-}
-
-// The number a new backup made in the second `stamp` takes: one past the highest that
-// second has, so that a number freed by pruning is never given to a newer backup.
-int firstFreeSequence(FileSystem& files, const fs::path& target, const std::string& stamp)
-{
-    const auto listed = listedBackups(files, target);
-    int next = 0;
-    if (listed) {
-        for (const Listed& entry : *listed) {
-            if (entry.key.stamp == stamp) {
-                next = std::max(next, entry.key.sequence + 1);
-            }
-        }
-    }
-    return next;
-}
-
-// Keeps the oldest backup and the newest kNewestBackupsKept.
-void pruneBackups(FileSystem& files, const fs::path& target)
-{
-    const auto listed = listedBackups(files, target);
-    if (!listed || listed->size() <= kNewestBackupsKept + 1) {
-        return;
-    }
-    for (std::size_t i = 1; i + kNewestBackupsKept < listed->size(); ++i) {
-        (void)files.remove((*listed)[i].backup.path);
-    }
 }
 
 // The backup folder, made when missing and then given the save's owner where the system
@@ -216,6 +257,22 @@ Result<std::vector<Backup>> listBackups(const fs::path& save, FileSystem& files)
     return backups;
 }
 
+void pruneBackups(FileSystem& files, const fs::path& target)
+{
+    const auto listed = listedBackups(files, target);
+    if (!listed || listed->size() <= kNewestBackupsKept) {
+        return;
+    }
+    const bool marked = std::any_of(listed->begin(), listed->end(), [](const Listed& l) { return l.key.original; });
+    // Without a marked original (backups of the editor's first versions), the oldest is it.
+    const std::size_t from = marked ? 0 : 1;
+    for (std::size_t i = from; i + kNewestBackupsKept < listed->size(); ++i) {
+        if (!(*listed)[i].key.original) {
+            (void)files.remove((*listed)[i].backup.path);
+        }
+    }
+}
+
 SystemResult<fs::path> writeBackup(FileSystem& files, const fs::path& target, const FileStatus& save, ByteView bytes,
                                    std::chrono::system_clock::time_point now)
 {
@@ -245,20 +302,33 @@ SystemResult<fs::path> writeBackup(FileSystem& files, const fs::path& target, co
     if (auto e = temp.close()) {
         return e;
     }
+    const auto listed = listedBackups(files, target);
+    if (!listed) {
+        return listed.failure();
+    }
+    // The next number: one past the highest given, so that a number freed by pruning is
+    // never given again.
+    std::int64_t sequence = 1;
+    for (const Listed& entry : *listed) {
+        if (entry.key.current) {
+            sequence = std::max(sequence, entry.key.sequence + 1);
+        }
+    }
+    const bool original = listed->empty();
     const std::string stamp = stampOf(now);
-    for (int sequence = firstFreeSequence(files, target, stamp); sequence < kMostBackupsASecond; ++sequence) {
-        const fs::path path = folder / backupName(target, stamp, sequence);
+    for (int attempt = 0; attempt < kMostAttempts; ++attempt, ++sequence) {
+        const fs::path path = folder / backupName(target, stamp, sequence, original);
         const std::error_code moved = temp.moveTo(path, false);
         if (moved == std::errc::file_exists) {
-            continue;
+            continue;  // another writer's, made at the same moment
         }
         if (moved) {
             return moved;
         }
         if (const auto synced = files.syncFolder(folder)) {
+            (void)files.remove(path);
             return synced;
         }
-        pruneBackups(files, target);
         return path;
     }
     return std::make_error_code(std::errc::file_exists);

@@ -133,14 +133,24 @@ public:
         if (auto written = writeTemp(temp); !written) {
             return written.failure();
         }
-        if (auto backedUp = backUp(); !backedUp) {
-            return backedUp.failure();
-        }
-        // Right before the rename: nobody wrote the save while the new file was made.
+        // Right before the replace: nobody wrote the save while the new file was made.
         if (auto unchanged = checkContent(); !unchanged) {
             return unchanged.failure();
         }
-        return place(temp);
+        // The backup only for a write that goes ahead: made now, removed if the replace fails.
+        if (auto backedUp = backUp(); !backedUp) {
+            return backedUp.failure();
+        }
+        auto placed = place(temp);
+        if (!placed) {
+            dropNewBackup();
+            return placed.failure();
+        }
+        if (madeBackup_) {
+            run_.markBackedUp(target_, backup_);
+            pruneBackups(files_, target_);
+        }
+        return placed;
     }
 
 private:
@@ -289,24 +299,135 @@ private:
             return failure(FailureKind::CannotBackUp, written.failure());
         }
         backup_ = *written;
-        run_.markBackedUp(target_, *written);
+        madeBackup_ = true;
         return success();
     }
 
+    // A write that did not go ahead leaves no backup behind: none pushes real history out.
+    void dropNewBackup()
+    {
+        if (madeBackup_) {
+            (void)files_.remove(backup_);
+            (void)files_.syncFolder(backup_.parent_path());
+        }
+    }
+
+    // Swaps the new file in. The file swapped out must then be the one checked, holding what
+    // was checked: a game that saved in the last instant, by a rename or into the file where
+    // it stands, is found here, its save swapped back and the new file kept beside it.
     Result<Replaced> place(TempFile& temp)
+    {
+        std::error_code e = temp.exchangeWith(target_);
+        if (e == std::errc::device_or_resource_busy) {
+            locked_.close();  // Windows before 10, FAT and Wine replace no file that is open, ours included
+            e = temp.exchangeWith(target_);
+        }
+        if (e == std::errc::operation_not_supported) {
+            return renameOver(temp);
+        }
+        if (e) {
+            return failure(kindOf(FailureKind::CannotWrite, e), e);
+        }
+        const auto swappedOut = compareSwappedOut(temp.path());
+        locked_.close();  // the old file may not be moved while it is open (Windows, Wine)
+        if (!swappedOut) {
+            // Not known whether anyone wrote meanwhile: the save goes back as it was found.
+            if (const auto notBack = temp.exchangeWith(target_)) {
+                return giveBack(temp, notBack);
+            }
+            return failure(FailureKind::CannotWrite, swappedOut.failure());
+        }
+        if (!*swappedOut) {
+            return giveBack(temp, temp.exchangeWith(target_));
+        }
+        return placed();
+    }
+
+    // Whether the file swapped out is the one checked, holding what was checked; the
+    // system's error when that cannot be told.
+    SystemResult<bool> compareSwappedOut(const fs::path& swappedOut)
+    {
+        const auto status = files_.status(swappedOut);
+        if (!status) {
+            return status.failure();
+        }
+        if (status->type != FileType::Regular || !status->sameFileAs(saveStatus_)) {
+            return false;
+        }
+        // The old file itself, held open since the lock was taken where it still is.
+        OpenFile reopened(files_);
+        FileHandle file = locked_.handle();
+        if (!file.valid()) {
+            const auto opened = files_.openToRead(swappedOut);
+            if (!opened) {
+                return opened.failure();
+            }
+            reopened.hold(*opened);
+            file = *opened;
+        }
+        const auto bytes = readToEnd(files_, file, status->size);
+        if (!bytes) {
+            return bytes.failure();
+        }
+        return std::equal(bytes->begin(), bytes->end(), request_.expected.begin(), request_.expected.end());
+    }
+
+    // After the swap back (failed: notBack), the file at the temporary name is kept beside the
+    // save under a name of its own: the new file, or, when the swap back failed, the game's.
+    Result<Replaced> giveBack(TempFile& temp, std::error_code notBack)
+    {
+        Failure conflict = failure(FailureKind::SavedMeanwhile, notBack);
+        // Swapped back, the temporary name holds the new file; otherwise the game's.
+        const auto kept = keepBeside(temp, conflict.error ? "-game" : "-edited");
+        if (kept) {
+            const std::u8string name = kept->filename().u8string();
+            conflict.detail.assign(name.begin(), name.end());
+        }
+        return conflict;
+    }
+
+    // Renames the temporary file to STEM{label}[-N]EXTENSION beside the save, a name no file has.
+    std::optional<fs::path> keepBeside(TempFile& temp, const char* label)
+    {
+        constexpr int kMostTried = 100;
+        for (int n = 1; n <= kMostTried; ++n) {
+            fs::path name = target_.stem();
+            name += label;
+            if (n > 1) {
+                name += "-" + std::to_string(n);
+            }
+            name += target_.extension();
+            const fs::path kept = target_.parent_path() / name;
+            const std::error_code e = temp.moveTo(kept, false);
+            if (!e) {
+                (void)files_.syncFolder(target_.parent_path());
+                return kept;
+            }
+            if (e != std::errc::file_exists) {
+                return std::nullopt;
+            }
+        }
+        return std::nullopt;
+    }
+
+    // Where files cannot swap names: a rename over the save, right after the last check.
+    Result<Replaced> renameOver(TempFile& temp)
     {
         std::error_code e = temp.moveTo(target_, true);
         if (e == std::errc::device_or_resource_busy) {
-            // Windows without POSIX rename semantics (before Windows 10, FAT, Wine) replaces no
-            // file that is open, our own locked handle included. The save was checked under the
-            // lock just now; a writer that takes the lock from here on finds, at its own last
-            // check, that the save is no longer the file it locked.
+            // The save was checked under the lock just now; a writer that takes the lock from
+            // here on finds, at its own last check, that the save is no longer the file it locked.
             locked_.close();
             e = temp.moveTo(target_, true);
         }
         if (e) {
             return failure(kindOf(FailureKind::CannotWrite, e), e);
         }
+        return placed();
+    }
+
+    Result<Replaced> placed()
+    {
         Replaced replaced{target_, std::nullopt, backup_};
         if (auto e = files_.syncFolder(target_.parent_path())) {
             replaced.warning = failure(FailureKind::WrittenNotSynced, e);
@@ -321,6 +442,7 @@ private:
     OpenFile locked_;
     FileStatus saveStatus_;
     fs::path backup_;
+    bool madeBackup_ = false;  // backup_ was made by this write
     bool checked_ = false;
 };
 

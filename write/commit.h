@@ -64,15 +64,23 @@ struct Replaced {
 //   - the save is a regular file with one name (NotAFile, HardLinked), that the running
 //     user may write (ReadOnly);
 //   - it still holds `expected`, checked after the lock is taken and again right before
-//     the rename (ChangedOnDisk), so that neither a second writer nor the game saving
+//     the replace (ChangedOnDisk), so that neither a second writer nor the game saving
 //     into the slot meanwhile loses its save;
 //   - the new file can keep the save's owner, group, mode and extended attributes
 //     (CannotKeepOwner, CannotKeepAttributes);
-//   - the save has been backed up, on this run's first write to it (CannotBackUp).
+//   - the save has been backed up, on this run's first write to it (CannotBackUp); the
+//     backup is made after every other check, and removed again when the replace fails,
+//     so that no refused write pushes an older backup out.
+// The replace swaps the new file and the save (FileSystem::exchange), then checks that the
+// file swapped out is the one checked and holds `expected`: a game that saved in that last
+// instant, by a rename or into the file where it stands, gets its save swapped back, and
+// the new file is kept beside it (SavedMeanwhile). Where files cannot swap names, the new
+// file is renamed over the save right after the last check.
 // A symbolic link stays a link: the file it leads to is replaced, the temporary file
 // beside that file. Stale temporary files of an interrupted write are removed first.
-// On failure the save holds exactly what it held; once the rename has succeeded the
-// result is success, with a warning if the folder could not be flushed.
+// On failure the save holds exactly what it held (or what the game saved into it); once the
+// replace has succeeded the result is success, with a warning if the folder could not be
+// flushed.
 [[nodiscard]] Result<Replaced> replaceSave(const Replacement& replacement, WriteRun& run = processRun());
 
 // Whether replaceSave could write the save now as far as its name and permissions go: the

@@ -73,8 +73,9 @@ public:
         MakeFolder,
         SyncFolder,
         ListFolder,
+        Exchange,
     };
-    static constexpr std::size_t kCallKinds = static_cast<std::size_t>(Call::ListFolder) + 1;
+    static constexpr std::size_t kCallKinds = static_cast<std::size_t>(Call::Exchange) + 1;
 
     virtual ~FileSystem() = default;
 
@@ -119,6 +120,10 @@ public:
     // (file_exists) and stays as it is.
     [[nodiscard]] virtual std::error_code rename(const std::filesystem::path& from, const std::filesystem::path& to,
                                                  bool replace) = 0;
+    // Swaps two files' names: afterwards `a` names the file `b` named, and `b` the file `a`
+    // named, `b` changing in one step. operation_not_supported where the system or the file
+    // system cannot; the files are then as they were.
+    [[nodiscard]] virtual std::error_code exchange(const std::filesystem::path& a, const std::filesystem::path& b) = 0;
     [[nodiscard]] virtual std::error_code remove(const std::filesystem::path& path) = 0;
     // Makes a folder; one already there is an error (file_exists).
     [[nodiscard]] virtual std::error_code makeFolder(const std::filesystem::path& path) = 0;

@@ -236,6 +236,18 @@ public:
         return errorOf(::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE));
     }
 
+    std::error_code exchange(const std::filesystem::path& a, const std::filesystem::path& b) override
+    {
+        if (::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0) {
+            return {};
+        }
+        // EINVAL: a file system without the flag (some network and older ones); ENOSYS: an old kernel.
+        if (errno == EINVAL || errno == ENOSYS) {
+            return std::make_error_code(std::errc::operation_not_supported);
+        }
+        return lastError();
+    }
+
     std::error_code remove(const std::filesystem::path& path) override { return errorOf(::unlink(path.c_str())); }
 
     std::error_code makeFolder(const std::filesystem::path& path) override

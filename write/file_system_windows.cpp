@@ -389,6 +389,34 @@ public:
         return code == ERROR_ACCESS_DENIED && openElsewhere(to) ? errorOf(ERROR_SHARING_VIOLATION) : errorOf(code);
     }
 
+    // ReplaceFileW puts a's file in b's place in one step and keeps b's under a third name,
+    // which then takes the name a had. Where it fails for a reason other than the file being
+    // held or the user's rights, the caller replaces the file by a rename instead.
+    std::error_code exchange(const std::filesystem::path& a, const std::filesystem::path& b) override
+    {
+        std::filesystem::path kept = a;
+        kept += L".old";
+        if (::ReplaceFileW(b.c_str(), a.c_str(), kept.c_str(), REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
+            return errorUnless(::MoveFileExW(kept.c_str(), a.c_str(), MOVEFILE_WRITE_THROUGH));
+        }
+        const DWORD code = ::GetLastError();
+        switch (code) {
+        case ERROR_UNABLE_TO_MOVE_REPLACEMENT_2:
+            // b's file went to the third name and a's did not follow: put b's back.
+            ::MoveFileExW(kept.c_str(), b.c_str(), MOVEFILE_WRITE_THROUGH);
+            return errorOf(ERROR_SHARING_VIOLATION);
+        case ERROR_UNABLE_TO_REMOVE_REPLACED:
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION:
+        case ERROR_USER_MAPPED_FILE: return errorOf(ERROR_SHARING_VIOLATION);
+        case ERROR_ACCESS_DENIED: return openElsewhere(b) ? errorOf(ERROR_SHARING_VIOLATION) : errorOf(code);
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL:
+        case ERROR_WRITE_PROTECT: return errorOf(code);
+        default: return std::make_error_code(std::errc::operation_not_supported);
+        }
+    }
+
     std::error_code remove(const std::filesystem::path& path) override
     {
         return errorUnless(::DeleteFileW(path.c_str()));

@@ -1,7 +1,6 @@
 #include "write/other_values.h"
 
 #include "core/fixnum.h"
-#include "core/marshal_walker.h"
 #include "write/limits.h"
 
 namespace korvanth {
@@ -32,13 +31,13 @@ constexpr IntegerField kFields[] = {
 Status writeOtherValues(SaveImage& image, const OtherValues& values)
 {
     SaveImage edited = image;
-    const Pos stateStart = lastDumpStart(image.bytes());  // the values change inside that dump only
     for (const IntegerField& field : kFields) {
         const auto requested = values.*field.value;
         if (!requested) {
             continue;
         }
-        const auto pos = MarkerIndex::build(edited, stateStart).valuePos(field.marker);
+        // The party object again: an earlier value may have changed length.
+        const auto pos = MarkerIndex::build(edited).valuePos(field.marker);
         if (!pos) {
             return Failure{.kind = FailureKind::ValueNotWritable, .part = field.part};
         }

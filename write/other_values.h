@@ -17,9 +17,9 @@ struct OtherValues {
 };
 
 // Writes gold, then the training value, then the talent limit, each over the whole
-// body it replaces; the markers are found again after each value, since a body can
-// change length. The markers are searched in the dump the game loads its state from
-// (the file's last), never in a header's copy. A value is clamped to its bounds. Gold
+// body it replaces: the party object's own instance variables, found by walking the
+// dump the game loads its state from (the file's last), again after each value, since a
+// body can change length. A value is clamped to its bounds. Gold
 // and the training value are written in the three-byte form, the talent limit in Ruby's
 // own form.
 //

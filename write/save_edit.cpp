@@ -10,6 +10,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
+std::string utf8Text(const fs::path& path)
+{
+    const std::u8string text = path.u8string();
+    return {text.begin(), text.end()};
+}
+
 // The save after a write: read again from the file replaced, or, when that fails, the
 // image written.
 SavedEdit readBack(const fs::path& path, const Replaced& replaced, SaveImage written,
@@ -43,9 +49,7 @@ Result<Backup> chooseBackup(FileSystem& files, const fs::path& save, const std::
     if (!wanted) {
         return backups->back();
     }
-    const std::u8string given = wanted->u8string();
-    const Failure notOne{
-        .kind = FailureKind::NotABackup, .path = save, .detail = std::string(given.begin(), given.end())};
+    const Failure notOne{.kind = FailureKind::NotABackup, .path = save, .detail = utf8Text(*wanted)};
     const auto resolved = files.resolve(*wanted);
     if (!resolved) {
         return notOne;
@@ -60,6 +64,33 @@ Result<Backup> chooseBackup(FileSystem& files, const fs::path& save, const std::
     return *found;
 }
 
+// A file in the backup folder that the editor can have made: a regular file with one name.
+bool isOwnFile(const SystemResult<FileStatus>& status)
+{
+    return status && status->type == FileType::Regular && status->links == 1;
+}
+
+// The backup's bytes, only from the regular file with one name that was listed, the same
+// before and after the read: a link, another file's second name or anything else planted
+// in the backup folder is refused, on every system.
+Result<Bytes> readBackup(FileSystem& files, const fs::path& save, const Backup& backup)
+{
+    const Failure notOne{.kind = FailureKind::NotABackup, .path = save, .detail = utf8Text(backup.path)};
+    const auto before = files.status(backup.path);
+    if (!isOwnFile(before)) {
+        return notOne;
+    }
+    auto bytes = readWholeFile(files, backup.path, backup.path);
+    if (!bytes) {
+        return bytes.failure();
+    }
+    const auto after = files.status(backup.path);
+    if (!isOwnFile(after) || !after->sameFileAs(*before) || after->size != bytes->size()) {
+        return notOne;
+    }
+    return bytes;
+}
+
 // A backup fit to be put back: a save of this game that the game can load.
 Status checkRestorable(const Backup& backup, const SaveImage& image)
 {
@@ -71,7 +102,7 @@ Status checkRestorable(const Backup& backup, const SaveImage& image)
         broken.change = Change::Restore;
         return broken;
     }
-    if (MarkerIndex::build(image, lastDumpStart(image.bytes())).none()) {
+    if (MarkerIndex::build(image).none()) {
         return Failure{.kind = FailureKind::NotASave, .path = backup.path};
     }
     return success();
@@ -87,6 +118,14 @@ Result<SavedEdit> applyEdit(const LoadedSave& save, const ImageChange& change, C
         }
         return failure;
     };
+    // A save the game's loader cannot read already is not edited: nothing of it can be
+    // trusted, and the result could not be loaded either.
+    if (auto sound = checkMarshalStructure(save.image.bytes()); !sound) {
+        Failure broken = sound.failure();
+        broken.kind = FailureKind::SaveBroken;
+        broken.path = save.path;
+        return refused(broken);
+    }
     SaveImage edited = save.image;
     if (auto changed = change(edited); !changed) {
         return refused(changed.failure());
@@ -120,7 +159,7 @@ Result<RestoredBackup> restoreBackup(const fs::path& save, const std::optional<f
     if (!chosen) {
         return chosen.failure();
     }
-    auto bytes = readWholeFile(files, chosen->path, chosen->path);
+    auto bytes = readBackup(files, save, *chosen);
     if (!bytes) {
         return bytes.failure();
     }

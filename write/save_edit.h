@@ -25,7 +25,9 @@ struct SavedEdit {
 
 // Applies change to a copy of save's image and, when it changed anything, writes the
 // copy over save.path (replaceSave: locked, checked, backed up, atomic) and reads the
-// file again. what names the change in a failure. The copy is written only when:
+// file again. what names the change in a failure. A save whose own bytes are no complete
+// Marshal dumps the game could load is refused before anything else (SaveBroken). The copy
+// is written only when:
 //   - it is still one or more complete Marshal dumps (the game could load it);
 //   - it is no larger than the editor can open again (TooLargeToReopen);
 //   - replaceSave's checks pass (the file still holds what was loaded, and so on).

@@ -227,4 +227,9 @@ std::error_code TempFile::moveTo(const std::filesystem::path& to, bool replace)
     return moved;
 }
 
+std::error_code TempFile::exchangeWith(const std::filesystem::path& other)
+{
+    return files_.exchange(path_, other);
+}
+
 }  // namespace korvanth

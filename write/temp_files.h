@@ -45,8 +45,12 @@ public:
     [[nodiscard]] std::error_code close();
     // Renames the file to `to`; over an existing file only when replace is true.
     [[nodiscard]] std::error_code moveTo(const std::filesystem::path& to, bool replace);
+    // Swaps names with `other` (FileSystem::exchange): this name then holds other's file,
+    // which is removed with it unless moved.
+    [[nodiscard]] std::error_code exchangeWith(const std::filesystem::path& other);
 
     [[nodiscard]] FileHandle handle() const noexcept { return handle_; }
+    [[nodiscard]] const std::filesystem::path& path() const noexcept { return path_; }
 
 private:
     FileSystem& files_;

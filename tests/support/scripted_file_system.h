@@ -101,6 +101,10 @@ public:
     {
         return passCode(Call::Rename, [&] { return inner_.rename(from, to, replace); });
     }
+    std::error_code exchange(const std::filesystem::path& a, const std::filesystem::path& b) override
+    {
+        return passCode(Call::Exchange, [&] { return inner_.exchange(a, b); });
+    }
     std::error_code remove(const std::filesystem::path& path) override
     {
         return passCode(Call::Remove, [&] { return inner_.remove(path); });
@@ -159,9 +163,9 @@ private:
 inline const char* callName(FileSystem::Call kind)
 {
     static constexpr const char* kNames[] = {
-        "resolve",   "lstat", "fstat",  "access", "open",   "create",       "read",
-        "write",     "fsync", "close",  "fchown", "fchmod", "flistxattr",   "fgetxattr",
-        "fsetxattr", "flock", "rename", "unlink", "mkdir",  "fsync folder", "list folder",
+        "resolve", "lstat",  "fstat",  "access",       "open",        "create",    "read",      "write",
+        "fsync",   "close",  "fchown", "fchmod",       "flistxattr",  "fgetxattr", "fsetxattr", "flock",
+        "rename",  "unlink", "mkdir",  "fsync folder", "list folder", "exchange",
     };
     return kNames[static_cast<std::size_t>(kind)];
 }

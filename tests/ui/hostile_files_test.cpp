@@ -83,7 +83,7 @@ void HostileFilesTest::saving_data()
     QTest::addColumn<QString>("says");  // empty: the write may succeed, and Ruby must then read it
     for (const auto& entry : kMarkers) {
         QTest::newRow(
-            qPrintable("cut after " + QString::fromLatin1(entry.text.data(), static_cast<int>(entry.text.size()))))
+            qPrintable("cut after " + QString::fromLatin1(entry.ivar.data(), static_cast<int>(entry.ivar.size()))))
             << "cut:" + QString::number(static_cast<int>(entry.marker)) << "写入";
     }
     for (std::size_t i = 0; i < std::size(test::kMeanwhiles); ++i) {
@@ -129,8 +129,8 @@ void HostileFilesTest::saving()
         const auto whole = loadSave(path);
         const auto& entry = kMarkers[static_cast<std::size_t>(kind.mid(4).toInt())];
         const Bytes bytes = test::readBytes(path);
-        const auto keep =
-            static_cast<std::ptrdiff_t>(*whole->markers[entry.marker]) + static_cast<std::ptrdiff_t>(entry.text.size());
+        // Right after the party's instance-variable name and its value's type byte.
+        const auto keep = static_cast<std::ptrdiff_t>(whole->markers.party()->ivar(entry.ivar)->value);
         test::writeBytes(path, Bytes(bytes.begin(), bytes.begin() + keep));
     }
     const fs::path before = test::copyFile(path, "before.sav");
