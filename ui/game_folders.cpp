@@ -13,6 +13,7 @@ namespace {
 
 // One map from save folders to game folders.
 const QString kGameFoldersKey = QStringLiteral("gameFolders");
+const QString kLastSaveFolderKey = QStringLiteral("lastSaveFolder");
 
 QSettings userSettings()
 {
@@ -45,6 +46,20 @@ void rememberGameFolder(const std::filesystem::path& saveFile, const std::filesy
     QVariantMap folders = settings.value(kGameFoldersKey).toMap();
     folders.insert(saveFolderKey(saveFile), toQString(gameFolder));
     settings.setValue(kGameFoldersKey, folders);
+}
+
+std::optional<std::filesystem::path> lastSaveFolder()
+{
+    const QString folder = userSettings().value(kLastSaveFolderKey).toString();
+    if (folder.isEmpty()) {
+        return std::nullopt;
+    }
+    return toPath(folder);
+}
+
+void rememberSaveFolder(const std::filesystem::path& saveFile)
+{
+    userSettings().setValue(kLastSaveFolderKey, saveFolderKey(saveFile));
 }
 
 }  // namespace korvanth

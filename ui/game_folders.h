@@ -1,5 +1,6 @@
 // The game folders the player chose with 选择游戏文件夹…, remembered across runs for the
-// folder of the save they were chosen for (in the user's settings, QSettings).
+// folder of the save they were chosen for, and the folder of the last save opened, where the
+// next file dialog starts (in the user's settings, QSettings: the registry on Windows).
 #pragma once
 
 // std
@@ -13,5 +14,11 @@ namespace korvanth {
 
 // Remembers gameFolder for every save in the folder of saveFile.
 void rememberGameFolder(const std::filesystem::path& saveFile, const std::filesystem::path& gameFolder);
+
+// The folder of the last save opened; nothing before the first.
+[[nodiscard]] std::optional<std::filesystem::path> lastSaveFolder();
+
+// Remembers the folder of saveFile as that of the last save opened.
+void rememberSaveFolder(const std::filesystem::path& saveFile);
 
 }  // namespace korvanth

@@ -181,6 +181,7 @@ void MainWindow::openSave()
         reportFailure(loaded.failure());
         return;
     }
+    rememberSaveFolder(*file);
     generals_->enableAttributeBoxes();
     ui_->选择游戏文件夹_按钮->setEnabled(true);
     ui_->恢复备份_按钮->setEnabled(true);

@@ -1,6 +1,7 @@
 #include "ui/user_dialogs.h"
 
 // project
+#include "ui/game_folders.h"
 #include "ui/paths.h"
 
 // Qt
@@ -44,6 +45,10 @@ void setUpSaveFileDialog(QFileDialog& dialog)
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilter(QStringLiteral("存档文件 (*.sav)"));
+    // Where the last save was opened: the game's folder, most of the time.
+    if (const auto folder = lastSaveFolder()) {
+        dialog.setDirectory(toQString(*folder));
+    }
     // Qt's Chinese translations say the same; these hold where they are not installed.
     dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("查找范围："));
     dialog.setLabelText(QFileDialog::FileName, QStringLiteral("文件名(&N)："));

@@ -49,7 +49,8 @@ public:
 };
 
 // Makes `dialog` ask for one existing save: Qt's own dialog rather than the desktop's,
-// so that it speaks Chinese as the window does, showing *.sav files.
+// so that it speaks Chinese as the window does, showing *.sav files, in the folder of the
+// last save opened.
 void setUpSaveFileDialog(QFileDialog& dialog);
 
 // Makes `dialog` ask for one existing folder, in Qt's own dialog as above.
