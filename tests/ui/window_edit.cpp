@@ -33,7 +33,8 @@ int main(int argc, char* argv[])
     korvanth::installQtTranslations(app);
 
     korvanth::test::WindowDriver editor;
-    if (!editor.exposed) {
+    // A first window under Wine can take a while: its fonts are read first.
+    if (!editor.exposed && !QTest::qWaitForWindowExposed(&editor.window, 60000)) {
         std::cerr << "the window was never shown\n";
         return 1;
     }
