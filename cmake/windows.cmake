@@ -9,8 +9,14 @@ set(_korvanth_generated ${PROJECT_BINARY_DIR}/generated/windows)
 file(MAKE_DIRECTORY ${_korvanth_generated})
 
 # Windows wants four numbers: 3.3 is 3,3,0,0.
-set(_korvanth_numbers ${PROJECT_VERSION_MAJOR} ${PROJECT_VERSION_MINOR} ${PROJECT_VERSION_PATCH} ${PROJECT_VERSION_TWEAK})
-list(TRANSFORM _korvanth_numbers REPLACE "^$" "0")
+set(_korvanth_numbers)
+foreach(part MAJOR MINOR PATCH TWEAK)
+  if("${PROJECT_VERSION_${part}}" STREQUAL "")
+    list(APPEND _korvanth_numbers 0)
+  else()
+    list(APPEND _korvanth_numbers ${PROJECT_VERSION_${part}})
+  endif()
+endforeach()
 list(JOIN _korvanth_numbers "," KORVANTH_VERSION_COMMAS)
 list(JOIN _korvanth_numbers "." KORVANTH_VERSION_DOTS)
 
