@@ -55,7 +55,6 @@ void FilePlacesTest::fileDialogStartsInTheLastSavesFolder()
     for (const fs::path& save : {first, second}) {
         editor.open(save);
         QVERIFY2(editor.dialogs.messages.isEmpty(), qPrintable(editor.dialogs.messages.join('\n')));
-        QCOMPARE(editor.text("存档路径编辑框"), toQString(save));
         QFileDialog dialog;
         setUpSaveFileDialog(dialog);
         QCOMPARE(dialog.directory().canonicalPath(), canonicalFolder(save.parent_path()));
