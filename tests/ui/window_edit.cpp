@@ -7,7 +7,6 @@
 // failure or refused to close.
 
 // project
-#include "ui/fonts.h"
 #include "ui/paths.h"
 #include "ui/translations.h"
 #include "ui/window_driver.h"
@@ -29,7 +28,6 @@ int main(int argc, char* argv[])
         std::cerr << "usage: window_edit SAVE GOLD ROW ATTACK\n";
         return 2;
     }
-    korvanth::installChineseFonts();
     korvanth::installQtTranslations(app);
 
     korvanth::test::WindowDriver editor;
