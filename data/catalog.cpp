@@ -126,7 +126,12 @@ std::string Catalog::memberLabel(std::int64_t gameId) const
     }
     // A member no name is known for is told apart by its id: 未知 (11).
     const std::string name = memberName(gameId);
-    return name == kUnlistedGeneralName ? name + " (" + std::to_string(gameId) + ")" : name;
+    return name == kUnlistedGeneralName ? unnamedLabel(gameId) : name;
+}
+
+std::string Catalog::unnamedLabel(std::int64_t id)
+{
+    return std::string(kUnlistedGeneralName) + " (" + std::to_string(id) + ")";
 }
 
 std::string Catalog::memberName(std::int64_t gameId) const

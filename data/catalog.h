@@ -69,6 +69,8 @@ public:
     // The text shown for a roster member: the general's label, or an "unknown" name; one
     // without any name carries its id, "未知 (11)".
     [[nodiscard]] std::string memberLabel(std::int64_t gameId) const;
+    // The text shown for an id no name is known for: "未知 (200)".
+    [[nodiscard]] static std::string unnamedLabel(std::int64_t id);
 
     // The name shown for a weapon of the inventory; empty for an id without one.
     [[nodiscard]] std::string weaponName(std::int64_t id) const;

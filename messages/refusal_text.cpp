@@ -51,7 +51,6 @@ std::string refusalText(const Refusal& refusal)
     case RefusalKind::WeaponNotInPool: return noun + " " + id + " 不在" + noun + "池中。";
     case RefusalKind::WeaponQuantity: return noun + " " + id + " 的数量必须在 1 到 " + limit + " 之间。";
     case RefusalKind::DuplicateWeapon: return noun + " " + id + " 重复了。";
-    case RefusalKind::WeaponAtMost: return noun + " " + id + " 已有 " + limit + " 件，不能再增加。";
     case RefusalKind::NoStockSelected: return "请先在" + partName(refusal.part) + "中选一行。";
     }
     return "不能这样修改。";

@@ -33,7 +33,7 @@ constexpr InventoryKind kTabs[] = {InventoryKind::Weapons, InventoryKind::Armour
 QString rowName(const data::Catalog& catalog, InventoryKind kind, std::int64_t id)
 {
     const std::string name = inventoryName(catalog, kind, id);
-    return name.empty() ? QString::number(id) : QString::fromStdString(name);
+    return QString::fromStdString(name.empty() ? data::Catalog::unnamedLabel(id) : name);
 }
 
 }  // namespace

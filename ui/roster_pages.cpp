@@ -2,7 +2,6 @@
 
 // project
 #include "data/name_tables.h"
-#include "data/weapon_pool.h"
 #include "ui/list_filter.h"
 #include "ui/value_box.h"
 #include "write/edit_operations.h"
@@ -29,16 +28,6 @@ namespace {
 constexpr int kCodeRole = Qt::UserRole;
 constexpr int kGameIdRole = Qt::UserRole + 1;
 
-// Weapon rows carry the weapon id on the name column and the quantity on the other.
-constexpr int kNameColumn = 0;
-constexpr int kQuantityColumn = 1;
-constexpr int kWeaponRole = Qt::UserRole;
-
-QString textOf(std::string_view utf8)
-{
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
-
 QListWidgetItem* selectedItem(const QListWidget& list)
 {
     const QList<QListWidgetItem*> selected = list.selectedItems();
@@ -64,29 +53,12 @@ std::optional<std::size_t> selectedRow(const QListWidget& list)
     return item ? std::optional(static_cast<std::size_t>(list.row(item))) : std::nullopt;
 }
 
-std::int64_t quantityOf(const QTreeWidgetItem& row)
-{
-    return row.data(kQuantityColumn, kWeaponRole).toLongLong();
-}
-
-void setQuantity(QTreeWidgetItem& row, std::int64_t quantity)
-{
-    row.setText(kQuantityColumn, QString::number(quantity));
-    row.setData(kQuantityColumn, kWeaponRole, QVariant::fromValue<qlonglong>(quantity));
-}
-
 }  // namespace
 
 RosterPages::RosterPages(PageContext context) : context_(std::move(context))
 {
     Ui::MainWindow& ui = context_.ui;
     showCatalog(*data::Catalog::builtIn());
-    for (const data::NamedId& weapon : data::weaponPool()) {
-        auto* item = new QListWidgetItem(textOf(weapon.name), ui.武器池_列表框);
-        item->setData(kWeaponRole, weapon.id);
-    }
-    ui.武器栏_列表框->setColumnWidth(kNameColumn, 80);      // 名称
-    ui.武器栏_列表框->setColumnWidth(kQuantityColumn, 40);  // 数量
 
     for (const Roster roster : {Roster::Party, Roster::Office}) {
         const RosterControls c = controls(roster);
@@ -113,9 +85,6 @@ RosterPages::RosterPages(PageContext context) : context_(std::move(context))
     }
     ui.解除武将锁定_按钮->setEnabled(false);
     connect(ui.解除武将锁定_按钮, &QPushButton::clicked, this, &RosterPages::liftStoryLocks);
-    connect(ui.武器增加_按钮, &QPushButton::clicked, this, [this] { stockSelectedWeapon(Stock::OneMore); });
-    connect(ui.武器数量最大_按钮, &QPushButton::clicked, this, [this] { stockSelectedWeapon(Stock::Most); });
-    connect(ui.武器保存_按钮, &QPushButton::clicked, this, &RosterPages::saveWeapons);
 }
 
 void RosterPages::showCatalog(const data::Catalog& catalog)
@@ -161,7 +130,6 @@ void RosterPages::show(const LoadedSave& save, Reload party, Reload office)
         updateButtons(roster);
     }
     context_.ui.解除武将锁定_按钮->setEnabled(true);
-    showWeapons(save.rosters.weapons);
 }
 
 bool RosterPages::hasEdits(Roster roster) const
@@ -320,100 +288,6 @@ void RosterPages::liftStoryLocks()
     const Rosters loaded = context_.state.save->rosters;
     const auto write = [loaded](SaveImage& image) { return unlockStoryGenerals(image, loaded); };
     context_.commit(write, Change::Unlock);
-}
-
-// ---- Weapon panel --------------------------------------------------------------------
-
-void RosterPages::showWeapons(const std::optional<WeaponInventory>& inventory)
-{
-    context_.ui.武器栏_列表框->clear();
-    if (!inventory) {
-        showValue(*context_.ui.武器种类_编辑框, std::nullopt);
-        return;
-    }
-    for (const WeaponStock& stock : inventory->weapons) {
-        appendWeaponRow(QString::fromStdString(context_.state.save->catalog->weaponName(stock.id)), stock.id,
-                        stock.quantity);
-    }
-    showValue(*context_.ui.武器种类_编辑框, context_.ui.武器栏_列表框->topLevelItemCount());
-}
-
-std::vector<WeaponStock> RosterPages::listedWeapons() const
-{
-    const QTreeWidget& rows = *context_.ui.武器栏_列表框;
-    std::vector<WeaponStock> weapons;
-    for (int row = 0; row < rows.topLevelItemCount(); ++row) {
-        const QTreeWidgetItem& item = *rows.topLevelItem(row);
-        weapons.push_back({item.data(kNameColumn, kWeaponRole).toLongLong(), quantityOf(item)});
-    }
-    return weapons;
-}
-
-QTreeWidgetItem* RosterPages::weaponRow(std::int64_t id) const
-{
-    const QTreeWidget& rows = *context_.ui.武器栏_列表框;
-    for (int row = 0; row < rows.topLevelItemCount(); ++row) {
-        QTreeWidgetItem* item = rows.topLevelItem(row);
-        if (item->data(kNameColumn, kWeaponRole).toLongLong() == id) {
-            return item;
-        }
-    }
-    return nullptr;
-}
-
-void RosterPages::appendWeaponRow(const QString& name, std::int64_t id, std::int64_t quantity)
-{
-    auto* row = new QTreeWidgetItem(context_.ui.武器栏_列表框);
-    row->setText(kNameColumn, name);
-    row->setData(kNameColumn, kWeaponRole, QVariant::fromValue<qlonglong>(id));
-    setQuantity(*row, quantity);
-}
-
-// One more of the pool's selected weapon, or as many as the panel gives. A weapon new to
-// the inventory shows the pool's name for it.
-void RosterPages::stockSelectedWeapon(Stock stock)
-{
-    if (!context_.state.save) {
-        return;
-    }
-    if (!context_.state.save->rosters.weapons) {
-        context_.refuse(Refusal{.kind = RefusalKind::RosterMissing, .part = SavePart::Weapons},
-                        PageContext::Voice::Aloud);
-        return;
-    }
-    const QListWidgetItem* picked = selectedItem(*context_.ui.武器池_列表框);
-    const auto pickedId = picked ? std::optional(picked->data(kWeaponRole).toLongLong()) : std::nullopt;
-    const auto stocked = stockWeapon(listedWeapons(), pickedId, stock);
-    if (!stocked) {
-        context_.refuse(stocked.failure(), PageContext::Voice::Quiet);
-        return;
-    }
-    if (!picked) {
-        return;  // stocking needs a pick: the operation refused above
-    }
-    const std::int64_t id = picked->data(kWeaponRole).toLongLong();
-    QTreeWidget& rows = *context_.ui.武器栏_列表框;
-    for (const WeaponStock& weapon : *stocked) {
-        if (QTreeWidgetItem* row = weaponRow(weapon.id)) {
-            setQuantity(*row, weapon.quantity);
-        } else {
-            appendWeaponRow(picked->text(), weapon.id, weapon.quantity);
-        }
-    }
-    rows.scrollToItem(weaponRow(id));
-    showValue(*context_.ui.武器种类_编辑框, rows.topLevelItemCount());
-}
-
-// Writes every row in order; the kind count is the number of rows.
-void RosterPages::saveWeapons()
-{
-    if (!context_.state.save) {
-        return;
-    }
-    const std::vector<WeaponStock> weapons = listedWeapons();
-    const Rosters loaded = context_.state.save->rosters;
-    const auto write = [loaded, weapons](SaveImage& image) { return writeWeapons(image, loaded, weapons); };
-    context_.commit(write, Change::Weapons);
 }
 
 }  // namespace korvanth

@@ -1,5 +1,4 @@
-// Pages 队伍 and 编成所 (the rosters), the unlock button of page 其他, and the weapon
-// panel kept below the window's lower edge.
+// Pages 队伍 and 编成所 (the rosters) and the unlock button of page 其他.
 #pragma once
 
 // project
@@ -78,14 +77,6 @@ private:
 
     // Page 其他: the story locks.
     void liftStoryLocks();
-
-    // The weapon panel: rows of the inventory, stocked from the pool, written whole.
-    void showWeapons(const std::optional<WeaponInventory>& inventory);
-    void stockSelectedWeapon(Stock stock);
-    void saveWeapons();
-    [[nodiscard]] std::vector<WeaponStock> listedWeapons() const;
-    [[nodiscard]] QTreeWidgetItem* weaponRow(std::int64_t id) const;
-    void appendWeaponRow(const QString& name, std::int64_t id, std::int64_t quantity);
 
     PageContext context_;
     std::shared_ptr<const data::Catalog> catalog_;  // the names the pools show

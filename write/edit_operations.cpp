@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "data/name_tables.h"
-#include "data/weapon_pool.h"
 #include "write/limits.h"
 
 namespace korvanth {
@@ -160,12 +159,6 @@ std::optional<Refusal> refuseGrowing(SavePart roster, std::size_t size)
         return Refusal{.kind = RefusalKind::RosterFull, .limit = limit, .part = roster};
     }
     return std::nullopt;
-}
-
-bool inWeaponPool(std::int64_t id)
-{
-    const auto pool = data::weaponPool();
-    return std::any_of(pool.begin(), pool.end(), [id](const data::NamedId& weapon) { return weapon.id == id; });
 }
 
 }  // namespace
@@ -387,32 +380,6 @@ Members membersForCodes(const std::vector<int>& codes, const Members& current)
         members.push_back(known != current.end() ? *known : data::gameIdForCode(code));
     }
     return members;
-}
-
-// ---- Weapons ---------------------------------------------------------------------------
-
-Edited<std::vector<WeaponStock>> stockWeapon(const std::vector<WeaponStock>& weapons,
-                                             std::optional<std::int64_t> picked, Stock stock)
-{
-    if (!picked) {
-        return refusal(RefusalKind::NoPoolWeapon);
-    }
-    if (!inWeaponPool(*picked)) {
-        return Refusal{.kind = RefusalKind::WeaponNotInPool, .id = *picked};
-    }
-    std::vector<WeaponStock> stocked = weapons;
-    // Matched by id: two inventory ids can share a name, and the pool's names are its own.
-    const auto row =
-        std::find_if(stocked.begin(), stocked.end(), [&](const WeaponStock& w) { return w.id == *picked; });
-    if (row == stocked.end()) {
-        stocked.push_back({*picked, stock == Stock::OneMore ? 1 : kWeaponQuantityMax});
-        return stocked;
-    }
-    if (row->quantity >= kWeaponQuantityMax) {
-        return Refusal{.kind = RefusalKind::WeaponAtMost, .id = *picked, .limit = kWeaponQuantityMax};
-    }
-    row->quantity = stock == Stock::OneMore ? row->quantity + 1 : kWeaponQuantityMax;
-    return stocked;
 }
 
 // ---- The inventory ---------------------------------------------------------------------

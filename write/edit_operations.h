@@ -39,7 +39,6 @@ enum class RefusalKind : std::uint8_t {
     WeaponNotInPool,  // id
     WeaponQuantity,   // id, limit: a quantity outside 1..limit (0 too, for a whole list)
     DuplicateWeapon,  // id: the inventory would list it twice
-    WeaponAtMost,     // id, limit: the stock is already at the most the panel gives
     NoStockSelected,  // nothing selected in the inventory list
 };
 
@@ -129,14 +128,6 @@ using Members = std::vector<std::int64_t>;  // game ids
 // The members that roster codes name: a code of a member the roster already has means that
 // member (the codes of game ids 118..122 and 123..127 coincide), any other the pool's general.
 [[nodiscard]] Members membersForCodes(const std::vector<int>& codes, const Members& current);
-
-// ---- Weapons -------------------------------------------------------------------------
-
-enum class Stock : std::uint8_t { OneMore, Most };
-
-// One more of `picked` (a weapon id of the pool), or as many as the panel gives.
-[[nodiscard]] Edited<std::vector<WeaponStock>> stockWeapon(const std::vector<WeaponStock>& weapons,
-                                                           std::optional<std::int64_t> picked, Stock stock);
 
 // ---- The inventory: items, weapons, armours ---------------------------------------------
 

@@ -60,6 +60,7 @@ class InventoryPageTest : public QObject {
 private slots:
     void editsEachListAndWritesWhatTheCommandWrites();
     void aHashTheSaveLacksIsNotGuessed();
+    void anIdWithoutANameShowsItsId();
 };
 
 // inventory_full, beside the game make_game.rb writes: items 伤药×3 酒×1 兵书×99 传国玉玺×2,
@@ -129,6 +130,19 @@ void InventoryPageTest::aHashTheSaveLacksIsNotGuessed()
     editor.dialogs.messages.clear();
     editor.click("背包保存_按钮");
     QVERIFY(test::readBytes(save) == original);
+}
+
+// inventory_full with no game beside it: the built-in names know no items, so each row says
+// what it is not, with its id, rather than a bare number.
+void InventoryPageTest::anIdWithoutANameShowsItsId()
+{
+    Editor editor;
+    editor.open(test::windowFixture("inventory_full"));
+    editor.showList(2);
+    const QStringList rows = editor.rows(2);
+    QCOMPARE(rows.size(), 4);
+    QCOMPARE(rows.first(), QString::fromUtf8("未知 (1)=3"));
+    QCOMPARE(rows.last(), QString::fromUtf8("未知 (300)=2"));
 }
 
 }  // namespace korvanth

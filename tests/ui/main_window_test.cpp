@@ -5,7 +5,6 @@
 #include "ui/main_window.h"
 #include "data/item_catalog.h"
 #include "data/name_tables.h"
-#include "data/weapon_pool.h"
 #include "support/fixtures.h"
 #include "ui/fonts.h"
 #include "ui/translations.h"
@@ -95,8 +94,8 @@ QStringList itemTexts(QWidget* widget)
     return texts;
 }
 
-// "name=id" per row; with labelled, a name that two rows share shows the id as well.
-QStringList tableTexts(std::span<const data::NamedId> rows, bool labelled)
+// "name=id" per row; a name that two rows share shows the id as well.
+QStringList tableTexts(std::span<const data::NamedId> rows)
 {
     std::map<std::string_view, int> uses;
     for (const auto& row : rows) {
@@ -105,7 +104,7 @@ QStringList tableTexts(std::span<const data::NamedId> rows, bool labelled)
     QStringList texts;
     for (const auto& row : rows) {
         QString name = QString::fromUtf8(row.name.data(), static_cast<qsizetype>(row.name.size()));
-        if (labelled && uses[row.name] > 1) {
+        if (uses[row.name] > 1) {
             name += QStringLiteral(" (%1)").arg(row.id);
         }
         texts << name + "=" + QString::number(row.id);
@@ -227,13 +226,6 @@ void MainWindowTest::form_data()
     row("存档路径编辑框",       "QLineEdit",   "",                 false);
     row("打开存档_按钮",        "QPushButton", "打开存档",         true);
     row("状态栏",               "QStatusBar",  "",                 true);
-    row("分组框4",              "QGroupBox",   "",                 true);
-    row("标签22",               "QLabel",      "(武器等道具修改消失，不再制作)", true, true);
-    row("武器栏_列表框",        "QTreeWidget", "",                 true);
-    row("武器增加_按钮",        "QPushButton", "《 增  加   ",     false);
-    row("武器数量最大_按钮",    "QPushButton", "《 最  大   ",     false);
-    row("武器保存_按钮",        "QPushButton", "保  存",           false);
-    row("武器种类_编辑框",      "QLineEdit",   "",                 false);
     // clang-format on
 }
 
@@ -291,16 +283,6 @@ void MainWindowTest::windowAndPages()
             }
         }
     }
-
-    auto* panel = editor.get("分组框4");
-    QCOMPARE(panel->parentWidget(), &editor.window);
-    QVERIFY(!panel->isVisible());
-
-    auto* weapons = editor.get<QTreeWidget>("武器栏_列表框");
-    QCOMPARE(weapons->headerItem()->text(0), QString::fromUtf8("名称"));
-    QCOMPARE(weapons->headerItem()->text(1), QString::fromUtf8("数量"));
-    QCOMPARE(weapons->columnWidth(0), 80);
-    QCOMPARE(weapons->columnWidth(1), 40);
 
     for (const char* box : {"GOLD_编辑框", "练兵值_编辑框", "天赋_编辑框"}) {
         QCOMPARE(editor.get(box)->font().family(), QString::fromUtf8("新宋体"));
@@ -499,7 +481,6 @@ void MainWindowTest::tabOrderSkipsTheWeaponPanel()
         QVERIFY(focused);
         if (focused == first)
             break;
-        QVERIFY2(!editor.get("分组框4")->isAncestorOf(focused), qPrintable(focused->objectName()));
         stops << focused->objectName();
     }
     // Down the attributes, down the equipment, then on to the right; each filter before its list.
@@ -596,10 +577,7 @@ void MainWindowTest::lists_data()
     using data::CatalogColumn;
     const auto row = [](const char* control, std::span<const data::NamedId> table, const char* first, const char* last,
                         int count = -1) {
-        // The weapon panel's pool is no column of the catalog: its names are shown as they are.
-        const bool labelled = std::string_view(control) != "武器池_列表框";
-        QTest::newRow(control) << tableTexts(table, labelled) << QString::fromUtf8(first) << QString::fromUtf8(last)
-                               << count;
+        QTest::newRow(control) << tableTexts(table) << QString::fromUtf8(first) << QString::fromUtf8(last) << count;
     };
     row("兵器_组合框", data::catalogColumn(CatalogColumn::Weapon), "空=0", "八荒斧=583");
     row("盾牌_组合框", data::catalogColumn(CatalogColumn::Shield), "空=0", "帝王盾=207");
@@ -609,7 +587,6 @@ void MainWindowTest::lists_data()
     row("技能池_列表框", data::catalogColumn(CatalogColumn::Skill), "柴火计〖策略〗=60", "剧情条件22=25");
     row("队伍武将池_列表框", data::generalPool(), "刘备=7", "文鸯=215", 58);
     row("编成所武将池_列表框", data::generalPool(), "刘备=7", "文鸯=215", 58);
-    row("武器池_列表框", data::weaponPool(), "短剑·真=14", "落日弓=581", 98);
 }
 
 void MainWindowTest::lists()

@@ -1,5 +1,5 @@
-// Pages 队伍 and 编成所, the unlock button of page 其他 and the weapon panel, used as a
-// player would: members and weapons picked in the pools, buttons clicked. Saves are
+// Pages 队伍 and 编成所 and the unlock button of page 其他, used as a player would:
+// members picked in the pools, buttons clicked. Saves are
 // built by Ruby, and Ruby's Marshal.load judges every write.
 
 // project
@@ -18,7 +18,6 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
-#include <QTreeWidget>
 
 // std
 #include <algorithm>
@@ -98,16 +97,6 @@ public:
         }
     }
 
-    // Stocks weapons from the pool. Actions: +NAME one more, ^NAME the most; a bare + or ^
-    // clicks with nothing picked.
-    void stockWeapons(const QString& actions)
-    {
-        for (const QString& action : actions.split(' ', Qt::SkipEmptyParts)) {
-            pick("武器池_列表框", action.mid(1));
-            clickHidden(action.startsWith('+') ? "武器增加_按钮" : "武器数量最大_按钮");
-        }
-    }
-
     // "name=code" for every item of a roster list.
     QStringList members(const char* list)
     {
@@ -115,18 +104,6 @@ public:
         const auto* widget = get<QListWidget>(list);
         for (int i = 0; i < widget->count(); ++i) {
             shown << widget->item(i)->text() + "=" + widget->item(i)->data(Qt::UserRole).toString();
-        }
-        return shown;
-    }
-
-    // "name=id:quantity" for every row of the weapon list.
-    QStringList weaponRows()
-    {
-        QStringList shown;
-        const auto* rows = get<QTreeWidget>("武器栏_列表框");
-        for (int i = 0; i < rows->topLevelItemCount(); ++i) {
-            const QTreeWidgetItem* row = rows->topLevelItem(i);
-            shown << row->text(0) + "=" + row->data(0, Qt::UserRole).toString() + ":" + row->text(1);
         }
         return shown;
     }
@@ -173,8 +150,6 @@ private slots:
     void savingUnchangedRostersKeepsEveryByte();
     void unlocksStoryGenerals_data();
     void unlocksStoryGenerals();
-    void stocksAndSavesWeapons_data();
-    void stocksAndSavesWeapons();
     void refusesPartsTheSaveLacks_data();
     void refusesPartsTheSaveLacks();
     void writesWhatTheHeadlessCommandWrites_data();
@@ -197,12 +172,8 @@ void RosterPagesTest::nothingHappensBeforeASaveIsOpen()
     }
     editor.showPage(OtherPage);
     editor.click("解除武将锁定_按钮");
-    editor.stockWeapons(QString::fromUtf8("+短剑·真 ^短剑·真"));
-    editor.clickHidden("武器保存_按钮");
 
     QVERIFY(editor.dialogs.messages.isEmpty());
-    QVERIFY(editor.weaponRows().isEmpty());
-    QCOMPARE(editor.text("武器种类_编辑框"), QString());
 }
 
 void RosterPagesTest::showsRostersAsRubyReadsThem_data()
@@ -450,69 +421,13 @@ void RosterPagesTest::unlocksStoryGenerals()
     QVERIFY(test::readBytes(save) == unlocked);
 }
 
-// ---- The weapon panel ----------------------------------------------------------------------
-
-void RosterPagesTest::stocksAndSavesWeapons_data()
-{
-    QTest::addColumn<QString>("fixture");
-    QTest::addColumn<QString>("actions");     // see Editor::stockWeapons
-    QTest::addColumn<QStringList>("rows");    // "name=id:quantity"
-    QTest::addColumn<QByteArray>("weapons");  // what Ruby reads after saving
-
-    const auto row = [](const char* name, const char* fixture, const char* actions, const char* rows,
-                        const json& weapons) {
-        QTest::newRow(name) << QString(fixture) << QString::fromUtf8(actions) << words(rows) << jsonText(weapons);
-    };
-    const char* const held = "typical";  // weapons 14: 9, 200: 1, 259: 99
-    // clang-format off
-    row("one more of a weapon held", held, "+短剑·真",
-        "短剑·真=14:10 =200:1 镰牙刀·真=259:99", {{14, 10}, {200, 1}, {259, 99}});
-    row("a new weapon, then one more", held, "+铜剑·真 +铜剑·真",
-        "短剑·真=14:9 =200:1 镰牙刀·真=259:99 铜剑·真=19:2", {{14, 9}, {200, 1}, {259, 99}, {19, 2}});
-    row("the most, held and new", held, "^短剑·真 ^双股剑",
-        "短剑·真=14:99 =200:1 镰牙刀·真=259:99 双股剑=578:99", {{14, 99}, {200, 1}, {259, 99}, {578, 99}});
-    row("stocks at 99 and above stay", "weapons_at_99_and_above", "+镰牙刀·真 ^镰牙刀·真 +短剑·真 ^短剑·真",
-        "镰牙刀·真=259:99 短剑·真=14:150", {{259, 99}, {14, 150}});
-    // The pool calls 434 玄铁斧·真, the inventory 铁斧·真, the name it also gives 424.
-    row("pool names differ from the inventory's", "weapons_434_73", "+玄铁斧·真 +七星剑·真 +铁斧·真",
-        "铁斧·真=434:6 七星剑=73:2 铁斧·真=424:1", {{434, 6}, {73, 2}, {424, 1}});
-    row("nothing picked", held, "+ ^", "短剑·真=14:9 =200:1 镰牙刀·真=259:99", {{14, 9}, {200, 1}, {259, 99}});
-    row("an empty inventory", "weapons_empty", "+落日弓", "落日弓=581:1", {{581, 1}});
-    // clang-format on
-}
-
-void RosterPagesTest::stocksAndSavesWeapons()
-{
-    QFETCH(QString, fixture);
-    QFETCH(QString, actions);
-    QFETCH(QStringList, rows);
-    QFETCH(QByteArray, weapons);
-
-    const fs::path save = test::windowFixture(fixture.toStdString());
-    const fs::path before = test::copyFile(save, "before.sav");
-    Editor editor;
-    editor.open(save);
-    editor.stockWeapons(actions);
-
-    QCOMPARE(editor.weaponRows(), rows);
-    QCOMPARE(editor.text("武器种类_编辑框"), QString::number(rows.size()));
-    QVERIFY(test::readBytes(save) == test::readBytes(before));
-
-    editor.clickHidden("武器保存_按钮");
-    QVERIFY2(editor.dialogs.messages.isEmpty(), qPrintable(editor.dialogs.messages.join('\n')));
-    const json written = parsed(weapons);
-    const auto verdict = test::rubyCheck(before, save, {{"weapons", written}});
-    QVERIFY2(verdict.same, verdict.report.c_str());
-    QCOMPARE(editor.text("武器种类_编辑框"), QString::number(written.size()));
-}
-
 // ---- Saves that lack a part ----------------------------------------------------------------
 
 // A part the save lacks, or holds in a form the editor cannot read, shows empty; every
 // button of it says so and writes nothing, and the other parts work as ever.
 void RosterPagesTest::refusesPartsTheSaveLacks_data()
 {
-    QTest::addColumn<QString>("part");  // party, office or weapons
+    QTest::addColumn<QString>("part");  // party or office
     QTest::addColumn<QString>("fixture");
     QTest::addColumn<bool>("unreadable");  // the party's first member made nil by hand
     QTest::addColumn<QString>("named");    // what the messages name
@@ -530,9 +445,6 @@ void RosterPagesTest::refusesPartsTheSaveLacks_data()
     QTest::newRow("an unreadable party") << "party"
                                          << "typical" << true << "队伍"
                                          << "office" << jsonText(officeGrows);
-    QTest::newRow("no weapons") << "weapons"
-                                << "no_weapons" << false << "武器栏"
-                                << "office" << jsonText(officeGrows);
 }
 
 void RosterPagesTest::refusesPartsTheSaveLacks()
@@ -561,23 +473,15 @@ void RosterPagesTest::refusesPartsTheSaveLacks()
     editor.open(save);
     QVERIFY2(editor.dialogs.messages.isEmpty(), qPrintable(editor.dialogs.messages.join('\n')));
 
-    if (part == "weapons") {
-        QVERIFY(editor.weaponRows().isEmpty());
-        QCOMPARE(editor.text("武器种类_编辑框"), QString());
-        editor.stockWeapons(QString::fromUtf8("+短剑·真 ^短剑·真"));
-        editor.clickHidden("武器保存_按钮");
-        QVERIFY(editor.weaponRows().isEmpty());
-    } else {
-        const RosterControls c = rosterControls(part);
-        QVERIFY(editor.members(c.list).isEmpty());
-        QCOMPARE(editor.text(c.count), QString());
-        editor.editRoster(part, QString::fromUtf8("+刘备 1>关羽"));
-        editor.click(c.save);
-        QVERIFY(editor.members(c.list).isEmpty());
-    }
+    const RosterControls c = rosterControls(part);
+    QVERIFY(editor.members(c.list).isEmpty());
+    QCOMPARE(editor.text(c.count), QString());
+    editor.editRoster(part, QString::fromUtf8("+刘备 1>关羽"));
+    editor.click(c.save);
+    QVERIFY(editor.members(c.list).isEmpty());
     // A roster that cannot be listed has no member to replace: 替  换 stays disabled, and 增  加
     // and 保  存 say why.
-    QCOMPARE(editor.dialogs.messages.size(), part == "weapons" ? 3 : 2);
+    QCOMPARE(editor.dialogs.messages.size(), 2);
     for (const QString& message : std::as_const(editor.dialogs.messages)) {
         QVERIFY2(message.contains(named), qPrintable(message));
     }
@@ -596,7 +500,7 @@ void RosterPagesTest::refusesPartsTheSaveLacks()
 // The window and korvanth-save share the writers, so the same edit makes the same bytes.
 void RosterPagesTest::writesWhatTheHeadlessCommandWrites_data()
 {
-    QTest::addColumn<QString>("part");  // party, office, unlock or weapons
+    QTest::addColumn<QString>("part");  // party, office or unlock
     QTest::addColumn<QString>("fixture");
     QTest::addColumn<QString>("actions");
     QTest::addColumn<QStringList>("command");  // after the file
@@ -611,7 +515,6 @@ void RosterPagesTest::writesWhatTheHeadlessCommandWrites_data()
     row("party member removed", "party", "party_2_3", "-1", "8");
     row("office members removed, one by Del", "office", "office_2_3_4", "~2 +文鸯 -1", "9 215");
     row("unlock", "unlock", "locked_long_join_and_3", "", "");
-    row("weapons", "weapons", "weapons_434_14", "+玄铁斧·真 ^铜剑·真", "434=6 14=9 19=99");
 }
 
 void RosterPagesTest::writesWhatTheHeadlessCommandWrites()
@@ -630,9 +533,6 @@ void RosterPagesTest::writesWhatTheHeadlessCommandWrites()
     if (part == "unlock") {
         editor.showPage(OtherPage);
         editor.click("解除武将锁定_按钮");
-    } else if (part == "weapons") {
-        editor.stockWeapons(actions);
-        editor.clickHidden("武器保存_按钮");
     } else {
         editor.editRoster(part, actions);
         editor.click(rosterControls(part).save);

@@ -166,15 +166,6 @@ public:
 
     void click(const char* button) { QTest::mouseClick(get<QPushButton>(button), Qt::LeftButton); }
 
-    // The weapon panel is hidden with its buttons disabled: the test enables a button and
-    // clicks it from code.
-    void clickHidden(const char* button)
-    {
-        auto* pushed = get<QPushButton>(button);
-        pushed->setEnabled(true);
-        pushed->click();
-    }
-
     // Replaces a line edit's text by keys, as the player types; an empty text clears it.
     void type(const char* box, const QString& keys)
     {
