@@ -2,7 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "bench/big_save.h"
+#include "bench/played_save.h"
 #include "load/load_save.h"
 #include "write/generals.h"
 
@@ -24,7 +24,7 @@ std::vector<korvanth::GeneralValues> editedGenerals(const std::vector<korvanth::
 
 void writeAllGenerals(benchmark::State& state)
 {
-    const auto save = korvanth::loadSave(korvanth::bench::bigSave());
+    const auto save = korvanth::loadSave(korvanth::bench::playedSave());
     const auto edited = editedGenerals(save->generals);
     for (auto _ : state) {
         korvanth::SaveImage image = save->image;

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "bench/big_save.h"
+#include "bench/played_save.h"
 #include "core/marshal_walker.h"
 #include "data/name_tables.h"
 #include "load/game_catalog.h"
@@ -17,11 +17,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using korvanth::bench::bigSave;
+using korvanth::bench::playedSave;
 
 void openSaveFromDisk(benchmark::State& state)
 {
-    const fs::path& path = bigSave();
+    const fs::path& path = playedSave();
     for (auto _ : state) {
         auto save = korvanth::loadSave(path);
         benchmark::DoNotOptimize(save);
@@ -32,10 +32,10 @@ BENCHMARK(openSaveFromDisk)->Unit(benchmark::kMillisecond);
 
 void readSaveInMemory(benchmark::State& state)
 {
-    const auto bytes = korvanth::readSaveFile(bigSave());
+    const auto bytes = korvanth::readSaveFile(playedSave());
     const korvanth::SaveImage image(bytes.value());
     for (auto _ : state) {
-        auto save = korvanth::readSave("big.sav", image);
+        auto save = korvanth::readSave("played.sav", image);
         benchmark::DoNotOptimize(save);
     }
     state.SetBytesProcessed(state.iterations() * image.size());
@@ -64,12 +64,12 @@ std::shared_ptr<const korvanth::data::Catalog> catalogOf400Actors()
 
 void readSaveWith400Names(benchmark::State& state)
 {
-    const auto bytes = korvanth::readSaveFile(bigSave());
+    const auto bytes = korvanth::readSaveFile(playedSave());
     const korvanth::SaveImage image(bytes.value());
     const auto catalog = catalogOf400Actors();
     std::size_t generals = 0;
     for (auto _ : state) {
-        auto save = korvanth::readSave("big.sav", image, catalog);
+        auto save = korvanth::readSave("played.sav", image, catalog);
         generals = save.generals.size();
         benchmark::DoNotOptimize(save);
     }
@@ -82,7 +82,7 @@ BENCHMARK(readSaveWith400Names)->Unit(benchmark::kMillisecond);
 // The check every write passes before it reaches the disk.
 void checkStructure(benchmark::State& state)
 {
-    const auto bytes = korvanth::readSaveFile(bigSave());
+    const auto bytes = korvanth::readSaveFile(playedSave());
     for (auto _ : state) {
         auto checked = korvanth::checkMarshalStructure(bytes.value());
         benchmark::DoNotOptimize(checked);

@@ -7,7 +7,7 @@
 
 #include <filesystem>
 
-#include "bench/big_save.h"
+#include "bench/played_save.h"
 #include "write/other_values.h"
 #include "write/save_edit.h"
 
@@ -21,7 +21,7 @@ void writeOneEditToDisk(benchmark::State& state)
     fs::remove_all(folder);
     fs::create_directories(folder);
     const fs::path path = folder / "slot.sav";
-    fs::copy_file(korvanth::bench::bigSave(), path);
+    fs::copy_file(korvanth::bench::playedSave(), path);
     korvanth::WriteRun run;
     auto save = korvanth::loadSave(path);
     std::int64_t gold = 0;

@@ -64,7 +64,7 @@ public:
         if (done.filling >= 0 && !open_.empty()) {
             open_.back().party.ivars[static_cast<std::size_t>(done.filling)].second.end = value.end;
         }
-        if (done.object) {
+        if (done.object && done.holdsPartyIvar) {
             keep(std::move(done.party));
         }
     }
@@ -93,7 +93,8 @@ public:
         Open& object = open_.back();
         const std::string_view name = textOf(symbol.bytes);
         object.named = true;
-        structure_.namesPartyIvars = structure_.namesPartyIvars || isPartyIvar(name);
+        object.holdsPartyIvar = object.holdsPartyIvar || isPartyIvar(name);
+        structure_.namesPartyIvars = structure_.namesPartyIvars || object.holdsPartyIvar;
         object.party.ivars.emplace_back(std::string(name), IvarPlace{.name = symbol.at});
     }
 
@@ -103,7 +104,7 @@ public:
         while (!open_.empty()) {
             Open done = std::move(open_.back());
             open_.pop_back();
-            if (done.object) {
+            if (done.object && done.holdsPartyIvar) {
                 keep(std::move(done.party));
             }
         }
@@ -121,8 +122,9 @@ private:
         bool object = false;
         bool wrapper = false;
         bool ivarsBegun = false;
-        bool named = false;  // an instance variable's name was read; its value comes next
-        int filling = -1;    // the index of the parent's instance variable this value is
+        bool named = false;           // an instance variable's name was read; its value comes next
+        bool holdsPartyIvar = false;  // one of the nine: only such an object can be the party
+        int filling = -1;             // the index of the parent's instance variable this value is
         PartyObject party;
     };
 
@@ -170,8 +172,9 @@ std::optional<IvarPlace> PartyObject::ivar(std::string_view name) const
 SaveStructure readSaveStructure(ByteView image)
 {
     PartyFinder finder;
-    (void)walkMarshal(image, finder);
+    const auto fault = walkMarshal(image, finder);
     SaveStructure structure = finder.finish();
+    structure.loadable = checkedWalk(fault);
     if (!structure.party && !structure.namesPartyIvars && structure.stateStart <= static_cast<Pos>(image.size())) {
         // A dump cut short or broken before its party can be told: a save of this game still,
         // when its bytes name the party's instance variables, whose values are then not found.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/marshal_types.h"
+#include "core/result.h"
 #include "core/save_image.h"
 
 namespace korvanth {
@@ -83,10 +84,13 @@ struct SaveStructure {
     // also when it is cut short or broken before its party object can be told (its bytes
     // then hold one of the names; no value is ever read from them).
     bool namesPartyIvars = false;
+    // Whether the whole image is complete Marshal dumps the game's loader reads: the verdict
+    // of checkMarshalStructure, from the same walk.
+    Status loadable = success();
 };
 
-// Walks the image once. A walk that stops at a fault finds what it read up to the fault;
-// an instance variable whose value was cut off has no end.
+// Walks the image once. A walk that stops at a fault finds what it read up to the fault
+// (and says so in `loadable`); an instance variable whose value was cut off has no end.
 [[nodiscard]] SaveStructure readSaveStructure(ByteView image);
 
 // The nine instance variables of the party object.

@@ -973,8 +973,13 @@ Pos lastDumpStart(ByteView image)
 Status checkMarshalStructure(ByteView image)
 {
     MarshalVisitor ignoreAll;
-    if (const auto error = walkMarshal(image, ignoreAll)) {
-        return Failure{.kind = FailureKind::WouldBreakSave, .position = error->position, .detail = error->reason};
+    return checkedWalk(walkMarshal(image, ignoreAll));
+}
+
+Status checkedWalk(const std::optional<MarshalError>& fault)
+{
+    if (fault) {
+        return Failure{.kind = FailureKind::WouldBreakSave, .position = fault->position, .detail = fault->reason};
     }
     return success();
 }

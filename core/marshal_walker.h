@@ -123,4 +123,7 @@ inline constexpr int kMarshalDepthLimit = 10000;
 // failure (WouldBreakSave) holds the position of the fault and, as its detail, the reason.
 [[nodiscard]] Status checkMarshalStructure(ByteView image);
 
+// The same verdict from what a walk returned.
+[[nodiscard]] Status checkedWalk(const std::optional<MarshalError>& fault);
+
 }  // namespace korvanth

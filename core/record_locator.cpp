@@ -1,7 +1,9 @@
 #include "core/record_locator.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
+#include <unordered_map>
 
 #include "core/fixnum.h"
 #include "core/pattern_search.h"
@@ -150,20 +152,62 @@ std::vector<Pos> findGeneralRecords(const SaveImage& image, std::string_view utf
     return records;
 }
 
-std::vector<std::vector<Pos>> findGeneralRecords(const SaveImage& image, const PatternSearch& names, Pos from)
+std::vector<std::vector<Pos>> findGeneralRecords(const SaveImage& image, std::span<const std::string> names, Pos from)
 {
-    if (from < 1 || from > image.size()) {
-        return std::vector<std::vector<Pos>>(names.size());
-    }
-    const auto skipped = static_cast<std::size_t>(from - 1);
-    auto records = names.firstOccurrences(ByteView(image.bytes()).subspan(skipped), std::numeric_limits<int>::max());
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        const std::size_t length = names.pattern(i).size();
-        for (Pos& p : records[i]) {
-            p += static_cast<Pos>(skipped);
+    std::vector<std::vector<Pos>> records(names.size());
+    std::unordered_multimap<std::string_view, std::size_t> byText;
+    std::size_t shortest = kMaxNameLength;
+    std::size_t longest = 0;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::size_t length = names[i].size();
+        if (length == 0 || length > kMaxNameLength) {
+            continue;
         }
-        std::erase_if(records[i],
-                      [&](Pos p) { return !isWholeStringAt(image, p, length) || !isGeneralRecordAt(image, p); });
+        byText.emplace(names[i], i);
+        shortest = std::min(shortest, length);
+        longest = std::max(longest, length);
+    }
+    if (byText.empty() || from < 1 || from > image.size()) {
+        return records;
+    }
+    const ByteView all = image.bytes();
+    const Byte* data = all.data();
+    const std::size_t size = all.size();
+    const auto first = static_cast<std::size_t>(from - 1);  // 0-based: no name begins before it
+    // A name can only be a whole string after its type byte and length: jump from one
+    // String type byte to the next (from the farthest before `first` such a pair can begin)
+    // and look the string's bytes up among the names of its length.
+    constexpr std::size_t kLongestLength = 5;  // bytes of a length's body
+    std::size_t i = first > kLongestLength ? first - kLongestLength - 1 : 0;
+    while (i < size) {
+        const void* hit = std::memchr(data + i, typeByte(MarshalType::String), size - i);
+        if (hit == nullptr) {
+            break;
+        }
+        const auto at = static_cast<std::size_t>(static_cast<const Byte*>(hit) - data);
+        i = at + 1;  // strings can stand inside other strings' bytes: every type byte is tried
+        const auto length = decodeFixnum(all.subspan(at + 1));
+        if (!length || length->value < static_cast<std::int64_t>(shortest) ||
+            length->value > static_cast<std::int64_t>(longest)) {
+            continue;
+        }
+        const std::size_t start = at + 1 + static_cast<std::size_t>(length->length);
+        const auto nameLength = static_cast<std::size_t>(length->value);
+        if (start < first || nameLength > size - start) {
+            continue;
+        }
+        const auto [begin, end] =
+            byText.equal_range(std::string_view(reinterpret_cast<const char*>(data + start), nameLength));
+        if (begin == end || encodeFixnum(length->value).size() != static_cast<std::size_t>(length->length)) {
+            continue;  // no name, or a length in a longer form than Ruby writes
+        }
+        const auto namePos = static_cast<Pos>(start) + 1;
+        if (!isGeneralRecordAt(image, namePos)) {
+            continue;
+        }
+        for (auto name = begin; name != end; ++name) {
+            records[name->second].push_back(namePos);
+        }
     }
     return records;
 }

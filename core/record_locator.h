@@ -14,6 +14,8 @@
 
 #include <functional>
 #include <optional>
+#include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -58,9 +60,10 @@ using AnchorTest = std::function<bool(ByteView, Pos)>;
 [[nodiscard]] std::vector<Pos> findGeneralRecords(const SaveImage& image, std::string_view utf8Name);
 
 // The same for many names at once, in one pass over the image from `from` on: for each
-// name of the search (in its order), its accepted occurrences.
-class PatternSearch;
-[[nodiscard]] std::vector<std::vector<Pos>> findGeneralRecords(const SaveImage& image, const PatternSearch& names,
-                                                               Pos from = 1);
+// name (in the order given), its accepted occurrences. The pass stops only at String
+// type bytes and looks each string of a name's length up among the names, so it costs
+// about as much however many names there are and however often they stand in notes.
+[[nodiscard]] std::vector<std::vector<Pos>> findGeneralRecords(const SaveImage& image,
+                                                               std::span<const std::string> names, Pos from = 1);
 
 }  // namespace korvanth

@@ -1,7 +1,6 @@
 #include "load/generals.h"
 
 #include "core/fixnum.h"
-#include "core/pattern_search.h"
 #include "core/record_locator.h"
 #include "load/integer_array.h"
 
@@ -99,8 +98,7 @@ GeneralRecord readGeneralRecord(const SaveImage& image, std::string name, Pos na
 
 std::vector<GeneralRecord> readGenerals(const SaveImage& image, std::span<const std::string> names, Pos from)
 {
-    const PatternSearch search(std::vector<std::string_view>(names.begin(), names.end()));
-    const auto records = findGeneralRecords(image, search, from);
+    const auto records = findGeneralRecords(image, names, from);
     std::vector<GeneralRecord> generals;
     for (std::size_t i = 0; i < names.size(); ++i) {
         for (const Pos pos : records[i]) {

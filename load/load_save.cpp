@@ -57,12 +57,19 @@ Result<Bytes> readSaveFile(const std::filesystem::path& path)
 
 LoadedSave readSave(std::filesystem::path path, SaveImage image, std::shared_ptr<const data::Catalog> catalog)
 {
+    const SaveStructure structure = readSaveStructure(image.bytes());  // the open's one walk
+    return readSave(std::move(path), std::move(image), structure, std::move(catalog));
+}
+
+LoadedSave readSave(std::filesystem::path path, SaveImage image, const SaveStructure& structure,
+                    std::shared_ptr<const data::Catalog> catalog)
+{
     LoadedSave save;
     save.path = std::move(path);
     save.catalog = std::move(catalog);
     save.image = std::move(image);
-    const SaveStructure structure = readSaveStructure(save.image.bytes());  // the open's one walk
     save.stateStart = structure.stateStart;
+    save.loadable = structure.loadable;
     save.markers = MarkerIndex::of(structure);
     save.summary = readSummary(save.image, save.markers);
     save.rosters = readRosters(save.image, save.markers);

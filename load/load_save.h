@@ -25,6 +25,9 @@ struct LoadedSave {
     // begin with a header dump holding a copy of the party). Everything is searched from
     // here on; an earlier dump's copy is never read nor written.
     Pos stateStart = 1;
+    // Whether the image is complete Marshal dumps the game can load, from the open's walk:
+    // an edit is refused on it, without walking the image again, when it is not.
+    Status loadable = Failure{.kind = FailureKind::WouldBreakSave};
     MarkerIndex markers;
     SaveSummary summary;
     Rosters rosters;
@@ -39,6 +42,11 @@ struct LoadedSave {
 // Everything the editor shows, read from an image with the catalog's names.
 [[nodiscard]] LoadedSave readSave(std::filesystem::path path, SaveImage image,
                                   std::shared_ptr<const data::Catalog> catalog = data::Catalog::builtIn());
+
+// The same with the image's structure already walked (readSaveStructure of these very
+// bytes), as the check before a write walks it.
+[[nodiscard]] LoadedSave readSave(std::filesystem::path path, SaveImage image, const SaveStructure& structure,
+                                  std::shared_ptr<const data::Catalog> catalog);
 
 // Reads the file and everything in it. A file whose state dump has no party object and
 // names none of its instance variables is not a save of this game and is refused.

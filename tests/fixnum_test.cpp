@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include "support/fixtures.h"
 
 namespace korvanth {
@@ -48,43 +52,61 @@ TEST(Fixnum, RefusesBodiesThatRunPastTheEnd)
     }
 }
 
-TEST(Fixnum, EveryOneByteBodyDecodesAsRubyReadsIt)
+// Ruby's output, one line a value, of a script run with ruby -e.
+std::vector<std::string> rubyLines(const std::string& script)
 {
-    // Ruby reads a first byte c (signed) as: 0 -> 0; 5 < c -> c - 5; c < -4 -> c + 5;
-    // 1..4 and -4..-1 announce that many value bytes.
+    const auto ruby = test::runCommand(std::string(KORVANTH_RUBY) + " -e '" + script + "'");
+    EXPECT_EQ(ruby.status, 0) << script;
+    std::vector<std::string> lines;
+    std::istringstream in(ruby.out);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST(Fixnum, ReadsEveryFirstByteAsRubyDoes)
+{
+    // Every first byte, followed by value bytes enough for the longest form: Ruby's loader
+    // says which value it reads and how many bytes of the body it takes.
+    const auto ruby = rubyLines(R"(require "stringio"; 256.times { |b| )"
+                                R"(io = StringIO.new("\x04\bi" + [b, 0x12, 0xB4, 0x56, 0xF8].pack("C*")); )"
+                                R"(v = Marshal.load(io); puts "#{v} #{io.pos - 3}" })");
+    ASSERT_EQ(ruby.size(), 256u);
     for (int b = 0; b < 256; ++b) {
-        const auto c = static_cast<std::int8_t>(b);
-        const Bytes body{static_cast<Byte>(b), 0, 0, 0, 0};
+        const Bytes body{static_cast<Byte>(b), 0x12, 0xB4, 0x56, 0xF8};
         const auto decoded = decodeFixnum(body);
-        ASSERT_TRUE(decoded);
-        if (c >= -4 && c <= 4 && c != 0) {
-            EXPECT_EQ(decoded->length, (c > 0 ? c : -c) + 1) << b;
-        } else {
-            EXPECT_EQ(decoded->length, 1) << b;
-            EXPECT_EQ(decoded->value, c == 0 ? 0 : (c > 0 ? c - 5 : c + 5)) << b;
-        }
+        ASSERT_TRUE(decoded) << b;
+        EXPECT_EQ(std::to_string(decoded->value) + " " + std::to_string(decoded->length), ruby[b]) << b;
     }
 }
 
-TEST(Fixnum, EncodesTheFormsRubyWrites)
+TEST(Fixnum, WritesAndReadsWhatRubyDumpsAcrossTheFormsEdges)
 {
-    // Ruby is the reference: its own Marshal.dump of each value, less the header and type byte.
-    const std::vector<std::int64_t> values = {0,     1,     122,    123,      255,      256,        300,
-                                              65535, 65536, 999999, 16777215, 16777216, 1073741823, -1,
-                                              -123,  -124,  -256,   -257,     -65536,   -65537,     -1073741824};
+    // Every one-byte value and both sides of every edge between the forms: Ruby's own
+    // Marshal.dump of each, less the header and type byte, must be exactly our body, and
+    // our reading of it the value.
+    std::vector<std::int64_t> values{300, 999999, -300};
+    for (std::int64_t v = -130; v <= 130; ++v) {
+        values.push_back(v);
+    }
+    for (int bits = 8; bits <= 24; bits += 8) {
+        for (const std::int64_t edge : {std::int64_t{1} << bits, -(std::int64_t{1} << bits)}) {
+            values.insert(values.end(), {edge - 1, edge, edge + 1});
+        }
+    }
+    values.insert(values.end(), {(1 << 30) - 2, (1 << 30) - 1, -(1 << 30), -(1 << 30) + 1});
     std::string list;
     for (const auto v : values) {
         list += (list.empty() ? "" : ",") + std::to_string(v);
     }
-    const auto ruby = test::runCommand(std::string(KORVANTH_RUBY) + " -e 'puts [" + list +
-                                       "].map { |v| Marshal.dump(v).bytes.drop(3).map { |b| \"%02X\" % b }.join }'");
-    ASSERT_EQ(ruby.status, 0);
-    std::istringstream lines(ruby.out);
-    for (const auto v : values) {
-        std::string expected;
-        std::getline(lines, expected);
+    const auto ruby =
+        rubyLines("puts [" + list + R"(].map { |v| Marshal.dump(v).bytes.drop(3).map { |b| "%02X" % b }.join })");
+    ASSERT_EQ(ruby.size(), values.size());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const std::int64_t v = values[i];
         const Bytes body = encodeFixnum(v);
-        EXPECT_EQ(hexText(body), expected) << v;
+        EXPECT_EQ(hexText(body), ruby[i]) << v;
         EXPECT_EQ(decodeFixnum(body), (Fixnum{v, static_cast<int>(body.size())})) << v;
     }
 }

@@ -199,6 +199,26 @@ TEST(GeneralWriter, RefusesChangesThatWouldOverlap)
     EXPECT_EQ(image, save.image);
 }
 
+// The search for every name at once finds what searching name by name finds in the state
+// dump: names inside notes, a name alone as a note, records after them, a header's copy.
+TEST(GeneralReader, SearchesAllNamesAtOnceAsNameByName)
+{
+    const auto builtIn = data::Catalog::builtIn()->searchNames();
+    std::vector<std::string> names(builtIn.begin(), builtIn.end());
+    names.push_back(names.front());  // a game may give two actors one name
+    for (const char* fixture :
+         {"typical", "big", "two_records", "name_in_string", "names_in_notes", "many_records", "header_copy"}) {
+        SCOPED_TRACE(fixture);
+        const LoadedSave save = load(test::fixture(fixture));
+        const auto together = findGeneralRecords(save.image, names, save.stateStart);
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            auto one = findGeneralRecords(save.image, names[i]);
+            std::erase_if(one, [&](Pos p) { return p < save.stateStart; });
+            EXPECT_EQ(together[i], one) << names[i];
+        }
+    }
+}
+
 // The straightforward way: one general at a time, finding its record again in the image
 // as the previous generals left it.
 SaveImage writeOneByOne(SaveImage image, const std::vector<GeneralRecord>& generals,

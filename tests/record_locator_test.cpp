@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <string>
+
 namespace korvanth {
 namespace {
 
@@ -149,8 +153,18 @@ TEST(RecordSearch, ExaminesEveryOccurrence)
         {"a name near the start of the file", kName + real, {101 + static_cast<Pos>(kName.size())}},
         {"no occurrence", head(), {}},
     };
+    const std::vector<std::string> names{"关羽", "关", "关羽"};  // a name twice finds its records twice
     for (const auto& c : cases) {
-        EXPECT_EQ(findGeneralRecords(SaveImage(c.image), "关羽"), c.expected) << c.what;
+        const SaveImage image(c.image);
+        EXPECT_EQ(findGeneralRecords(image, "关羽"), c.expected) << c.what;
+        const auto together = findGeneralRecords(image, names);
+        EXPECT_EQ(together, (std::vector<std::vector<Pos>>{c.expected, {}, c.expected})) << c.what;
+        for (Pos from = 1; from <= 102; from += 50) {  // a search from a later dump sees nothing before it
+            std::vector<Pos> after;
+            std::copy_if(c.expected.begin(), c.expected.end(), std::back_inserter(after),
+                         [&](Pos p) { return p >= from; });
+            EXPECT_EQ(findGeneralRecords(image, names, from)[0], after) << c.what << " from " << from;
+        }
     }
 }
 
@@ -162,9 +176,18 @@ TEST(RecordSearch, TakesANameOnlyAsTheWholeString)
     EXPECT_EQ(findGeneralRecords(real, "关羽"), (std::vector<Pos>{101}));
     EXPECT_TRUE(findGeneralRecords(real, "关").empty());
     EXPECT_TRUE(findGeneralRecords(real, "羽").empty());
+    const std::vector<std::string> parts{"关", "羽", "", "关羽关羽"};
+    EXPECT_EQ(findGeneralRecords(real, parts), std::vector<std::vector<Pos>>(4));
     Bytes wrongLength = head();
-    wrongLength.back() = 0x08;  // a string of 3 bytes
-    EXPECT_TRUE(findGeneralRecords(SaveImage(wrongLength + body()), "关羽").empty());
+    wrongLength.back() = 0x08;       // a string of 3 bytes
+    Bytes rubyNeverWrites = head();  // 6 in the form 01 06, which Ruby reads but never writes
+    rubyNeverWrites.back() = 0x06;
+    rubyNeverWrites.insert(rubyNeverWrites.end() - 1, 0x01);
+    for (const Bytes& before : {wrongLength, rubyNeverWrites}) {
+        const SaveImage image(before + body());
+        EXPECT_TRUE(findGeneralRecords(image, "关羽").empty());
+        EXPECT_EQ(findGeneralRecords(image, std::vector<std::string>{"关羽"}), std::vector<std::vector<Pos>>(1));
+    }
     Bytes longForm = head();  // 123 bytes and more take the form 01 n
     EXPECT_FALSE(isWholeStringAt(SaveImage(longForm + body()), 101, 123));
     longForm.back() = 123;

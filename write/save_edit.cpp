@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "core/marshal_walker.h"
-
 namespace korvanth {
 
 namespace {
@@ -17,18 +15,22 @@ std::string utf8Text(const fs::path& path)
 }
 
 // The save after a write: read again from the file replaced, or, when that fails, the
-// image written.
-SavedEdit readBack(const fs::path& path, const Replaced& replaced, SaveImage written,
+// image written. The walk of the written bytes (the check before the write) is theirs
+// again when the file holds exactly them.
+SavedEdit readBack(const fs::path& path, const Replaced& replaced, SaveImage written, const SaveStructure& walked,
                    std::shared_ptr<const data::Catalog> catalog, WriteRun& run)
 {
     auto bytes = readWholeFile(run.files(), replaced.target, path);
     if (!bytes) {
         Failure warning = bytes.failure();
         warning.kind = FailureKind::WrittenNotReadBack;
-        return SavedEdit{readSave(path, std::move(written), std::move(catalog)), true, warning, replaced.backup};
+        return SavedEdit{readSave(path, std::move(written), walked, std::move(catalog)), true, warning,
+                         replaced.backup};
     }
-    return SavedEdit{readSave(path, SaveImage(std::move(bytes).value()), std::move(catalog)), true, replaced.warning,
-                     replaced.backup};
+    SaveImage read(std::move(bytes).value());
+    LoadedSave save = read == written ? readSave(path, std::move(read), walked, std::move(catalog))
+                                      : readSave(path, std::move(read), std::move(catalog));
+    return SavedEdit{std::move(save), true, replaced.warning, replaced.backup};
 }
 
 SavedEdit unwritten(LoadedSave save)
@@ -91,18 +93,19 @@ Result<Bytes> readBackup(FileSystem& files, const fs::path& save, const Backup& 
     return bytes;
 }
 
-// A backup fit to be put back: a save of this game that the game can load.
-Status checkRestorable(const Backup& backup, const SaveImage& image)
+// A backup fit to be put back: a save of this game that the game can load. walked is
+// the backup's structure.
+Status checkRestorable(const Backup& backup, const SaveImage& image, const SaveStructure& walked)
 {
     if (image.empty()) {
         return Failure{.kind = FailureKind::EmptyFile, .path = backup.path};
     }
-    if (auto checked = checkMarshalStructure(image.bytes()); !checked) {
-        Failure broken = checked.failure();
+    if (!walked.loadable) {
+        Failure broken = walked.loadable.failure();
         broken.change = Change::Restore;
         return broken;
     }
-    if (MarkerIndex::build(image).none()) {
+    if (MarkerIndex::of(walked).none()) {
         return Failure{.kind = FailureKind::NotASave, .path = backup.path};
     }
     return success();
@@ -120,8 +123,8 @@ Result<SavedEdit> applyEdit(const LoadedSave& save, const ImageChange& change, C
     };
     // A save the game's loader cannot read already is not edited: nothing of it can be
     // trusted, and the result could not be loaded either.
-    if (auto sound = checkMarshalStructure(save.image.bytes()); !sound) {
-        Failure broken = sound.failure();
+    if (!save.loadable) {
+        Failure broken = save.loadable.failure();
         broken.kind = FailureKind::SaveBroken;
         broken.path = save.path;
         return refused(broken);
@@ -140,15 +143,18 @@ Result<SavedEdit> applyEdit(const LoadedSave& save, const ImageChange& change, C
     if (static_cast<std::uintmax_t>(edited.size()) > kMaxSaveFileSize) {
         return refused(Failure{.kind = FailureKind::TooLargeToReopen, .path = save.path});
     }
-    if (auto checked = checkMarshalStructure(edited.bytes()); !checked) {
-        return refused(checked.failure());
+    // Every byte written is checked: the walk of the edited image, which the save read
+    // back afterwards reuses.
+    const SaveStructure walked = readSaveStructure(edited.bytes());
+    if (!walked.loadable) {
+        return refused(walked.loadable.failure());
     }
     const auto replaced =
         replaceSave({.path = save.path, .expected = save.image.bytes(), .bytes = edited.bytes()}, run);
     if (!replaced) {
         return replaced.failure();
     }
-    return readBack(save.path, *replaced, std::move(edited), save.catalog, run);
+    return readBack(save.path, *replaced, std::move(edited), walked, save.catalog, run);
 }
 
 Result<RestoredBackup> restoreBackup(const fs::path& save, const std::optional<fs::path>& backup,
@@ -164,7 +170,8 @@ Result<RestoredBackup> restoreBackup(const fs::path& save, const std::optional<f
         return bytes.failure();
     }
     SaveImage image(std::move(bytes).value());
-    if (auto restorable = checkRestorable(*chosen, image); !restorable) {
+    const SaveStructure walked = readSaveStructure(image.bytes());
+    if (auto restorable = checkRestorable(*chosen, image, walked); !restorable) {
         return restorable.failure();
     }
     const auto current = readWholeFile(files, save, save);
@@ -172,14 +179,14 @@ Result<RestoredBackup> restoreBackup(const fs::path& save, const std::optional<f
         return current.failure();
     }
     if (*current == image.bytes()) {
-        return RestoredBackup{*chosen, unwritten(readSave(save, std::move(image), std::move(catalog)))};
+        return RestoredBackup{*chosen, unwritten(readSave(save, std::move(image), walked, std::move(catalog)))};
     }
     const auto replaced =
         replaceSave({.path = save, .expected = *current, .bytes = image.bytes(), .backUpAgain = true}, run);
     if (!replaced) {
         return replaced.failure();
     }
-    return RestoredBackup{*chosen, readBack(save, *replaced, std::move(image), std::move(catalog), run)};
+    return RestoredBackup{*chosen, readBack(save, *replaced, std::move(image), walked, std::move(catalog), run)};
 }
 
 }  // namespace korvanth

@@ -1,5 +1,5 @@
-// The save the benchmarks run on: about 1 MB with 99 general records, built once by the
-// Ruby fixture builder.
+// The save the benchmarks run on: about 1 MB with 99 general records whose names also
+// stand in thousands of notes, built once by Ruby (bench/played_save.rb).
 #pragma once
 
 #include <cstdlib>
@@ -9,12 +9,12 @@
 
 namespace korvanth::bench {
 
-inline const std::filesystem::path& bigSave()
+inline const std::filesystem::path& playedSave()
 {
     static const std::filesystem::path path = [] {
-        const auto file = std::filesystem::temp_directory_path() / "korvanth-bench-big.sav";
+        const auto file = std::filesystem::temp_directory_path() / "korvanth-bench-played.sav";
         const std::string command =
-            std::string("ruby '") + KORVANTH_FIXTURES_DIR + "/make_save.rb' --named big '" + file.string() + "'";
+            std::string("ruby '") + KORVANTH_BENCH_DIR + "/played_save.rb' '" + file.string() + "'";
         if (std::system(command.c_str()) != 0) {
             std::cerr << "could not build the benchmark save\n";
             std::exit(1);
