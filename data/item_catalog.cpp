@@ -16,17 +16,14 @@
 namespace korvanth::data {
 namespace {
 
-constexpr std::array<std::string_view, kItemColumnCount> kColumnKeys{
-    "weapon", "shield", "helmet", "armour", "accessory", "skill",
-};
-
 std::optional<std::size_t> columnIndexForKey(std::string_view key)
 {
-    const auto* found = std::ranges::find(kColumnKeys, key);
-    if (found == kColumnKeys.end()) {
+    const auto items = std::span(kCatalogColumnKeys).first<kItemColumnCount>();
+    const auto found = std::ranges::find(items, key);
+    if (found == items.end()) {
         return std::nullopt;
     }
-    return static_cast<std::size_t>(found - kColumnKeys.begin());
+    return static_cast<std::size_t>(found - items.begin());
 }
 
 std::optional<int> parseId(std::string_view text)

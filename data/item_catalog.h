@@ -24,6 +24,17 @@ enum class CatalogColumn { Weapon, Shield, Helmet, Armour, Accessory, Skill, Gen
 inline constexpr std::size_t kItemColumnCount = 6;
 inline constexpr std::size_t kCatalogColumnCount = 8;
 
+// Each column's key, in CatalogColumn order: the catalog file's first field for the item columns, and the key the
+// command's options and JSON use for every column.
+inline constexpr std::array<std::string_view, kCatalogColumnCount> kCatalogColumnKeys{
+    "weapon", "shield", "helmet", "armour", "accessory", "skill", "general", "item",
+};
+
+[[nodiscard]] constexpr std::string_view catalogColumnKey(CatalogColumn column) noexcept
+{
+    return kCatalogColumnKeys[static_cast<std::size_t>(column)];
+}
+
 // The rows of one item column (not General) in catalog order. Equipment columns start with "空" 0, the empty slot.
 // Within a column every id occurs once; skill names may repeat with different ids. The catalog is read on first use; a
 // malformed catalog file is a build fault and throws std::invalid_argument from that first call.

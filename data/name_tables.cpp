@@ -11,49 +11,51 @@ namespace {
 
 // ---- Generals ------------------------------------------------------------------------------------------------------
 
-// Search order of the record search (and so the row order of the general list). The same 58 names as the
-// named roster codes below, in an order of their own.
-constexpr std::array<std::string_view, 58> kGeneralSearchNames{
-    "刘备",   "关羽", "张飞", "赵云",   "马超", "黄忠", "魏延", "关平",   "关兴", "关索",   "张苞", "刘封",
-    "马岱",   "星彩", "孔明", "庞统",   "徐庶", "马良", "月英", "左慈",   "周仓", "颜良",   "文丑", "严颜",
-    "孟获",   "祝融", "陈登", "糜竺",   "简雍", "孙乾", "法正", "鲁肃",   "蒋琬", "姜维",   "马谡", "周瑜",
-    "孙策",   "孙坚", "曹操", "张辽",   "吕布", "貂蝉", "张角", "糜夫人", "周泰", "太史慈", "黄盖", "甘宁",
-    "孙尚香", "童渊", "郭嘉", "步练师", "杨秋", "李进", "马玩", "盗贼",   "邓艾", "文鸯",
-};
-
-// Roster codes and their names, ascending. A code is the game id + 5 up to 100 (刘备, game id 2, is 7);
-// 邓艾 and 文鸯 are stored in the long Fixnum form and keep their game ids 214 and 215. Codes 7..100 without
-// a general carry the numbered placeholders 未知1 … 未知38 in ascending code.
-constexpr std::array<NamedId, 96> kGeneralCodeNames{{
-    {"刘备", 7},    {"关羽", 8},    {"张飞", 9},     {"赵云", 10},   {"马超", 11},   {"黄忠", 12},   {"魏延", 13},
-    {"童渊", 14},   {"李进", 15},   {"未知1", 16},   {"关平", 17},   {"关兴", 18},   {"关索", 19},   {"张苞", 20},
-    {"刘封", 21},   {"马岱", 22},   {"星彩", 23},    {"未知2", 24},  {"未知3", 25},  {"未知4", 26},  {"未知5", 27},
-    {"孔明", 28},   {"庞统", 29},   {"徐庶", 30},    {"马良", 31},   {"月英", 32},   {"左慈", 33},   {"郭嘉", 34},
-    {"步练师", 35}, {"未知6", 36},  {"未知7", 37},   {"未知8", 38},  {"周仓", 39},   {"颜良", 40},   {"文丑", 41},
-    {"严颜", 42},   {"孟获", 43},   {"祝融", 44},    {"杨秋", 45},   {"马玩", 46},   {"未知9", 47},  {"未知10", 48},
-    {"未知11", 49}, {"陈登", 50},   {"糜竺", 51},    {"简雍", 52},   {"孙乾", 53},   {"法正", 54},   {"鲁肃", 55},
-    {"蒋琬", 56},   {"盗贼", 57},   {"未知12", 58},  {"未知13", 59}, {"未知14", 60}, {"姜维", 61},   {"马谡", 62},
-    {"周瑜", 63},   {"孙策", 64},   {"孙坚", 65},    {"未知15", 66}, {"未知16", 67}, {"曹操", 68},   {"张辽", 69},
-    {"未知17", 70}, {"未知18", 71}, {"未知19", 72},  {"未知20", 73}, {"吕布", 74},   {"貂蝉", 75},   {"张角", 76},
-    {"未知21", 77}, {"未知22", 78}, {"未知23", 79},  {"未知24", 80}, {"未知25", 81}, {"未知26", 82}, {"未知27", 83},
-    {"未知28", 84}, {"糜夫人", 85}, {"未知29", 86},  {"未知30", 87}, {"未知31", 88}, {"未知32", 89}, {"未知33", 90},
-    {"未知34", 91}, {"未知35", 92}, {"未知36", 93},  {"未知37", 94}, {"周泰", 95},   {"太史慈", 96}, {"黄盖", 97},
-    {"甘宁", 98},   {"孙尚香", 99}, {"未知38", 100}, {"邓艾", 214},  {"文鸯", 215},
+// The 58 generals the record search looks for, in search order (and so the row order of the general list), each
+// with its roster code. A code is the game id + 5 up to 100 (刘备, game id 2, is 7); 邓艾 and 文鸯 are stored in
+// the long Fixnum form and keep their game ids 214 and 215.
+constexpr std::array<NamedId, 58> kGenerals{{
+    {"刘备", 7},   {"关羽", 8},    {"张飞", 9},    {"赵云", 10},   {"马超", 11}, {"黄忠", 12}, {"魏延", 13},
+    {"关平", 17},  {"关兴", 18},   {"关索", 19},   {"张苞", 20},   {"刘封", 21}, {"马岱", 22}, {"星彩", 23},
+    {"孔明", 28},  {"庞统", 29},   {"徐庶", 30},   {"马良", 31},   {"月英", 32}, {"左慈", 33}, {"周仓", 39},
+    {"颜良", 40},  {"文丑", 41},   {"严颜", 42},   {"孟获", 43},   {"祝融", 44}, {"陈登", 50}, {"糜竺", 51},
+    {"简雍", 52},  {"孙乾", 53},   {"法正", 54},   {"鲁肃", 55},   {"蒋琬", 56}, {"姜维", 61}, {"马谡", 62},
+    {"周瑜", 63},  {"孙策", 64},   {"孙坚", 65},   {"曹操", 68},   {"张辽", 69}, {"吕布", 74}, {"貂蝉", 75},
+    {"张角", 76},  {"糜夫人", 85}, {"周泰", 95},   {"太史慈", 96}, {"黄盖", 97}, {"甘宁", 98}, {"孙尚香", 99},
+    {"童渊", 14},  {"郭嘉", 34},   {"步练师", 35}, {"杨秋", 45},   {"李进", 15}, {"马玩", 46}, {"盗贼", 57},
+    {"邓艾", 214}, {"文鸯", 215},
 }};
-static_assert(std::ranges::is_sorted(kGeneralCodeNames, {}, &NamedId::id), "generalNameForCode searches by code");
 
-constexpr bool isGeneralName(const NamedId& entry)
-{
-    return !isUnknownName(entry.name);
-}
+// Roster codes 7..100 without a general, ascending: the numbered placeholders 未知1 … 未知38.
+constexpr std::array<NamedId, 38> kUnknownCodes{
+    {{"未知1", 16},  {"未知2", 24},  {"未知3", 25},  {"未知4", 26},  {"未知5", 27},  {"未知6", 36},  {"未知7", 37},
+     {"未知8", 38},  {"未知9", 47},  {"未知10", 48}, {"未知11", 49}, {"未知12", 58}, {"未知13", 59}, {"未知14", 60},
+     {"未知15", 66}, {"未知16", 67}, {"未知17", 70}, {"未知18", 71}, {"未知19", 72}, {"未知20", 73}, {"未知21", 77},
+     {"未知22", 78}, {"未知23", 79}, {"未知24", 80}, {"未知25", 81}, {"未知26", 82}, {"未知27", 83}, {"未知28", 84},
+     {"未知29", 86}, {"未知30", 87}, {"未知31", 88}, {"未知32", 89}, {"未知33", 90}, {"未知34", 91}, {"未知35", 92},
+     {"未知36", 93}, {"未知37", 94}, {"未知38", 100}}};
+static_assert(std::ranges::is_sorted(kUnknownCodes, {}, &NamedId::id), "generalNameForCode searches by code");
 
-constexpr auto kGeneralPoolSize = static_cast<std::size_t>(std::ranges::count_if(kGeneralCodeNames, isGeneralName));
-
-constexpr std::array<NamedId, kGeneralPoolSize> kGeneralPool = [] {
-    std::array<NamedId, kGeneralPoolSize> pool{};
-    std::ranges::copy_if(kGeneralCodeNames, pool.begin(), isGeneralName);
+// The generals in ascending code: the pools' order, and what generalNameForCode searches.
+constexpr std::array<NamedId, kGenerals.size()> kGeneralPool = [] {
+    std::array<NamedId, kGenerals.size()> pool = kGenerals;
+    std::ranges::sort(pool, {}, &NamedId::id);
     return pool;
 }();
+static_assert(std::ranges::adjacent_find(kGeneralPool, {}, &NamedId::id) == kGeneralPool.end(),
+              "every general has a code of its own");
+
+constexpr std::array<std::string_view, kGenerals.size()> kGeneralSearchNames = [] {
+    std::array<std::string_view, kGenerals.size()> names{};
+    std::ranges::transform(kGenerals, names.begin(), &NamedId::name);
+    return names;
+}();
+
+const NamedId* findByCode(std::span<const NamedId> table, int code) noexcept
+{
+    const auto entry = std::ranges::lower_bound(table, code, {}, &NamedId::id);
+    return entry != table.end() && entry->id == code ? &*entry : nullptr;
+}
 
 // ---- Weapons -------------------------------------------------------------------------------------------------------
 //
@@ -171,11 +173,11 @@ std::span<const std::string_view> generalSearchNames() noexcept
 
 std::string_view generalNameForCode(int code) noexcept
 {
-    const auto* entry = std::ranges::lower_bound(kGeneralCodeNames, code, {}, &NamedId::id);
-    if (entry == kGeneralCodeNames.end() || entry->id != code) {
-        return kUnlistedGeneralName;
+    const NamedId* entry = findByCode(kGeneralPool, code);
+    if (!entry) {
+        entry = findByCode(kUnknownCodes, code);
     }
-    return entry->name;
+    return entry ? entry->name : kUnlistedGeneralName;
 }
 
 std::string_view weaponNameForId(int id) noexcept

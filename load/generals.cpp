@@ -10,9 +10,6 @@ namespace {
 
 constexpr Byte kLink[] = {typeByte(MarshalType::SymbolLink)};
 
-constexpr std::array<RecordField, kEquipmentSlots> kEquipmentFields = {
-    RecordField::Weapon, RecordField::Shield, RecordField::Helmet, RecordField::Armour, RecordField::Accessory};
-
 // The absolute position of the value that the field's link leads to; nothing when the link
 // is not found in the body.
 std::optional<Pos> fieldValuePos(ByteView body, Pos namePos, const RecordLink& field)
@@ -47,7 +44,7 @@ void readLevel(const SaveImage& image, ByteView body, GeneralRecord& record)
 void readEquipment(const SaveImage& image, ByteView body, GeneralRecord& record)
 {
     for (std::size_t s = 0; s < kEquipmentSlots; ++s) {
-        const auto bodyPos = fieldValuePos(body, record.position, recordLink(kEquipmentFields[s]));
+        const auto bodyPos = fieldValuePos(body, record.position, recordLink(equipmentSlot(s).field));
         if (!bodyPos) {
             continue;
         }

@@ -12,11 +12,11 @@
 
 #include "core/record_layout.h"
 #include "core/save_image.h"
+#include "load/equipment_slots.h"
 
 namespace korvanth {
 
 inline constexpr std::size_t kAttributeCount = 6;  // 武 技 智 防 速 攻
-inline constexpr std::size_t kEquipmentSlots = 5;  // 兵器 盾牌 头盔 盔甲 饰品
 
 // What the editor shows and edits of a general. Values are as the game reads them.
 struct GeneralValues {

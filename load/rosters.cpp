@@ -57,15 +57,6 @@ std::optional<WeaponInventory> readStockHash(const SaveImage& image, std::option
     return inventory;
 }
 
-// The three Hashes are instance variables of the party object: @items, @weapons, @armors.
-std::optional<WeaponInventory> readInventory(const SaveImage& image, const MarkerIndex& markers, InventoryKind kind)
-{
-    const Marker marker = kind == InventoryKind::Items     ? Marker::Items
-                          : kind == InventoryKind::Weapons ? Marker::Weapons
-                                                           : Marker::Armors;
-    return readStockHash(image, markers.valuePos(marker), markers.valueEnd(marker));
-}
-
 std::optional<IntegerArray> readMarkedArray(const SaveImage& image, const MarkerIndex& markers, Marker marker)
 {
     const auto countPos = markers.valuePos(marker);
@@ -88,37 +79,21 @@ std::optional<IntegerArray> readPartyArray(const SaveImage& image, const MarkerI
 
 Rosters readRosters(const SaveImage& image, const MarkerIndex& markers)
 {
-    return Rosters{
-        .party = readMarkedArray(image, markers, Marker::Actors),
-        .office = readMarkedArray(image, markers, Marker::Actors2),
+    Rosters rosters{
         .battleMembers = readBattleMembers(image, markers),
         .battleMembersMarked = markers[Marker::BattleMembers].has_value(),
-        .joinLocks = readPartyArray(image, markers, kJoinLockName),
-        .removeLocks = readPartyArray(image, markers, kRemoveLockName),
-        .weapons = readInventory(image, markers, InventoryKind::Weapons),
-        .items = readInventory(image, markers, InventoryKind::Items),
-        .armours = readInventory(image, markers, InventoryKind::Armours),
     };
-}
-
-const std::optional<WeaponInventory>& inventoryOf(const Rosters& rosters, InventoryKind kind) noexcept
-{
-    switch (kind) {
-    case InventoryKind::Items: return rosters.items;
-    case InventoryKind::Armours: return rosters.armours;
-    case InventoryKind::Weapons: break;
+    for (const RosterEntry& roster : kRosterKinds) {
+        rosters.*roster.members = readMarkedArray(image, markers, roster.marker);
     }
-    return rosters.weapons;
-}
-
-SavePart inventoryPart(InventoryKind kind) noexcept
-{
-    switch (kind) {
-    case InventoryKind::Items: return SavePart::Items;
-    case InventoryKind::Armours: return SavePart::Armours;
-    case InventoryKind::Weapons: break;
+    for (const InventoryEntry& inventory : kInventoryTable) {
+        rosters.*inventory.stock =
+            readStockHash(image, markers.valuePos(inventory.marker), markers.valueEnd(inventory.marker));
     }
-    return SavePart::Weapons;
+    for (const StoryLock& lock : kStoryLocks) {
+        rosters.*lock.locks = readPartyArray(image, markers, lock.ivar);
+    }
+    return rosters;
 }
 
 }  // namespace korvanth

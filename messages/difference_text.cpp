@@ -22,8 +22,7 @@ std::string joined(const std::vector<std::string>& parts)
 
 std::string inventoryTitle(std::size_t kind)
 {
-    static constexpr const char* kKinds[] = {"道具", "武器", "防具"};  // by InventoryKind
-    return kind < std::size(kKinds) ? kKinds[kind] : "背包";
+    return kind < kInventoryTable.size() ? std::string(kInventoryTable[kind].noun) : "背包";
 }
 
 // One side, its values named by `name`.

@@ -4,6 +4,10 @@
 #include <array>
 #include <utility>
 
+#include "load/equipment_slots.h"
+#include "load/load_save.h"
+#include "write/other_values.h"
+
 namespace korvanth {
 
 namespace {
@@ -63,10 +67,12 @@ std::string changeName(Change change)
 {
     switch (change) {
     case Change::None: return "修改";
-    case Change::OtherValues: return "金钱、练兵值和天赋数上限";
+    case Change::OtherValues:
+        return std::string(kOtherValueFields[0].name) + "、" + std::string(kOtherValueFields[1].name) + "和" +
+               std::string(kOtherValueFields[2].name);
     case Change::Generals: return "武将属性";
-    case Change::Party: return "队伍";
-    case Change::Office: return "编成所";
+    case Change::Party: return std::string(rosterEntry(RosterKind::Party).name);
+    case Change::Office: return std::string(rosterEntry(RosterKind::Office).name);
     case Change::Unlock: return "剧情限定武将解锁";
     case Change::Weapons: return "武器栏";
     case Change::Items: return "道具栏";
@@ -77,15 +83,27 @@ std::string changeName(Change change)
     return "修改";
 }
 
+namespace {
+
+static_assert(kMaxSaveFileSize % (1u << 20) == 0, "the size limit is told in whole MB");
+
+std::string otherValueName(SavePart part)
+{
+    const auto* field = std::ranges::find(kOtherValueFields, part, &OtherValueField::part);
+    return std::string(field->name);
+}
+
+}  // namespace
+
 std::string partName(SavePart part)
 {
     switch (part) {
     case SavePart::None: return "数据";
-    case SavePart::Gold: return "金钱";
-    case SavePart::Training: return "练兵值";
-    case SavePart::TalentLimit: return "天赋数上限";
-    case SavePart::Party: return "队伍";
-    case SavePart::Office: return "编成所";
+    case SavePart::Gold:
+    case SavePart::Training:
+    case SavePart::TalentLimit: return otherValueName(part);
+    case SavePart::Party:
+    case SavePart::Office: return std::string(rosterOfPart(part)->name);
     case SavePart::BattleMembers: return "出战成员数据";
     case SavePart::StoryLocks: return "剧情锁定数据";
     case SavePart::Weapons: return "武器栏";
@@ -103,8 +121,7 @@ std::string unwritableValueText(SavePart part)
 
 std::string slotName(std::size_t slot)
 {
-    static constexpr const char* kSlots[] = {"兵器", "盾牌", "头盔", "盔甲", "饰品"};
-    return slot < std::size(kSlots) ? kSlots[slot] : "装备";
+    return slot < kEquipmentSlots ? std::string(equipmentSlot(slot).label) : "装备";
 }
 
 std::string attributeName(std::size_t attribute)
@@ -179,8 +196,8 @@ std::string failureText(const Failure& failure)
     case FailureKind::CannotWrite: return "无法写入存档" + file + "：" + reason + "。存档保持原样。";
     case FailureKind::CannotBackUp: return "无法备份存档" + file + "，未写入任何修改：" + reason + "。";
     case FailureKind::TooLargeToReopen:
-        return "“" + changeName(failure.change) + "”会使存档" + file +
-               "超过 64 MB，编辑器将无法再打开它，已拒绝写入，存档保持原样。";
+        return "“" + changeName(failure.change) + "”会使存档" + file + "超过 " +
+               std::to_string(kMaxSaveFileSize >> 20) + " MB，编辑器将无法再打开它，已拒绝写入，存档保持原样。";
     case FailureKind::ReadOnly: return "存档" + file + "是只读的（" + readOnlyReason(failure) + "），未写入任何修改。";
     case FailureKind::HardLinked:
         return "存档" + file + "有 " + failure.detail +

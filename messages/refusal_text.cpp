@@ -2,6 +2,8 @@
 
 #include "messages/failure_text.h"
 
+#include <algorithm>
+
 namespace korvanth {
 
 namespace {
@@ -9,11 +11,8 @@ namespace {
 // What the inventory's Hash holds, as its messages name one entry.
 std::string stockNoun(SavePart part)
 {
-    switch (part) {
-    case SavePart::Items: return "道具";
-    case SavePart::Armours: return "防具";
-    default: return "武器";
-    }
+    const auto* entry = std::ranges::find(kInventoryTable, part, &InventoryEntry::part);
+    return std::string((entry != kInventoryTable.end() ? *entry : inventoryEntry(InventoryKind::Weapons)).noun);
 }
 
 }  // namespace

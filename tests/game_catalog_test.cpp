@@ -21,8 +21,6 @@ using data::Catalog;
 using data::CatalogColumn;
 using test::json;
 
-constexpr const char* kColumnKeys[] = {"weapon", "shield", "helmet", "armour", "accessory", "skill", "general", "item"};
-
 std::shared_ptr<const Catalog> gameCatalog()
 {
     static const auto catalog = [] {
@@ -36,13 +34,13 @@ std::shared_ptr<const Catalog> gameCatalog()
 json shown(const Catalog& catalog)
 {
     json columns;
-    for (std::size_t c = 0; c < std::size(kColumnKeys); ++c) {
+    for (std::size_t c = 0; c < data::kCatalogColumnCount; ++c) {
         const auto column = static_cast<CatalogColumn>(c);
         json rows = json::array();
         for (const auto& row : catalog.column(column)) {
             rows.push_back({{"id", row.id}, {"name", catalog.label(column, row)}});
         }
-        columns[kColumnKeys[c]] = rows;
+        columns[std::string(data::kCatalogColumnKeys[c])] = rows;
     }
     return columns;
 }

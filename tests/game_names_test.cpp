@@ -2,6 +2,7 @@
 // named with --game; and the built-in names when the game's data is missing or broken.
 #include <gtest/gtest.h>
 
+#include "load/equipment_slots.h"
 #include "support/fixtures.h"
 
 namespace korvanth {
@@ -9,8 +10,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::json;
-
-constexpr const char* kSlotKeys[] = {"weapon", "shield", "helmet", "armour", "accessory"};
 
 // What the command printed on stdout and on stderr, kept apart.
 struct Output {
@@ -32,7 +31,7 @@ Output run(const std::vector<std::string>& args)
 }
 
 // The label the game's catalog gives an id of a column; null for one it does not name.
-json labelOf(const json& catalog, const char* column, const json& id)
+json labelOf(const json& catalog, const std::string& column, const json& id)
 {
     for (const auto& row : catalog[column]) {
         if (row["id"] == id) {
@@ -63,7 +62,8 @@ TEST(GameNames, ShowNamesEveryItemAndSkillTheGameNames)
         std::vector<std::string> names;
         for (const auto& general : out["generals"]) {
             names.push_back(general["name"]);
-            for (const char* slot : kSlotKeys) {
+            for (const EquipmentSlot& equipment : kEquipmentSlotTable) {
+                const std::string slot(equipment.key());
                 const json& item = general["equipment"][slot];
                 EXPECT_EQ(item["name"], labelOf(catalog, slot, item["id"])) << general["name"] << " " << slot;
             }

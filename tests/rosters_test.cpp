@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <numeric>
+#include <string>
 
 #include "load/load_save.h"
 #include "support/fixtures.h"
@@ -83,27 +85,72 @@ TEST(Rosters, MissingMarkersLeaveTheirPartsEmptyAndUnwritten)
     EXPECT_EQ(test::readBytes(path), original);
 }
 
-TEST(PartyWriter, WritesMembersAndOneBattleEntryEach)
+// The bytes of a part as written, in hex.
+std::string partBytes(const LoadedSave& save, Pos countPos, int length)
 {
-    const auto path = test::fixture("party_2_3");  // two battle members
-    const auto before = test::copyFile(path, "before.sav");
-    const auto save = load(path);
-    ASSERT_TRUE(write(save, [&](SaveImage& image) { return writeParty(image, save.rosters, {2, 214, 3}); }));
-    const auto after = load(path);
-    EXPECT_EQ(hexText(after.image.sliceAt(after.rosters.party->countPos, after.rosters.party->length)),
-              "0869076901D66908");
-    EXPECT_EQ(hexText(after.image.sliceAt(after.rosters.battleMembers->countPos, after.rosters.battleMembers->length)),
-              "08400640064006");
-    EXPECT_RUBY_SEES(before, path, (json{{"party", {2, 214, 3}}, {"battle_members_count", 3}}));
+    return hexText(save.image.sliceAt(countPos, length));
 }
 
-TEST(PartyWriter, KeepsAnEmptyBattleArrayAndTheOffice)
+TEST(RosterWriters, WriteWhatRubyThenReads)
 {
-    const auto path = test::fixture("party_2_3_no_battle_members");
-    const auto before = test::copyFile(path, "before.sav");
-    const auto save = load(path);
-    ASSERT_TRUE(write(save, [&](SaveImage& image) { return writeParty(image, save.rosters, {4}); }));
-    EXPECT_RUBY_SEES(before, path, (json{{"party", {4}}}));
+    struct Case {
+        const char* what;
+        const char* fixture;
+        std::function<Status(SaveImage&, const Rosters&)> write;
+        json ruby;  // the values Ruby then reads differently
+        // The written bytes, where their form matters; nothing to check when empty.
+        std::function<std::string(const LoadedSave&)> bytes;
+        const char* hex;
+    };
+    const std::vector<WeaponStock> weapons{{14, 10}, {200, 150}, {578, 99}};
+    const Case cases[] = {
+        {"party, one battle entry per member", "party_2_3",  // two battle members before
+         [](SaveImage& image, const Rosters& r) {
+             return writeParty(image, r, {2, 214, 3});
+         },
+         json{{"party", {2, 214, 3}}, {"battle_members_count", 3}},
+         [](const LoadedSave& s) {
+             const auto& r = s.rosters;
+             return partBytes(s, r.party->countPos, r.party->length) + " " +
+                    partBytes(s, r.battleMembers->countPos, r.battleMembers->length);
+         },
+         "0869076901D66908 08400640064006"},
+        {"party, the battle array kept empty",
+         "party_2_3_no_battle_members",
+         [](SaveImage& image, const Rosters& r) { return writeParty(image, r, {4}); },
+         json{{"party", {4}}},
+         {},
+         ""},
+        {"office of 60, the office only",
+         "office_2_3_4",
+         [](SaveImage& image, const Rosters& r) { return writeOffice(image, r, ids(2, 60)); },
+         json{{"office", ids(2, 60)}},
+         {},
+         ""},
+        {"office emptied",
+         "office_2_3_4",
+         [](SaveImage& image, const Rosters& r) { return writeOffice(image, r, {}); },
+         json{{"office", json::array()}},
+         {},
+         ""},
+        {"weapons with their count, quantities in full", "weapons_14_200",
+         [&](SaveImage& image, const Rosters& r) { return writeWeapons(image, r, weapons); },
+         json{{"weapons", {{14, 10}, {200, 150}, {578, 99}}}},
+         [](const LoadedSave& s) { return partBytes(s, s.rosters.weapons->countPos, 5); }, "0869020E00"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = std::to_string(++n);
+        const auto path = test::fixture(c.fixture, name + ".sav");
+        const auto before = test::copyFile(path, name + ".before.sav");
+        const auto save = load(path);
+        ASSERT_TRUE(write(save, [&](SaveImage& image) { return c.write(image, save.rosters); }));
+        EXPECT_RUBY_SEES(before, path, c.ruby);
+        if (c.bytes) {
+            EXPECT_EQ(c.bytes(load(path)), c.hex);
+        }
+    }
 }
 
 TEST(RosterWriters, SavingUnchangedRostersKeepsEveryByte)
@@ -123,17 +170,6 @@ TEST(RosterWriters, SavingUnchangedRostersKeepsEveryByte)
         return writeWeapons(image, save.rosters, save.rosters.weapons->weapons);
     }));
     EXPECT_RUBY_SEES(before, path, json::object());
-}
-
-TEST(OfficeWriter, WritesTheOfficeOnly)
-{
-    const auto path = test::fixture("office_2_3_4");
-    const auto before = test::copyFile(path, "before.sav");
-    const auto save = load(path);
-    ASSERT_TRUE(write(save, [&](SaveImage& image) { return writeOffice(image, save.rosters, ids(2, 60)); }));
-    EXPECT_RUBY_SEES(before, path, (json{{"office", ids(2, 60)}}));
-    ASSERT_TRUE(write(load(path), [&](SaveImage& image) { return writeOffice(image, load(path).rosters, {}); }));
-    EXPECT_RUBY_SEES(before, path, (json{{"office", json::array()}}));
 }
 
 TEST(Unlock, SetsEveryLockEntryToOneAndKeepsTheCounts)
@@ -158,18 +194,6 @@ TEST(Unlock, SetsEveryLockEntryToOneAndKeepsTheCounts)
             EXPECT_RUBY_SEES(before, path, json::parse(c.changes));
         }
     }
-}
-
-TEST(WeaponWriter, WritesRowsWithTheirCountAndQuantitiesInFull)
-{
-    const auto path = test::fixture("weapons_14_200");
-    const auto before = test::copyFile(path, "before.sav");
-    const auto save = load(path);
-    const std::vector<WeaponStock> weapons{{14, 10}, {200, 150}, {578, 99}};
-    ASSERT_TRUE(write(save, [&](SaveImage& image) { return writeWeapons(image, save.rosters, weapons); }));
-    EXPECT_RUBY_SEES(before, path, (json{{"weapons", {{14, 10}, {200, 150}, {578, 99}}}}));
-    const auto after = load(path);
-    EXPECT_EQ(hexText(after.image.sliceAt(after.rosters.weapons->countPos, 5)), "0869020E00");
 }
 
 }  // namespace

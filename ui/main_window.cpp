@@ -10,6 +10,7 @@
 #include "ui/generals_page.h"
 #include "ui/inventory_page.h"
 #include "ui/other_values_page.h"
+#include "ui/pages.h"
 #include "ui/paths.h"
 #include "ui/roster_pages.h"
 #include "ui/user_dialogs.h"
@@ -38,9 +39,16 @@ namespace korvanth {
 
 namespace {
 
-// The pages, in the order of their tabs.
-enum Page : int { GeneralsTab, PartyTab, OfficeTab, OtherTab, InventoryTab, NotesTab };
-constexpr std::array<Page, 5> kEditablePages{GeneralsTab, PartyTab, OfficeTab, OtherTab, InventoryTab};
+// A page's tab, as the tab widget counts them: the pages' order is the tabs' order.
+int tabIndex(WindowPage page)
+{
+    return static_cast<int>(page);
+}
+
+QString qtName(std::string_view name)
+{
+    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+}
 
 // The status line's answer to a write.
 QString writtenText(Change what, const std::optional<std::filesystem::path>& backup)
@@ -174,15 +182,14 @@ void MainWindow::setUpShortcuts()
 // Page 说明 has nothing to save.
 void MainWindow::saveShownPage()
 {
-    QPushButton* const pageSaveButtons[] = {ui_->武将属性保存_按钮, ui_->队伍保存_按钮, ui_->编成所武将保存_按钮,
-                                            ui_->其他保存_按钮,     ui_->背包保存_按钮, nullptr};
     if (!state_.save) {
         showStatus(QStringLiteral("没有打开的存档，无从保存：请先打开存档。"));
         return;
     }
-    const int page = ui_->选择夹1->currentIndex();
-    QPushButton* button =
-        page >= 0 && page < static_cast<int>(std::size(pageSaveButtons)) ? pageSaveButtons[page] : nullptr;
+    const int tab = ui_->选择夹1->currentIndex();
+    const PageEntry* page =
+        tab >= 0 && tab < static_cast<int>(kPages.size()) ? &kPages[static_cast<std::size_t>(tab)] : nullptr;
+    QPushButton* button = page && page->editable() ? findChild<QPushButton*>(qtName(page->saveButton)) : nullptr;
     if (!button) {
         showStatus(QStringLiteral("这一页没有可保存的内容。"));
     } else if (!button->isEnabled()) {
@@ -483,24 +490,33 @@ void MainWindow::reportRefusal(const Refusal& refusal, PageContext::Voice voice)
 
 // ---- Unsaved edits ---------------------------------------------------------------------
 
-bool MainWindow::pageHasEdits(int page) const
+// The one place that knows which editor stands behind a page: asked whether it holds
+// edits, or told to write them. Page 说明 has neither.
+bool MainWindow::onPage(WindowPage page, PageAction action) const
 {
+    const bool save = action == PageAction::Save;
     switch (page) {
-    case GeneralsTab: return generals_->hasEdits();
-    case PartyTab: return rosters_->hasEdits(RosterPages::Roster::Party);
-    case OfficeTab: return rosters_->hasEdits(RosterPages::Roster::Office);
-    case OtherTab: return other_->hasEdits();
-    case InventoryTab: return inventory_->hasEdits();
-    default: return false;
+    case WindowPage::Generals: return save ? generals_->save() : generals_->hasEdits();
+    case WindowPage::Party: return save ? rosters_->save(RosterKind::Party) : rosters_->hasEdits(RosterKind::Party);
+    case WindowPage::Office: return save ? rosters_->save(RosterKind::Office) : rosters_->hasEdits(RosterKind::Office);
+    case WindowPage::Other: return save ? other_->save() : other_->hasEdits();
+    case WindowPage::Inventory: return save ? inventory_->save() : inventory_->hasEdits();
+    case WindowPage::Notes: break;
     }
+    return false;
+}
+
+bool MainWindow::pageHasEdits(WindowPage page) const
+{
+    return onPage(page, PageAction::AskForEdits);
 }
 
 QStringList MainWindow::editedPageNames() const
 {
     QStringList names;
-    for (const Page page : kEditablePages) {
-        if (pageHasEdits(page)) {
-            names << pageNames_[page];
+    for (const PageEntry& entry : kPages) {
+        if (pageHasEdits(entry.page)) {
+            names << pageNames_[tabIndex(entry.page)];
         }
     }
     return names;
@@ -509,10 +525,11 @@ QStringList MainWindow::editedPageNames() const
 void MainWindow::markUnsavedEdits()
 {
     bool any = false;
-    for (const Page page : kEditablePages) {
-        const bool edited = pageHasEdits(page);
+    for (const PageEntry& entry : kPages) {
+        const bool edited = pageHasEdits(entry.page);
         any = any || edited;
-        ui_->选择夹1->setTabText(page, edited ? QStringLiteral("*") + pageNames_[page] : pageNames_[page]);
+        const int tab = tabIndex(entry.page);
+        ui_->选择夹1->setTabText(tab, edited ? QStringLiteral("*") + pageNames_[tab] : pageNames_[tab]);
     }
     setWindowTitle(any ? QStringLiteral("*") + title_ : title_);
 }
@@ -539,11 +556,11 @@ bool MainWindow::settleUnsavedEdits()
 bool MainWindow::saveEditedPages()
 {
     QStringList answers;
-    for (const Page page : kEditablePages) {
-        if (!pageHasEdits(page)) {
+    for (const PageEntry& entry : kPages) {
+        if (!pageHasEdits(entry.page)) {
             continue;
         }
-        if (!savePage(page)) {
+        if (!savePage(entry.page)) {
             return false;
         }
         const QString answer = ui_->状态栏->currentMessage();
@@ -555,16 +572,9 @@ bool MainWindow::saveEditedPages()
     return true;
 }
 
-bool MainWindow::savePage(int page)
+bool MainWindow::savePage(WindowPage page)
 {
-    switch (page) {
-    case GeneralsTab: return generals_->save();
-    case PartyTab: return rosters_->save(RosterPages::Roster::Party);
-    case OfficeTab: return rosters_->save(RosterPages::Roster::Office);
-    case OtherTab: return other_->save();
-    case InventoryTab: return inventory_->save();
-    default: return false;
-    }
+    return onPage(page, PageAction::Save);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

@@ -6,6 +6,7 @@
 #include "load/game_catalog.h"
 #include "ui/editor_state.h"
 #include "ui/page_context.h"
+#include "ui/pages.h"
 #include "write/save_edit.h"
 
 // Qt
@@ -97,14 +98,16 @@ private:
 
     // Unsaved edits: which pages hold them, the marks that show it (a * before the
     // window's title and the page's), and the question asked before an action drops them.
-    [[nodiscard]] bool pageHasEdits(int page) const;
+    enum class PageAction : std::uint8_t { AskForEdits, Save };
+    bool onPage(WindowPage page, PageAction action) const;
+    [[nodiscard]] bool pageHasEdits(WindowPage page) const;
     [[nodiscard]] QStringList editedPageNames() const;
     void markUnsavedEdits();
     // True when the action that would drop the edits may go on: there are none, or the
     // player chose 保存 and every edited page was written, or chose 放弃.
     [[nodiscard]] bool settleUnsavedEdits();
     [[nodiscard]] bool saveEditedPages();
-    bool savePage(int page);
+    bool savePage(WindowPage page);
 
     [[nodiscard]] PageContext pageContext();
 

@@ -22,18 +22,16 @@ namespace {
 
 struct ValueBox {
     QLineEdit* box;
-    Bounds bounds;
-    const char* what;                              // as the status line names it
-    std::optional<std::int64_t> SaveSummary::*in;  // the value of the save it shows
-    SavePart part;
+    const OtherValueField& field;
 };
 
-std::array<ValueBox, 3> valueBoxes(const Ui::MainWindow& ui)
+// The boxes, in the order of the value table.
+std::array<ValueBox, kOtherValueFields.size()> valueBoxes(const Ui::MainWindow& ui)
 {
     return {{
-        {ui.GOLD_编辑框, kGoldBounds, "金钱", &SaveSummary::gold, SavePart::Gold},
-        {ui.练兵值_编辑框, kTrainingBounds, "练兵值", &SaveSummary::training, SavePart::Training},
-        {ui.天赋_编辑框, kTalentBounds, "天赋数上限", &SaveSummary::talentLimit, SavePart::TalentLimit},
+        {ui.GOLD_编辑框, kOtherValueFields[0]},
+        {ui.练兵值_编辑框, kOtherValueFields[1]},
+        {ui.天赋_编辑框, kOtherValueFields[2]},
     }};
 }
 
@@ -43,17 +41,19 @@ OtherValuesPage::OtherValuesPage(PageContext context) : context_(std::move(conte
 {
     for (const ValueBox& value : valueBoxes(context_.ui)) {
         acceptDigitsOnly(*value.box);
-        value.box->setToolTip(rangeTip(value.bounds));
+        value.box->setToolTip(rangeTip(value.field.bounds));
         value.box->setEnabled(false);  // until a save is open
         connect(value.box, &QLineEdit::textChanged, this, [this, value](const QString& text) {
-            const QString clamped = clampedText(text, value.bounds);
+            const QString clamped = clampedText(text, value.field.bounds);
             if (clamped != text) {
                 const QSignalBlocker quiet(value.box);
                 value.box->setText(clamped);
             }
             context_.edited();
             if (clamped != text) {
-                context_.status(clampNotice(QString::fromUtf8(value.what), text, clamped, value.bounds));
+                context_.status(clampNotice(
+                    QString::fromUtf8(value.field.name.data(), static_cast<qsizetype>(value.field.name.size())), text,
+                    clamped, value.field.bounds));
             }
         });
     }
@@ -66,13 +66,14 @@ OtherValuesPage::OtherValuesPage(PageContext context) : context_(std::move(conte
 void OtherValuesPage::show(const SaveSummary& summary, Reload reload)
 {
     for (const ValueBox& value : valueBoxes(context_.ui)) {
-        const bool edited = boxValue(*value.box) != shown_.*value.in;
-        const auto& held = summary.*value.in;
+        const bool edited = boxValue(*value.box) != shown_.*value.field.loaded;
+        const auto& held = summary.*value.field.loaded;
         if (reload != Reload::KeepEdits || !edited || !held) {
             showValue(*value.box, held);
         }
         value.box->setEnabled(held.has_value());
-        value.box->setToolTip(held ? rangeTip(value.bounds) : QString::fromStdString(unwritableValueText(value.part)));
+        value.box->setToolTip(held ? rangeTip(value.field.bounds)
+                                   : QString::fromStdString(unwritableValueText(value.field.part)));
     }
     shown_ = summary;
     context_.ui.其他保存_按钮->setEnabled(true);
@@ -82,7 +83,7 @@ bool OtherValuesPage::hasEdits() const
 {
     const auto& boxes = valueBoxes(context_.ui);
     return std::any_of(boxes.begin(), boxes.end(), [this](const ValueBox& value) {
-        return value.box->isEnabled() && boxValue(*value.box) != shown_.*value.in;
+        return value.box->isEnabled() && boxValue(*value.box) != shown_.*value.field.loaded;
     });
 }
 
@@ -91,12 +92,10 @@ bool OtherValuesPage::save()
     if (!context_.state.save) {
         return false;
     }
-    const Ui::MainWindow& ui = context_.ui;
-    const OtherValues values{
-        .gold = boxValue(*ui.GOLD_编辑框),
-        .training = boxValue(*ui.练兵值_编辑框),
-        .talentLimit = boxValue(*ui.天赋_编辑框),
-    };
+    OtherValues values;
+    for (const ValueBox& value : valueBoxes(context_.ui)) {
+        values.*value.field.value = boxValue(*value.box);
+    }
     const auto write = [values](SaveImage& image) { return writeOtherValues(image, values); };
     return context_.commit(write, Change::OtherValues);
 }

@@ -60,7 +60,8 @@ RosterPages::RosterPages(PageContext context) : context_(std::move(context))
     Ui::MainWindow& ui = context_.ui;
     showCatalog(*data::Catalog::builtIn());
 
-    for (const Roster roster : {Roster::Party, Roster::Office}) {
+    for (const RosterEntry& entry : kRosterKinds) {
+        const Roster roster = entry.kind;
         const RosterControls c = controls(roster);
         connectFilter(*c.filter, *c.pool);
         c.filter->setToolTip(QStringLiteral("只列出名字含有所输入文字的武将。"));
@@ -89,7 +90,8 @@ RosterPages::RosterPages(PageContext context) : context_(std::move(context))
 
 void RosterPages::showCatalog(const data::Catalog& catalog)
 {
-    for (const Roster roster : {Roster::Party, Roster::Office}) {
+    for (const RosterEntry& entry : kRosterKinds) {
+        const Roster roster = entry.kind;
         QListWidget& pool = *controls(roster).pool;
         pool.clear();
         for (const data::CatalogRow& general : catalog.column(data::CatalogColumn::General)) {
@@ -105,13 +107,14 @@ void RosterPages::show(const LoadedSave& save, Reload party, Reload office)
         catalog_ = save.catalog;
         showCatalog(*catalog_);
     }
-    for (const Roster roster : {Roster::Party, Roster::Office}) {
+    for (const RosterEntry& entry : kRosterKinds) {
+        const Roster roster = entry.kind;
         const RosterControls c = controls(roster);
         const Reload reload = roster == Roster::Party ? party : office;
         const bool keep = reload == Reload::KeepEdits && hasEdits(roster);
         const Members listed = listedMembers(roster);
         const std::optional<std::size_t> selected = selectedRow(*c.list);
-        loaded_[static_cast<std::size_t>(roster)] = roster == Roster::Party ? save.rosters.party : save.rosters.office;
+        loaded_[static_cast<std::size_t>(roster)] = save.rosters.*rosterEntry(roster).members;
         const std::optional<IntegerArray>& members = loadedRoster(roster);
         Members shown = members ? members->values : Members{};
         if (keep && members) {
@@ -275,7 +278,7 @@ bool RosterPages::save(Roster roster)
     const auto write = [roster, loaded, members](SaveImage& image) {
         return roster == Roster::Party ? writeParty(image, loaded, members) : writeOffice(image, loaded, members);
     };
-    return context_.commit(write, roster == Roster::Party ? Change::Party : Change::Office);
+    return context_.commit(write, rosterEntry(roster).change);
 }
 
 // ---- Page 其他: story locks ----------------------------------------------------------

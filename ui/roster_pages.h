@@ -31,7 +31,7 @@ public:
     // Fills the general pools with a catalog's generals.
     void showCatalog(const data::Catalog& catalog);
 
-    enum class Roster : std::uint8_t { Party, Office };
+    using Roster = RosterKind;
 
     // Shows a save just read; with Reload::KeepEdits a roster the player changed keeps
     // its list, otherwise edits are dropped.

@@ -257,13 +257,6 @@ std::optional<Refusal> checkSkillList(const data::Catalog& catalog, const SkillL
 
 // ---- Equipment -------------------------------------------------------------------------
 
-data::CatalogColumn equipmentColumn(std::size_t slot) noexcept
-{
-    static constexpr CatalogColumn kColumns[] = {CatalogColumn::Weapon, CatalogColumn::Shield, CatalogColumn::Helmet,
-                                                 CatalogColumn::Armour, CatalogColumn::Accessory};
-    return kColumns[slot];
-}
-
 std::vector<data::CatalogRow> equipmentChoices(const data::Catalog& catalog, std::size_t slot, std::int64_t loaded)
 {
     const auto rows = catalog.column(equipmentColumn(slot));
@@ -287,7 +280,8 @@ Edited<std::int64_t> chooseEquipment(const data::Catalog& catalog, std::size_t s
 
 int rosterLimit(SavePart roster) noexcept
 {
-    return roster == SavePart::Party ? kPartyLimit : kOfficeLimit;
+    const RosterEntry* entry = rosterOfPart(roster);
+    return entry ? entry->addingLimit : 0;
 }
 
 Edited<Members> addMember(const data::Catalog& catalog, SavePart roster, const Members& members,

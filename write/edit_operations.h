@@ -101,8 +101,6 @@ using Members = std::vector<std::int64_t>;  // game ids
 [[nodiscard]] Edited<std::int64_t> chooseEquipment(const data::Catalog& catalog, std::size_t slot, std::int64_t loaded,
                                                    std::int64_t picked);
 
-[[nodiscard]] data::CatalogColumn equipmentColumn(std::size_t slot) noexcept;
-
 // ---- Rosters -------------------------------------------------------------------------
 
 // The most members a roster can reach by adding.

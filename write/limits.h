@@ -25,10 +25,6 @@ inline constexpr Bounds kLevelBounds{1, 50};
 
 namespace korvanth {
 
-// Members a roster can be given by adding; a longer roster can only have members replaced.
-inline constexpr int kPartyLimit = 7;
-inline constexpr int kOfficeLimit = 60;
-
 // Skills a general can be given by adding.
 inline constexpr int kSkillListLimit = 50;
 

@@ -1,37 +1,13 @@
 #include "write/other_values.h"
 
 #include "core/fixnum.h"
-#include "write/limits.h"
 
 namespace korvanth {
-
-namespace {
-
-struct IntegerField {
-    Marker marker;
-    SavePart part;
-    std::optional<std::int64_t> OtherValues::*value;
-    Bounds bounds;
-    Bytes (*encode)(std::int64_t);
-};
-
-Bytes encodeTalent(std::int64_t v)
-{
-    return encodeFixnum(v);
-}
-
-constexpr IntegerField kFields[] = {
-    {Marker::Gold, SavePart::Gold, &OtherValues::gold, kGoldBounds, encodeThreeByteFixnum},
-    {Marker::Expbook, SavePart::Training, &OtherValues::training, kTrainingBounds, encodeThreeByteFixnum},
-    {Marker::JmSizeMax, SavePart::TalentLimit, &OtherValues::talentLimit, kTalentBounds, encodeTalent},
-};
-
-}  // namespace
 
 Status writeOtherValues(SaveImage& image, const OtherValues& values)
 {
     SaveImage edited = image;
-    for (const IntegerField& field : kFields) {
+    for (const OtherValueField& field : kOtherValueFields) {
         const auto requested = values.*field.value;
         if (!requested) {
             continue;
@@ -50,7 +26,7 @@ Status writeOtherValues(SaveImage& image, const OtherValues& values)
         if (wanted == old->value) {
             continue;
         }
-        edited.splice(*pos, old->length, field.encode(wanted));
+        edited.splice(*pos, old->length, field.threeByteForm ? encodeThreeByteFixnum(wanted) : encodeFixnum(wanted));
     }
     image = std::move(edited);
     return success();

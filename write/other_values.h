@@ -1,11 +1,15 @@
 // Gold, training value and talent limit, written back into a save image.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "core/marker_index.h"
 #include "core/result.h"
+#include "load/summary.h"
+#include "write/limits.h"
 
 namespace korvanth {
 
@@ -15,6 +19,27 @@ struct OtherValues {
     std::optional<std::int64_t> training;
     std::optional<std::int64_t> talentLimit;
 };
+
+// The three values, in the order they are written: where each lies, what the player and the
+// command call it, its bounds, and the form its bytes are written in.
+struct OtherValueField {
+    Marker marker;
+    SavePart part;
+    std::string_view name;  // as the player reads it
+    std::string_view key;   // the command's option
+    Bounds bounds;
+    bool threeByteForm;                                // else Ruby's own form
+    std::optional<std::int64_t> OtherValues::*value;   // the value to write
+    std::optional<std::int64_t> SaveSummary::*loaded;  // the value the save holds
+};
+
+inline constexpr std::array<OtherValueField, 3> kOtherValueFields{{
+    {Marker::Gold, SavePart::Gold, "金钱", "gold", kGoldBounds, true, &OtherValues::gold, &SaveSummary::gold},
+    {Marker::Expbook, SavePart::Training, "练兵值", "training", kTrainingBounds, true, &OtherValues::training,
+     &SaveSummary::training},
+    {Marker::JmSizeMax, SavePart::TalentLimit, "天赋数上限", "talent", kTalentBounds, false, &OtherValues::talentLimit,
+     &SaveSummary::talentLimit},
+}};
 
 // Writes gold, then the training value, then the talent limit, each over the whole
 // body it replaces: the party object's own instance variables, found by walking the

@@ -69,9 +69,9 @@ Status writeOffice(SaveImage& image, const Rosters& loaded, const std::vector<st
 Status unlockStoryGenerals(SaveImage& image, const Rosters& loaded)
 {
     std::vector<Splice> splices;
-    for (const auto* locks : {&loaded.joinLocks, &loaded.removeLocks}) {
-        if (*locks) {
-            splices.push_back(replaceArray(**locks, std::vector<std::int64_t>((*locks)->values.size(), 1)));
+    for (const StoryLock& lock : kStoryLocks) {
+        if (const auto& locks = loaded.*lock.locks) {
+            splices.push_back(replaceArray(*locks, std::vector<std::int64_t>(locks->values.size(), 1)));
         }
     }
     if (splices.empty()) {

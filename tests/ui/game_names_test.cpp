@@ -4,6 +4,7 @@
 // Ruby's Marshal.load judges the write of a general only the game knows.
 
 // project
+#include "load/equipment_slots.h"
 #include "load/game_catalog.h"
 #include "messages/failure_text.h"
 #include "support/fixtures.h"
@@ -24,7 +25,6 @@ namespace fs = std::filesystem;
 using test::json;
 
 const char* const kEquipmentCombos[] = {"兵器_组合框", "盾牌_组合框", "头盔_组合框", "盔甲_组合框", "饰品_组合框"};
-const char* const kSlotKeys[] = {"weapon", "shield", "helmet", "armour", "accessory"};
 constexpr int kGeneralRows = 5;  // 刘备 关羽 张飞 诸葛瞻 诸葛孔明
 
 QString textOf(const json& text)
@@ -76,7 +76,7 @@ QString openedText(const fs::path& save, const QString& names)
 }
 
 // What the window must show for an id of a column: the game's label, or the bare number.
-QString shownFor(const json& catalog, const char* column, std::int64_t id)
+QString shownFor(const json& catalog, const std::string& column, std::int64_t id)
 {
     for (const auto& row : catalog[column]) {
         if (row["id"] == id) {
@@ -168,7 +168,7 @@ void GameNamesTest::showsTheGamesNames()
         for (std::size_t slot = 0; slot < std::size(kEquipmentCombos); ++slot) {
             const auto id = general["equips"][slot].get<std::int64_t>();
             QCOMPARE(editor.get<QComboBox>(kEquipmentCombos[slot])->currentText(),
-                     shownFor(catalog, kSlotKeys[slot], id));
+                     shownFor(catalog, std::string(equipmentSlot(slot).key()), id));
         }
         QStringList expected;
         for (const auto& id : general["skills"]) {
@@ -184,7 +184,7 @@ void GameNamesTest::showsTheGamesNames()
     generals->setCurrentRow(0);
     for (std::size_t slot = 0; slot < std::size(kEquipmentCombos); ++slot) {
         const auto* combo = editor.get<QComboBox>(kEquipmentCombos[slot]);
-        const json& entries = catalog[kSlotKeys[slot]];
+        const json& entries = catalog[std::string(equipmentSlot(slot).key())];
         QCOMPARE(combo->count(), static_cast<int>(entries.size()));
         COMPARE_ROWS(rowsOf(*combo, combo->count()), entries);
     }

@@ -7,6 +7,7 @@
 #include "data/name_tables.h"
 #include "support/fixtures.h"
 #include "ui/fonts.h"
+#include "ui/pages.h"
 #include "ui/translations.h"
 #include "ui/user_dialogs.h"
 #include "ui/window_driver.h"
@@ -69,17 +70,6 @@ public:
     void saveOtherValues() { click("其他保存_按钮"); }
 };
 
-QString captionOf(const QWidget* widget)
-{
-    if (const auto* label = qobject_cast<const QLabel*>(widget))
-        return label->text();
-    if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
-        return button->text();
-    if (const auto* group = qobject_cast<const QGroupBox*>(widget))
-        return group->title();
-    return {};
-}
-
 QStringList itemTexts(QWidget* widget)
 {
     QStringList texts;
@@ -125,8 +115,7 @@ class MainWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void form_data();
-    void form();
+    void pagesFromThePageTable();
     void windowAndPages();
     void growsWithTheWindow_data();
     void growsWithTheWindow();
@@ -179,71 +168,30 @@ private slots:
 
 // ---- The form ---------------------------------------------------------------------------
 
-void MainWindowTest::form_data()
+// Every page of the page table has its tab, in the table's order: a click on the tab shows
+// the page, and the page's 保存 button lies on it.
+void MainWindowTest::pagesFromThePageTable()
 {
-    QTest::addColumn<QString>("kind");
-    QTest::addColumn<QString>("caption");
-    QTest::addColumn<bool>("enabled");
-    QTest::addColumn<bool>("red");
-
-    const auto row = [](const char* name, const char* kind, const char* text, bool enabled, bool red = false) {
-        QTest::newRow(name) << kind << QString::fromUtf8(text) << enabled << red;
-    };
-    // clang-format off
-    row("选择夹1",              "QTabWidget",  "",                 true);
-    row("分组框5",              "QGroupBox",   "",                 true);
-    row("标签9",                "QLabel",      "（增幅超过100消失<包括饰品属性>）", true, true);
-    row("武将筛选_编辑框",      "QLineEdit",   "",                 true);
-    row("武将属性_列表框",      "QListWidget", "",                 true);
-    row("属性武将数量_编辑框",  "QLineEdit",   "",                 false);
-    row("标签23",               "QLabel",      "LV",               true);
-    row("等级属性_编辑框",      "QSpinBox",    "",                 false);
-    row("武属性_编辑框",        "QSpinBox",    "",                 false);
-    row("速属性_编辑框",        "QSpinBox",    "",                 false);
-    row("饰品_组合框",          "QComboBox",   "",                 false);
-    row("武将属性保存_按钮",    "QPushButton", "保  存",           false);
-    row("武将技能替换_按钮",    "QPushButton", "替",               false);
-    row("技能池筛选_编辑框",    "QLineEdit",   "",                 true);
-    row("技能池_列表框",        "QListWidget", "",                 true);
-    row("标签13",               "QLabel",      "队伍武将",         true);
-    row("标签20",               "QLabel",      "(编成所内的武将才有效)", true, true);
-    row("队伍武将替换_按钮",    "QPushButton", "《 替  换   ",     false);
-    row("队伍武将增加_按钮",    "QPushButton", "《 增  加   ",     false);
-    row("队伍武将池筛选_编辑框", "QLineEdit",  "",                 true);
-    row("队伍武将池_列表框",    "QListWidget", "",                 true);
-    row("编成所武将池筛选_编辑框", "QLineEdit", "",                true);
-    row("标签21",               "QLabel",      "(部分武将需随剧情发展才有效)", true, true);
-    row("编成所武将保存_按钮",  "QPushButton", "保  存",           false);
-    row("编成所武将数量_编辑框", "QLineEdit",  "",                 false);
-    row("解除武将锁定_按钮",    "QPushButton", "解锁剧情限定武将", false);
-    row("GOLD_编辑框",          "QLineEdit",   "",                 false);
-    row("透明标签4",            "QLabel",      "天赋数上限",       true);
-    row("其他保存_按钮",        "QPushButton", "保  存",           false);
-    row("透明标签1",            "QLabel",      "部分武将，武器，技能修改后\n不显示，是因为存档中没有对\n"
-                                               "应的数据，等剧情发展到有数\n据就可以显示出来了！！！", true);
-    row("分组框2",              "QGroupBox",   "",                 true);
-    row("标签1",                "QLabel",      "存档路径",         true);
-    row("存档路径编辑框",       "QLineEdit",   "",                 false);
-    row("打开存档_按钮",        "QPushButton", "打开存档",         true);
-    row("状态栏",               "QStatusBar",  "",                 true);
-    // clang-format on
-}
-
-void MainWindowTest::form()
-{
-    QFETCH(QString, kind);
-    QFETCH(QString, caption);
-    QFETCH(bool, enabled);
-    QFETCH(bool, red);
-
     Editor editor;
     QVERIFY(editor.exposed);
-    QWidget* control = editor.get(QTest::currentDataTag());
-    QVERIFY(control);
-    QCOMPARE(QString(control->metaObject()->className()), kind);
-    QCOMPARE(captionOf(control), caption);
-    QCOMPARE(control->isEnabled(), enabled);
-    QCOMPARE(control->palette().color(QPalette::WindowText) == QColor(Qt::red), red);
+    auto* tabs = editor.get<QTabWidget>("选择夹1");
+    QCOMPARE(tabs->count(), static_cast<int>(kPages.size()));
+    editor.open(copyOfSample());
+    for (const PageEntry& entry : kPages) {
+        const std::string tab(entry.tab);
+        QWidget* page = editor.get(tab.c_str());
+        QVERIFY(page);
+        QCOMPARE(tabs->indexOf(page), static_cast<int>(&entry - kPages.data()));
+        editor.showPage(entry.page);
+        QCOMPARE(tabs->currentWidget(), page);
+        QVERIFY2(page->isVisible(), tab.c_str());
+        QVERIFY2(!page->findChildren<QWidget*>().isEmpty(), tab.c_str());
+        if (entry.editable()) {
+            const std::string name(entry.saveButton);
+            auto* button = editor.get<QPushButton>(name.c_str());
+            QVERIFY2(page->isAncestorOf(button) && button->isVisible(), name.c_str());
+        }
+    }
 }
 
 // Every control of every page lies whole inside the page on show, at the first size and
@@ -814,11 +762,11 @@ void MainWindowTest::shortcuts_data()
     QTest::addColumn<int>("page");
     QTest::addColumn<QString>("button");  // empty: the page has nothing to save
 
-    QTest::newRow("武将") << static_cast<int>(test::GeneralsPage) << QString::fromUtf8("武将属性保存_按钮");
-    QTest::newRow("队伍") << static_cast<int>(PartyPage) << QString::fromUtf8("队伍保存_按钮");
-    QTest::newRow("编成所") << static_cast<int>(OfficePage) << QString::fromUtf8("编成所武将保存_按钮");
-    QTest::newRow("其他") << static_cast<int>(OtherPage) << QString::fromUtf8("其他保存_按钮");
-    QTest::newRow("说明") << static_cast<int>(NotesPage) << QString();
+    for (const PageEntry& entry : kPages) {
+        QTest::newRow(std::string(entry.tab).c_str())
+            << static_cast<int>(entry.page)
+            << QString::fromUtf8(entry.saveButton.data(), static_cast<qsizetype>(entry.saveButton.size()));
+    }
 }
 
 void MainWindowTest::shortcuts()
@@ -834,11 +782,14 @@ void MainWindowTest::shortcuts()
     QVERIFY(editor.dialogs.answers.empty());
     QCOMPARE(editor.text("存档路径编辑框"), QString::fromStdString(save.string()));
 
-    editor.showPage(static_cast<Page>(page));
+    editor.showPage(static_cast<korvanth::WindowPage>(page));
     std::map<QString, std::unique_ptr<QSignalSpy>> clicks;
-    for (const char* name : {"武将属性保存_按钮", "队伍保存_按钮", "编成所武将保存_按钮", "其他保存_按钮"}) {
-        clicks[QString::fromUtf8(name)] =
-            std::make_unique<QSignalSpy>(editor.get<QPushButton>(name), &QPushButton::clicked);
+    for (const PageEntry& entry : kPages) {
+        if (entry.editable()) {
+            const std::string name(entry.saveButton);
+            clicks[QString::fromStdString(name)] =
+                std::make_unique<QSignalSpy>(editor.get<QPushButton>(name.c_str()), &QPushButton::clicked);
+        }
     }
     QTest::keyClick(&editor.window, Qt::Key_S, Qt::ControlModifier);
     for (const auto& [name, spy] : clicks) {

@@ -164,6 +164,15 @@ public:
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(page).center());
     }
 
+    // The page of the window's page table, by its tab.
+    void showPage(korvanth::WindowPage page)
+    {
+        auto* tabs = get<QTabWidget>("选择夹1");
+        const std::string tab(korvanth::pageEntry(page).tab);
+        const int index = tabs->indexOf(get(tab.c_str()));
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(index).center());
+    }
+
     void click(const char* button) { QTest::mouseClick(get<QPushButton>(button), Qt::LeftButton); }
 
     // Replaces a line edit's text by keys, as the player types; an empty text clears it.
