@@ -1,6 +1,6 @@
 // Replacing a save's file: the new bytes whole, the save's permissions kept, nothing
 // left beside it; or a failure naming the save, with the disk as it was.
-#include "write/commit.h"
+#include "disk/commit.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,8 @@ TEST(Commit, ReplacesTheFileAndKeepsItsPermissions)
     test::writeBytes(save, old);
     ::chmod(save.c_str(), 0640);
 
-    const auto replaced = replaceSave({.path = save, .expected = old, .bytes = bytesOf("new")});
+    WriteRun run;
+    const auto replaced = replaceSave({.path = save, .expected = old, .bytes = bytesOf("new")}, run);
     ASSERT_TRUE(replaced) << failureText(replaced.failure());
     EXPECT_EQ(replaced->target, fs::canonical(save));
     EXPECT_EQ(test::readBytes(save), bytesOf("new"));
@@ -54,7 +55,8 @@ TEST(Commit, FailsWithAReasonAndLeavesTheDiskAsItWas)
         {folder / "gone" / "slot.sav", FailureKind::CannotRead},  // its folder vanished
     };
     for (const auto& c : cases) {
-        const auto replaced = replaceSave({.path = c.path, .expected = bytesOf("old"), .bytes = bytesOf("new")});
+        WriteRun run;
+        const auto replaced = replaceSave({.path = c.path, .expected = bytesOf("old"), .bytes = bytesOf("new")}, run);
         ASSERT_FALSE(replaced) << c.path;
         EXPECT_EQ(replaced.failure().kind, c.kind) << c.path;
         EXPECT_NE(failureText(replaced.failure()).find(c.path.filename().string()), std::string::npos);

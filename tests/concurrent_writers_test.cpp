@@ -11,11 +11,11 @@
 #include <iostream>
 #include <sstream>
 
+#include "disk/backups.h"
+#include "disk/save_edit.h"
+#include "edit/other_values.h"
 #include "support/fixtures.h"
 #include "support/scripted_file_system.h"
-#include "write/backups.h"
-#include "write/other_values.h"
-#include "write/save_edit.h"
 
 namespace korvanth {
 namespace {

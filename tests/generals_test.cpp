@@ -1,5 +1,5 @@
 #include "load/generals.h"
-#include "write/generals.h"
+#include "edit/generals.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include "core/fixnum.h"
 #include "core/record_locator.h"
 #include "data/name_tables.h"
+#include "disk/save_edit.h"
 #include "load/load_save.h"
 #include "support/fixtures.h"
-#include "write/save_edit.h"
 
 namespace korvanth {
 namespace {
@@ -71,13 +71,17 @@ GeneralsWritten writeToFile(const LoadedSave& save, const std::vector<GeneralRec
                             const std::vector<GeneralValues>& edited)
 {
     GeneralsWritten report;
-    const auto written = applyEdit(save, [&](SaveImage& image) -> Status {
-        auto result = writeGenerals(image, generals, edited);
-        if (!result)
-            return result.failure();
-        report = *result;
-        return success();
-    });
+    WriteRun run;
+    const auto written = applyEdit(
+        save,
+        [&](SaveImage& image) -> Status {
+            auto result = writeGenerals(image, generals, edited);
+            if (!result)
+                return result.failure();
+            report = *result;
+            return success();
+        },
+        Change::Generals, run);
     EXPECT_TRUE(written) << failureText(written.failure());
     return report;
 }

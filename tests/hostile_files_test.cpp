@@ -8,10 +8,10 @@
 #include <unistd.h>
 
 #include "core/marker_index.h"
+#include "disk/backups.h"
 #include "load/load_save.h"
 #include "support/fixtures.h"
 #include "support/hostile_files.h"
-#include "write/backups.h"
 
 namespace korvanth {
 namespace {

@@ -12,10 +12,10 @@
 
 #include <memory>
 
+#include "disk/save_edit.h"
+#include "disk/temp_files.h"
+#include "edit/other_values.h"
 #include "support/fixtures.h"
-#include "write/other_values.h"
-#include "write/save_edit.h"
-#include "write/temp_files.h"
 
 namespace korvanth {
 namespace {

@@ -12,12 +12,12 @@
 #include <csignal>
 #include <iostream>
 
+#include "disk/backups.h"
+#include "disk/save_edit.h"
+#include "disk/temp_files.h"
+#include "edit/other_values.h"
 #include "support/fixtures.h"
 #include "support/scripted_file_system.h"
-#include "write/backups.h"
-#include "write/other_values.h"
-#include "write/save_edit.h"
-#include "write/temp_files.h"
 
 namespace korvanth {
 namespace {

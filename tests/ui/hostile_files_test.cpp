@@ -5,9 +5,9 @@
 // project
 #include "support/hostile_files.h"
 #include "core/marker_index.h"
+#include "disk/backups.h"
 #include "load/load_save.h"
 #include "ui/window_driver.h"
-#include "write/backups.h"
 
 // Qt
 #include <QTest>

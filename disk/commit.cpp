@@ -1,10 +1,10 @@
-#include "write/commit.h"
+#include "disk/commit.h"
 
 #include <thread>
 
+#include "disk/backups.h"
+#include "disk/temp_files.h"
 #include "load/load_save.h"
-#include "write/backups.h"
-#include "write/temp_files.h"
 
 namespace korvanth {
 
@@ -447,12 +447,6 @@ private:
 };
 
 }  // namespace
-
-WriteRun& processRun()
-{
-    static WriteRun run;
-    return run;
-}
 
 Result<Replaced> replaceSave(const Replacement& replacement, WriteRun& run)
 {

@@ -1,10 +1,10 @@
-#include "write/edit_operations.h"
+#include "edit/edit_operations.h"
 
 #include <algorithm>
 
 #include "data/name_tables.h"
 #include "data/weapon_pool.h"
-#include "write/limits.h"
+#include "edit/limits.h"
 
 namespace korvanth {
 

@@ -1,4 +1,4 @@
-#include "write/save_edit.h"
+#include "disk/save_edit.h"
 
 #include <algorithm>
 
