@@ -86,9 +86,4 @@ struct Replaced {
 // window can say so when the save is opened.
 [[nodiscard]] Status checkSaveWritable(const std::filesystem::path& path, FileSystem& files = systemFileSystem());
 
-// Reads a whole file through files. Refuses anything but a regular file (NotAFile) and
-// anything larger than a save can be (FileTooLarge); failures name shownAs.
-[[nodiscard]] Result<Bytes> readWholeFile(FileSystem& files, const std::filesystem::path& path,
-                                          const std::filesystem::path& shownAs);
-
 }  // namespace korvanth

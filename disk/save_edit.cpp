@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/file_reader.h"
 #include "core/marshal_walker.h"
 
 namespace korvanth {
