@@ -18,13 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::json;
-
-LoadedSave load(const fs::path& path)
-{
-    auto save = loadSave(path);
-    EXPECT_TRUE(save) << failureText(save.failure());
-    return std::move(save).value();
-}
+using test::load;
 
 // gold=N in a run of its own, as a korvanth-save command would.
 void setGoldInARun(const fs::path& path, std::int64_t gold)

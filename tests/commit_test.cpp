@@ -13,15 +13,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<fs::path> entries(const fs::path& folder)
-{
-    std::vector<fs::path> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 TEST(Commit, ReplacesTheFileAndKeepsItsPermissions)
 {
     const fs::path folder = test::testFolder();
@@ -39,7 +30,7 @@ TEST(Commit, ReplacesTheFileAndKeepsItsPermissions)
     ::stat(save.c_str(), &info);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
     // No temporary file left behind; the backup folder beside the save.
-    EXPECT_EQ(entries(folder), (std::vector<fs::path>{"slot1.sav", "slot1.sav.backups"}));
+    EXPECT_EQ(test::namesIn(folder), (std::vector<std::string>{"slot1.sav", "slot1.sav.backups"}));
 }
 
 TEST(Commit, FailsWithAReasonAndLeavesTheDiskAsItWas)
@@ -61,7 +52,7 @@ TEST(Commit, FailsWithAReasonAndLeavesTheDiskAsItWas)
         EXPECT_EQ(replaced.failure().kind, c.kind) << c.path;
         EXPECT_NE(failureText(replaced.failure()).find(c.path.filename().string()), std::string::npos);
     }
-    EXPECT_EQ(entries(folder), std::vector<fs::path>{"folder.sav"});
+    EXPECT_EQ(test::namesIn(folder), std::vector<std::string>{"folder.sav"});
     EXPECT_TRUE(fs::is_empty(folder / "folder.sav"));
 }
 

@@ -17,13 +17,7 @@ namespace {
 
 using test::json;
 namespace fs = std::filesystem;
-
-LoadedSave load(const fs::path& path)
-{
-    auto save = loadSave(path);
-    EXPECT_TRUE(save) << failureText(save.failure());
-    return std::move(save).value();
-}
+using test::load;
 
 // The rows the general list should show: Ruby's generals grouped by the name table's order.
 std::vector<json> expectedRows(const json& ruby)

@@ -10,19 +10,14 @@
 namespace korvanth {
 namespace {
 
+using test::load;
+
 using test::json;
 
 // The bytes from a marker's value position on.
 std::string hexAt(const LoadedSave& save, Marker marker, int length)
 {
     return hexText(save.image.sliceAt(*save.markers.valuePos(marker), length));
-}
-
-LoadedSave load(const std::filesystem::path& path)
-{
-    auto save = loadSave(path);
-    EXPECT_TRUE(save) << failureText(save.failure());
-    return std::move(save).value();
 }
 
 LoadedSave write(const LoadedSave& save, const OtherValues& values)

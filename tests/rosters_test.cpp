@@ -15,13 +15,7 @@ namespace {
 
 using test::json;
 namespace fs = std::filesystem;
-
-LoadedSave load(const fs::path& path)
-{
-    auto save = loadSave(path);
-    EXPECT_TRUE(save) << failureText(save.failure());
-    return std::move(save).value();
-}
+using test::load;
 
 Status write(const LoadedSave& save, const ImageChange& change)
 {

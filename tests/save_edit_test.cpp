@@ -14,18 +14,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::json;
-
-LoadedSave load(const fs::path& path)
-{
-    auto save = loadSave(path);
-    EXPECT_TRUE(save) << failureText(save.failure());
-    return std::move(save).value();
-}
-
-ImageChange setGold(std::int64_t gold)
-{
-    return [gold](SaveImage& image) { return writeOtherValues(image, {gold, std::nullopt, std::nullopt}); };
-}
+using test::load;
+using test::setGold;
 
 TEST(SaveEdit, RefusesAChangeThatWouldBreakTheSave)
 {
@@ -76,15 +66,6 @@ TEST(SaveEdit, NeverOverwritesASaveChangedOnDiskSinceItWasLoaded)
     EXPECT_EQ(test::readBytes(path), onDisk);
 }
 
-std::vector<fs::path> entries(const fs::path& folder)
-{
-    std::vector<fs::path> names;
-    for (const auto& e : fs::directory_iterator(folder))
-        names.push_back(e.path());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 TEST(SaveEdit, FailuresLeaveTheDiskAsItWas)
 {
     for (const auto& meanwhile : test::kMeanwhiles) {
@@ -92,7 +73,7 @@ TEST(SaveEdit, FailuresLeaveTheDiskAsItWas)
         const auto path = test::fixture("typical", "slot.sav");
         const auto save = load(path);
         meanwhile.happen(path);
-        const auto before = entries(path.parent_path());
+        const auto before = test::namesIn(path.parent_path());
         const Bytes bytes = test::contentOf(path);
 
         WriteRun run;
@@ -101,7 +82,7 @@ TEST(SaveEdit, FailuresLeaveTheDiskAsItWas)
         EXPECT_NE(failureText(written.failure()).find(meanwhile.says), std::string::npos)
             << failureText(written.failure());
         EXPECT_NE(failureText(written.failure()).find("slot.sav"), std::string::npos) << failureText(written.failure());
-        EXPECT_EQ(entries(path.parent_path()), before);
+        EXPECT_EQ(test::namesIn(path.parent_path()), before);
         EXPECT_EQ(test::contentOf(path), bytes);
     }
 }
