@@ -3,8 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/played_save.h"
+#include "edit/generals.h"
 #include "load/load_save.h"
-#include "write/generals.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <filesystem>
 
 #include "bench/played_save.h"
-#include "write/other_values.h"
-#include "write/save_edit.h"
+#include "disk/save_edit.h"
+#include "edit/other_values.h"
 
 namespace {
 

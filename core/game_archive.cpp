@@ -1,10 +1,10 @@
 #include "core/game_archive.h"
 
 #include <array>
-#include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <utility>
+
+#include "core/file_reader.h"
 
 namespace korvanth {
 
@@ -16,15 +16,6 @@ constexpr std::size_t kEntryFieldsSize = 16;  // offset, size, file key, name le
 std::uint32_t u32At(const Byte* p) noexcept
 {
     return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
-}
-
-Failure unreadable(const std::filesystem::path& path, std::error_code error)
-{
-    Failure failure;
-    failure.kind = FailureKind::GameDataUnreadable;
-    failure.path = path;
-    failure.error = error;
-    return failure;
 }
 
 Failure broken(const std::filesystem::path& path, std::uint64_t position, std::string detail, std::string entry = {})
@@ -54,28 +45,18 @@ private:
 
 class FileSource : public ByteSource {
 public:
-    FileSource(std::filesystem::path path, std::ifstream in, std::uint64_t size)
-        : path_(std::move(path)), in_(std::move(in)), size_(size)
-    {
-    }
-    [[nodiscard]] std::uint64_t size() const noexcept override { return size_; }
+    explicit FileSource(ReadFile file) : file_(std::move(file)) {}
+    [[nodiscard]] std::uint64_t size() const noexcept override { return file_.status().size; }
     [[nodiscard]] Status read(std::uint64_t offset, std::span<Byte> out) override
     {
-        errno = 0;
-        in_.clear();
-        in_.seekg(static_cast<std::streamoff>(offset));
-        in_.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size()));
-        if (!in_ || static_cast<std::size_t>(in_.gcount()) != out.size()) {
-            // A file that shrank under us reads short without an errno.
-            return unreadable(path_, std::error_code(errno != 0 ? errno : EIO, std::generic_category()));
+        if (auto status = file_.readAt(offset, out); !status) {
+            return gameDataUnreadable(status.failure());
         }
         return success();
     }
 
 private:
-    std::filesystem::path path_;
-    std::ifstream in_;
-    std::uint64_t size_;
+    ReadFile file_;
 };
 
 // Reads the entry table piece by piece, keeping the position of what it reads for failures.
@@ -193,19 +174,19 @@ std::unique_ptr<ByteSource> memorySource(ByteView bytes)
     return std::make_unique<MemorySource>(bytes);
 }
 
-Result<std::unique_ptr<ByteSource>> fileSource(const std::filesystem::path& path)
+Result<std::unique_ptr<ByteSource>> fileSource(const std::filesystem::path& path, FileSystem& files)
 {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec) {
-        return unreadable(path, ec);
+    auto file = ReadFile::open(files, path);
+    if (!file) {
+        return gameDataUnreadable(file.failure());
     }
-    errno = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return unreadable(path, std::error_code(errno != 0 ? errno : EIO, std::generic_category()));
-    }
-    return std::unique_ptr<ByteSource>(std::make_unique<FileSource>(path, std::move(in), size));
+    return std::unique_ptr<ByteSource>(std::make_unique<FileSource>(std::move(file).value()));
+}
+
+Failure gameDataUnreadable(Failure read)
+{
+    read.kind = FailureKind::GameDataUnreadable;
+    return read;
 }
 
 Result<GameArchive> GameArchive::open(std::unique_ptr<ByteSource> source, std::filesystem::path path)
@@ -219,9 +200,9 @@ Result<GameArchive> GameArchive::open(std::unique_ptr<ByteSource> source, std::f
     return archive;
 }
 
-Result<GameArchive> GameArchive::openFile(const std::filesystem::path& path)
+Result<GameArchive> GameArchive::openFile(const std::filesystem::path& path, FileSystem& files)
 {
-    auto source = fileSource(path);
+    auto source = fileSource(path, files);
     if (!source) {
         return source.failure();
     }

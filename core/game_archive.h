@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "core/bytes.h"
+#include "core/file_system.h"
 #include "core/result.h"
 
 namespace korvanth {
@@ -41,8 +42,14 @@ public:
 // Bytes in memory; they must outlive the source.
 [[nodiscard]] std::unique_ptr<ByteSource> memorySource(ByteView bytes);
 
-// A file, opened now and read when asked. Fails with kind GameDataUnreadable.
-[[nodiscard]] Result<std::unique_ptr<ByteSource>> fileSource(const std::filesystem::path& path);
+// A file, opened now through files and read when asked (core/file_reader.h). Fails with kind
+// GameDataUnreadable.
+[[nodiscard]] Result<std::unique_ptr<ByteSource>> fileSource(const std::filesystem::path& path,
+                                                             FileSystem& files = systemFileSystem());
+
+// A failure of the file reader (CannotRead, NotAFile, FileTooLarge) on one of the game's
+// files, as the game's data reports it: GameDataUnreadable, with the file and the system's error.
+[[nodiscard]] Failure gameDataUnreadable(Failure read);
 
 inline constexpr std::size_t kArchiveHeaderSize = 12;   // magic and k
 inline constexpr std::uint32_t kMaxArchiveName = 1024;  // longer names are not the game's
@@ -59,7 +66,8 @@ class GameArchive {
 public:
     // Reads the header and the entry table. path is only named in failures.
     [[nodiscard]] static Result<GameArchive> open(std::unique_ptr<ByteSource> source, std::filesystem::path path = {});
-    [[nodiscard]] static Result<GameArchive> openFile(const std::filesystem::path& path);
+    [[nodiscard]] static Result<GameArchive> openFile(const std::filesystem::path& path,
+                                                      FileSystem& files = systemFileSystem());
 
     [[nodiscard]] const std::vector<ArchiveEntry>& entries() const noexcept { return entries_; }
 

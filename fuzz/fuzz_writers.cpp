@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "core/marshal_walker.h"
+#include "edit/generals.h"
+#include "edit/other_values.h"
+#include "edit/rosters.h"
 #include "load/load_save.h"
-#include "write/generals.h"
-#include "write/other_values.h"
-#include "write/rosters.h"
 
 namespace {
 

@@ -1,9 +1,8 @@
 #include "load/game_data.h"
 
-#include <cerrno>
-#include <fstream>
 #include <utility>
 
+#include "core/file_reader.h"
 #include "core/game_archive.h"
 #include "core/marshal_value.h"
 
@@ -42,15 +41,6 @@ Failure brokenData(GameDataFile file, std::int64_t position, std::string detail)
     failure.entry = std::string(namesOf(file).archive);
     failure.position = position;
     failure.detail = std::move(detail);
-    return failure;
-}
-
-Failure unreadable(const fs::path& path, std::error_code error)
-{
-    Failure failure;
-    failure.kind = FailureKind::GameDataUnreadable;
-    failure.path = path;
-    failure.error = error;
     return failure;
 }
 
@@ -113,36 +103,30 @@ Result<ReadEntry> readEntry(MarshalRef element, std::size_t index, GameDataFile 
                      }};
 }
 
-Result<Bytes> readLooseFile(const fs::path& folder, GameDataFile file)
+Result<Bytes> readLooseFile(FileSystem& files, const fs::path& folder, GameDataFile file)
 {
     const fs::path path = folder / kDataFolder / namesOf(file).loose;
-    std::error_code ec;
-    const auto size = fs::file_size(path, ec);
-    if (ec) {
-        return unreadable(path, ec);
+    auto opened = ReadFile::open(files, path);
+    if (!opened) {
+        return gameDataUnreadable(opened.failure());
     }
-    if (size > kMaxGameDataFileSize) {
+    if (opened->status().size > kMaxGameDataFileSize) {
         Failure failure = brokenData(file, 0, "larger than any database file");
         failure.path = path;
         return failure;
     }
-    errno = 0;
-    std::ifstream in(path, std::ios::binary);
-    Bytes bytes(size);
-    if (in) {
-        in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
-    }
-    if (!in || static_cast<std::uint64_t>(in.gcount()) != size) {
-        return unreadable(path, std::error_code(errno != 0 ? errno : EIO, std::generic_category()));
+    auto bytes = opened->readAll();
+    if (!bytes) {
+        return gameDataUnreadable(bytes.failure());
     }
     return bytes;
 }
 
-Result<std::array<Bytes, kGameDataFiles.size()>> readLooseFiles(const fs::path& folder)
+Result<std::array<Bytes, kGameDataFiles.size()>> readLooseFiles(FileSystem& fileSystem, const fs::path& folder)
 {
     std::array<Bytes, kGameDataFiles.size()> files;
     for (const GameDataFile file : kGameDataFiles) {
-        auto bytes = readLooseFile(folder, file);
+        auto bytes = readLooseFile(fileSystem, folder, file);
         if (!bytes) {
             return bytes.failure();
         }
@@ -151,9 +135,9 @@ Result<std::array<Bytes, kGameDataFiles.size()>> readLooseFiles(const fs::path& 
     return files;
 }
 
-Result<std::array<Bytes, kGameDataFiles.size()>> readPackedFiles(const fs::path& archivePath)
+Result<std::array<Bytes, kGameDataFiles.size()>> readPackedFiles(FileSystem& fileSystem, const fs::path& archivePath)
 {
-    auto archive = GameArchive::openFile(archivePath);
+    auto archive = GameArchive::openFile(archivePath, fileSystem);
     if (!archive) {
         return archive.failure();
     }
@@ -307,10 +291,11 @@ Result<GameData> readGameData(const std::array<ByteView, kGameDataFiles.size()>&
     return data;
 }
 
-Result<GameData> loadGameData(const GameDataLocation& location)
+Result<GameData> loadGameData(const GameDataLocation& location, FileSystem& fileSystem)
 {
     const fs::path archivePath = location.folder / kArchiveName;
-    auto files = location.packed ? readPackedFiles(archivePath) : readLooseFiles(location.folder);
+    auto files =
+        location.packed ? readPackedFiles(fileSystem, archivePath) : readLooseFiles(fileSystem, location.folder);
     if (!files) {
         return files.failure();
     }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/bytes.h"
+#include "core/file_system.h"
 #include "core/result.h"
 
 namespace korvanth {
@@ -107,7 +108,7 @@ struct DatabaseFile {
 
 // Reads the database at a location. Fails with kind GameDataUnreadable (a file or the
 // archive cannot be read), GameArchiveBroken or GameDataBroken; path names the file.
-[[nodiscard]] Result<GameData> loadGameData(const GameDataLocation& location);
+[[nodiscard]] Result<GameData> loadGameData(const GameDataLocation& location, FileSystem& files = systemFileSystem());
 
 // The database for a save: from gameFolder alone when one is given, otherwise the one
 // findGameData finds. Fails with kind GameDataNotFound (path: the folder given, or the

@@ -1,8 +1,5 @@
 #include "load/load_save.h"
 
-#include <cerrno>
-#include <fstream>
-
 namespace korvanth {
 
 namespace {
@@ -12,47 +9,11 @@ Failure fileFailure(FailureKind kind, const std::filesystem::path& path, std::er
     return Failure{.kind = kind, .path = path, .error = error};
 }
 
-std::error_code lastError()
-{
-    return {errno, std::generic_category()};
-}
-
 }  // namespace
 
-Result<Bytes> readSaveFile(const std::filesystem::path& path)
+Result<Bytes> readSaveFile(const std::filesystem::path& path, FileSystem& files)
 {
-    std::error_code ec;
-    const auto status = std::filesystem::status(path, ec);
-    if (ec) {
-        return fileFailure(FailureKind::CannotRead, path, ec);
-    }
-    if (std::filesystem::is_directory(status)) {
-        return fileFailure(FailureKind::NotAFile, path, std::make_error_code(std::errc::is_a_directory));
-    }
-    if (!std::filesystem::is_regular_file(status)) {
-        return fileFailure(FailureKind::NotAFile, path);
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return fileFailure(FailureKind::CannotRead, path, lastError());
-    }
-    const auto size = std::filesystem::file_size(path, ec);
-    if (!ec && size > kMaxSaveFileSize) {
-        return fileFailure(FailureKind::FileTooLarge, path);
-    }
-    Bytes bytes;
-    bytes.reserve(ec ? 0 : size);
-    char buffer[65536];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        bytes.insert(bytes.end(), buffer, buffer + in.gcount());
-        if (bytes.size() > kMaxSaveFileSize) {
-            return fileFailure(FailureKind::FileTooLarge, path);
-        }
-    }
-    if (in.bad()) {
-        return fileFailure(FailureKind::CannotRead, path, lastError());
-    }
-    return bytes;
+    return readWholeFile(files, path);
 }
 
 LoadedSave readSave(std::filesystem::path path, SaveImage image, std::shared_ptr<const data::Catalog> catalog)
@@ -77,9 +38,10 @@ LoadedSave readSave(std::filesystem::path path, SaveImage image, const SaveStruc
     return save;
 }
 
-Result<LoadedSave> loadSave(const std::filesystem::path& path, std::shared_ptr<const data::Catalog> catalog)
+Result<LoadedSave> loadSave(const std::filesystem::path& path, std::shared_ptr<const data::Catalog> catalog,
+                            FileSystem& files)
 {
-    auto bytes = readSaveFile(path);
+    auto bytes = readSaveFile(path, files);
     if (!bytes) {
         return bytes.failure();
     }

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "core/file_reader.h"
 #include "core/marker_index.h"
 #include "core/result.h"
 #include "data/catalog.h"
@@ -12,9 +13,6 @@
 #include "load/summary.h"
 
 namespace korvanth {
-
-// Larger files are not saves of this game (a real save is well under a megabyte or two).
-inline constexpr std::uintmax_t kMaxSaveFileSize = 64u << 20;
 
 struct LoadedSave {
     std::filesystem::path path;
@@ -34,10 +32,10 @@ struct LoadedSave {
     std::vector<GeneralRecord> generals;  // the rows of the general list, every record the save holds
 };
 
-// Reads a whole file. Fails, naming the file, when it cannot be read, is anything but a
-// regular file (a folder, a pipe, a device: refused before it is opened, so a pipe
-// never makes the editor wait), or is larger than any save.
-[[nodiscard]] Result<Bytes> readSaveFile(const std::filesystem::path& path);
+// Reads a whole save file through files (readWholeFile): fails, naming the file, when it
+// cannot be read, is anything but a regular file (a folder, a pipe, a device: a pipe never
+// makes the editor wait), or is larger than any save.
+[[nodiscard]] Result<Bytes> readSaveFile(const std::filesystem::path& path, FileSystem& files = systemFileSystem());
 
 // Everything the editor shows, read from an image with the catalog's names.
 [[nodiscard]] LoadedSave readSave(std::filesystem::path path, SaveImage image,
@@ -51,6 +49,7 @@ struct LoadedSave {
 // Reads the file and everything in it. A file whose state dump has no party object and
 // names none of its instance variables is not a save of this game and is refused.
 [[nodiscard]] Result<LoadedSave> loadSave(const std::filesystem::path& path,
-                                          std::shared_ptr<const data::Catalog> catalog = data::Catalog::builtIn());
+                                          std::shared_ptr<const data::Catalog> catalog = data::Catalog::builtIn(),
+                                          FileSystem& files = systemFileSystem());
 
 }  // namespace korvanth

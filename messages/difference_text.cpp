@@ -1,7 +1,7 @@
 #include "messages/difference_text.h"
 
+#include "edit/edit_operations.h"
 #include "messages/failure_text.h"
-#include "write/edit_operations.h"
 
 namespace korvanth {
 

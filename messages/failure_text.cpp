@@ -6,7 +6,7 @@
 
 #include "load/equipment_slots.h"
 #include "load/load_save.h"
-#include "write/other_values.h"
+#include "edit/other_values.h"
 
 namespace korvanth {
 

@@ -1,7 +1,7 @@
 // The player's texts for what went wrong, made once for both front ends: the window shows
 // them in its message box and status line, the headless command prints them on stderr.
 // Below the front ends nothing writes sentences; failures and refusals carry their kind
-// and facts (core/result.h, write/edit_operations.h) and are turned into words here.
+// and facts (core/result.h, edit/edit_operations.h) and are turned into words here.
 #pragma once
 
 #include <filesystem>

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "write/edit_operations.h"
-#include "write/limits.h"
+#include "edit/edit_operations.h"
+#include "edit/limits.h"
 
 namespace korvanth {
 

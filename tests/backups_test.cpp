@@ -7,24 +7,18 @@
 
 #include <regex>
 
+#include "disk/backups.h"
+#include "disk/save_edit.h"
+#include "edit/other_values.h"
 #include "support/fixtures.h"
 #include "support/scripted_file_system.h"
-#include "write/backups.h"
-#include "write/other_values.h"
-#include "write/save_edit.h"
 
 namespace korvanth {
 namespace {
 
 namespace fs = std::filesystem;
 using test::json;
-
-LoadedSave load(const fs::path& path)
-{
-    auto save = loadSave(path);
-    EXPECT_TRUE(save) << failureText(save.failure());
-    return std::move(save).value();
-}
+using test::load;
 
 // gold=N in a run of its own, as a korvanth-save command would.
 void setGoldInARun(const fs::path& path, std::int64_t gold)

@@ -1,6 +1,6 @@
 // Replacing a save's file: the new bytes whole, the save's permissions kept, nothing
 // left beside it; or a failure naming the save, with the disk as it was.
-#include "write/commit.h"
+#include "disk/commit.h"
 
 #include <gtest/gtest.h>
 
@@ -13,15 +13,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<fs::path> entries(const fs::path& folder)
-{
-    std::vector<fs::path> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 TEST(Commit, ReplacesTheFileAndKeepsItsPermissions)
 {
     const fs::path folder = test::testFolder();
@@ -30,7 +21,8 @@ TEST(Commit, ReplacesTheFileAndKeepsItsPermissions)
     test::writeBytes(save, old);
     ::chmod(save.c_str(), 0640);
 
-    const auto replaced = replaceSave({.path = save, .expected = old, .bytes = bytesOf("new")});
+    WriteRun run;
+    const auto replaced = replaceSave({.path = save, .expected = old, .bytes = bytesOf("new")}, run);
     ASSERT_TRUE(replaced) << failureText(replaced.failure());
     EXPECT_EQ(replaced->target, fs::canonical(save));
     EXPECT_EQ(test::readBytes(save), bytesOf("new"));
@@ -38,7 +30,7 @@ TEST(Commit, ReplacesTheFileAndKeepsItsPermissions)
     ::stat(save.c_str(), &info);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
     // No temporary file left behind; the backup folder beside the save.
-    EXPECT_EQ(entries(folder), (std::vector<fs::path>{"slot1.sav", "slot1.sav.backups"}));
+    EXPECT_EQ(test::namesIn(folder), (std::vector<std::string>{"slot1.sav", "slot1.sav.backups"}));
 }
 
 TEST(Commit, FailsWithAReasonAndLeavesTheDiskAsItWas)
@@ -54,12 +46,13 @@ TEST(Commit, FailsWithAReasonAndLeavesTheDiskAsItWas)
         {folder / "gone" / "slot.sav", FailureKind::CannotRead},  // its folder vanished
     };
     for (const auto& c : cases) {
-        const auto replaced = replaceSave({.path = c.path, .expected = bytesOf("old"), .bytes = bytesOf("new")});
+        WriteRun run;
+        const auto replaced = replaceSave({.path = c.path, .expected = bytesOf("old"), .bytes = bytesOf("new")}, run);
         ASSERT_FALSE(replaced) << c.path;
         EXPECT_EQ(replaced.failure().kind, c.kind) << c.path;
         EXPECT_NE(failureText(replaced.failure()).find(c.path.filename().string()), std::string::npos);
     }
-    EXPECT_EQ(entries(folder), std::vector<fs::path>{"folder.sav"});
+    EXPECT_EQ(test::namesIn(folder), std::vector<std::string>{"folder.sav"});
     EXPECT_TRUE(fs::is_empty(folder / "folder.sav"));
 }
 

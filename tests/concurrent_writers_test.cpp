@@ -11,30 +11,20 @@
 #include <iostream>
 #include <sstream>
 
+#include "disk/backups.h"
+#include "disk/save_edit.h"
+#include "edit/other_values.h"
 #include "support/fixtures.h"
 #include "support/scripted_file_system.h"
-#include "write/backups.h"
-#include "write/other_values.h"
-#include "write/save_edit.h"
 
 namespace korvanth {
 namespace {
 
 namespace fs = std::filesystem;
+using test::load;
+using test::setGold;
 using Call = FileSystem::Call;
 using test::json;
-
-ImageChange setGold(std::int64_t gold)
-{
-    return [gold](SaveImage& image) { return writeOtherValues(image, {gold, std::nullopt, std::nullopt}); };
-}
-
-LoadedSave load(const fs::path& path)
-{
-    auto save = loadSave(path);
-    EXPECT_TRUE(save) << failureText(save.failure());
-    return std::move(save).value();
-}
 
 // How someone else changes the save at one step of this writer's write.
 enum class Other : std::uint8_t {

@@ -1,6 +1,6 @@
 // Whole new lists, as the headless command is given them, against the rules of the buttons:
 // what the buttons can reach in several clicks is accepted, whatever order it takes.
-#include "write/edit_operations.h"
+#include "edit/edit_operations.h"
 
 #include <gtest/gtest.h>
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "edit/edit_operations.h"
 #include "load/load_save.h"
 #include "support/fixtures.h"
-#include "write/edit_operations.h"
 
 namespace korvanth {
 namespace {

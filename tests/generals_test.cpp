@@ -1,5 +1,5 @@
 #include "load/generals.h"
-#include "write/generals.h"
+#include "edit/generals.h"
 
 #include <gtest/gtest.h>
 
@@ -8,22 +8,16 @@
 #include "core/fixnum.h"
 #include "core/record_locator.h"
 #include "data/name_tables.h"
+#include "disk/save_edit.h"
 #include "load/load_save.h"
 #include "support/fixtures.h"
-#include "write/save_edit.h"
 
 namespace korvanth {
 namespace {
 
 using test::json;
 namespace fs = std::filesystem;
-
-LoadedSave load(const fs::path& path)
-{
-    auto save = loadSave(path);
-    EXPECT_TRUE(save) << failureText(save.failure());
-    return std::move(save).value();
-}
+using test::load;
 
 // The rows the general list should show: Ruby's generals grouped by the name table's order.
 std::vector<json> expectedRows(const json& ruby)
@@ -71,13 +65,17 @@ GeneralsWritten writeToFile(const LoadedSave& save, const std::vector<GeneralRec
                             const std::vector<GeneralValues>& edited)
 {
     GeneralsWritten report;
-    const auto written = applyEdit(save, [&](SaveImage& image) -> Status {
-        auto result = writeGenerals(image, generals, edited);
-        if (!result)
-            return result.failure();
-        report = *result;
-        return success();
-    });
+    WriteRun run;
+    const auto written = applyEdit(
+        save,
+        [&](SaveImage& image) -> Status {
+            auto result = writeGenerals(image, generals, edited);
+            if (!result)
+                return result.failure();
+            report = *result;
+            return success();
+        },
+        Change::Generals, run);
     EXPECT_TRUE(written) << failureText(written.failure());
     return report;
 }

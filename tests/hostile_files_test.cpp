@@ -8,10 +8,10 @@
 #include <unistd.h>
 
 #include "core/marker_index.h"
+#include "disk/backups.h"
 #include "load/load_save.h"
 #include "support/fixtures.h"
 #include "support/hostile_files.h"
-#include "write/backups.h"
 
 namespace korvanth {
 namespace {
@@ -44,14 +44,7 @@ test::CommandOutput runWithin(const std::vector<std::string>& args)
 }
 
 // The names in a folder, sorted.
-std::vector<std::string> namesIn(const fs::path& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using test::namesIn;
 
 void expectRefused(const test::CommandOutput& run, const std::string& says)
 {

@@ -1,14 +1,16 @@
-#include "write/other_values.h"
+#include "edit/other_values.h"
 
 #include <gtest/gtest.h>
 
 #include "core/fixnum.h"
+#include "disk/save_edit.h"
 #include "load/load_save.h"
 #include "support/fixtures.h"
-#include "write/save_edit.h"
 
 namespace korvanth {
 namespace {
+
+using test::load;
 
 using test::json;
 
@@ -18,16 +20,11 @@ std::string hexAt(const LoadedSave& save, Marker marker, int length)
     return hexText(save.image.sliceAt(*save.markers.valuePos(marker), length));
 }
 
-LoadedSave load(const std::filesystem::path& path)
-{
-    auto save = loadSave(path);
-    EXPECT_TRUE(save) << failureText(save.failure());
-    return std::move(save).value();
-}
-
 LoadedSave write(const LoadedSave& save, const OtherValues& values)
 {
-    auto written = applyEdit(save, [&](SaveImage& image) { return writeOtherValues(image, values); });
+    WriteRun run;
+    auto written = applyEdit(
+        save, [&](SaveImage& image) { return writeOtherValues(image, values); }, Change::OtherValues, run);
     EXPECT_TRUE(written) << failureText(written.failure());
     return std::move(written->save);
 }
@@ -91,7 +88,13 @@ TEST(OtherValuesWriter, WritesOnlyTheValuesThatChange)
 
     // Values equal to the save's change nothing: nothing is written.
     const Bytes now = test::readBytes(path);
-    const auto same = applyEdit(written, [](SaveImage& image) { return writeOtherValues(image, {300, 5, 10}); });
+    WriteRun run;
+    const auto same = applyEdit(
+        written,
+        [](SaveImage& image) {
+            return writeOtherValues(image, {300, 5, 10});
+        },
+        Change::OtherValues, run);
     ASSERT_TRUE(same);
     EXPECT_FALSE(same->written);
     EXPECT_EQ(test::readBytes(path), now);

@@ -1,5 +1,5 @@
 #include "load/rosters.h"
-#include "write/rosters.h"
+#include "edit/rosters.h"
 
 #include <gtest/gtest.h>
 
@@ -7,27 +7,22 @@
 #include <numeric>
 #include <string>
 
+#include "disk/save_edit.h"
 #include "load/load_save.h"
 #include "support/fixtures.h"
 #include "support/unlock_cases.h"
-#include "write/save_edit.h"
 
 namespace korvanth {
 namespace {
 
 using test::json;
 namespace fs = std::filesystem;
-
-LoadedSave load(const fs::path& path)
-{
-    auto save = loadSave(path);
-    EXPECT_TRUE(save) << failureText(save.failure());
-    return std::move(save).value();
-}
+using test::load;
 
 Status write(const LoadedSave& save, const ImageChange& change)
 {
-    auto written = applyEdit(save, change);
+    WriteRun run;
+    auto written = applyEdit(save, change, Change::None, run);
     return written ? success() : Status(written.failure());
 }
 
@@ -179,8 +174,9 @@ TEST(Unlock, SetsEveryLockEntryToOneAndKeepsTheCounts)
         const auto path = test::fixture(c.fixture);
         const auto before = test::copyFile(path, "before.sav");
         const auto save = load(path);
+        WriteRun run;
         const auto unlocked = applyEdit(
-            save, [&](SaveImage& image) { return unlockStoryGenerals(image, save.rosters); }, Change::Unlock);
+            save, [&](SaveImage& image) { return unlockStoryGenerals(image, save.rosters); }, Change::Unlock, run);
         if (*c.refused != '\0') {
             ASSERT_FALSE(unlocked);
             EXPECT_NE(failureText(unlocked.failure()).find(c.refused), std::string::npos)

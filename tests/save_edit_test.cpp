@@ -1,31 +1,21 @@
 // The path every change takes to the disk: checked, backed up, written whole or not at all.
-#include "write/save_edit.h"
+#include "disk/save_edit.h"
 
 #include <gtest/gtest.h>
 
 #include "core/fixnum.h"
+#include "disk/backups.h"
+#include "edit/other_values.h"
 #include "support/fixtures.h"
 #include "support/hostile_files.h"
-#include "write/backups.h"
-#include "write/other_values.h"
 
 namespace korvanth {
 namespace {
 
 namespace fs = std::filesystem;
 using test::json;
-
-LoadedSave load(const fs::path& path)
-{
-    auto save = loadSave(path);
-    EXPECT_TRUE(save) << failureText(save.failure());
-    return std::move(save).value();
-}
-
-ImageChange setGold(std::int64_t gold)
-{
-    return [gold](SaveImage& image) { return writeOtherValues(image, {gold, std::nullopt, std::nullopt}); };
-}
+using test::load;
+using test::setGold;
 
 TEST(SaveEdit, RefusesAChangeThatWouldBreakTheSave)
 {
@@ -33,13 +23,14 @@ TEST(SaveEdit, RefusesAChangeThatWouldBreakTheSave)
     const Bytes original = test::readBytes(path);
     const auto save = load(path);
     // A splice one byte off: the first member's type byte doubled, Ruby could not load it.
+    WriteRun run;
     const auto broken = applyEdit(
         save,
         [&](SaveImage& image) {
             image.splice(*save.markers.valuePos(Marker::Actors) + 1, 0, Bytes{typeByte(MarshalType::Fixnum)});
             return success();
         },
-        Change::Party);
+        Change::Party, run);
     ASSERT_FALSE(broken);
     EXPECT_EQ(broken.failure().kind, FailureKind::WouldBreakSave);
     EXPECT_EQ(broken.failure().change, Change::Party);
@@ -51,7 +42,9 @@ TEST(SaveEdit, RefusesAChangeThatWouldBreakTheSave)
 TEST(SaveEdit, WritesNothingWhenTheChangeChangesNothing)
 {
     const auto path = test::fixture("typical");
-    const auto applied = applyEdit(load(path), [](SaveImage&) { return success(); });
+    WriteRun run;
+    const auto applied = applyEdit(
+        load(path), [](SaveImage&) { return success(); }, Change::None, run);
     ASSERT_TRUE(applied) << failureText(applied.failure());
     EXPECT_FALSE(applied->written);
     EXPECT_FALSE(applied->backup);
@@ -66,19 +59,11 @@ TEST(SaveEdit, NeverOverwritesASaveChangedOnDiskSinceItWasLoaded)
     fs::copy_file(newer, path, fs::copy_options::overwrite_existing);  // the game saved into the slot
     const Bytes onDisk = test::readBytes(path);
 
-    const auto written = applyEdit(save, setGold(999));
+    WriteRun run;
+    const auto written = applyEdit(save, setGold(999), Change::OtherValues, run);
     ASSERT_FALSE(written);
     EXPECT_TRUE(written.failure().saveChangedOnDisk());
     EXPECT_EQ(test::readBytes(path), onDisk);
-}
-
-std::vector<fs::path> entries(const fs::path& folder)
-{
-    std::vector<fs::path> names;
-    for (const auto& e : fs::directory_iterator(folder))
-        names.push_back(e.path());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 TEST(SaveEdit, FailuresLeaveTheDiskAsItWas)
@@ -88,15 +73,16 @@ TEST(SaveEdit, FailuresLeaveTheDiskAsItWas)
         const auto path = test::fixture("typical", "slot.sav");
         const auto save = load(path);
         meanwhile.happen(path);
-        const auto before = entries(path.parent_path());
+        const auto before = test::namesIn(path.parent_path());
         const Bytes bytes = test::contentOf(path);
 
-        const auto written = applyEdit(save, setGold(7), Change::OtherValues);
+        WriteRun run;
+        const auto written = applyEdit(save, setGold(7), Change::OtherValues, run);
         ASSERT_FALSE(written);
         EXPECT_NE(failureText(written.failure()).find(meanwhile.says), std::string::npos)
             << failureText(written.failure());
         EXPECT_NE(failureText(written.failure()).find("slot.sav"), std::string::npos) << failureText(written.failure());
-        EXPECT_EQ(entries(path.parent_path()), before);
+        EXPECT_EQ(test::namesIn(path.parent_path()), before);
         EXPECT_EQ(test::contentOf(path), bytes);
     }
 }

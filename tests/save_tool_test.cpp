@@ -3,10 +3,10 @@
 
 #include <sys/stat.h>
 
+#include "disk/backups.h"
 #include "load/load_save.h"
 #include "support/fixtures.h"
 #include "support/unlock_cases.h"
-#include "write/backups.h"
 
 namespace korvanth {
 namespace {

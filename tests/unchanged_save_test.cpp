@@ -7,12 +7,12 @@
 
 #include "core/marshal_walker.h"
 #include "data/name_tables.h"
+#include "disk/backups.h"
+#include "disk/save_edit.h"
+#include "edit/generals.h"
+#include "edit/other_values.h"
+#include "edit/rosters.h"
 #include "support/fixtures.h"
-#include "write/backups.h"
-#include "write/generals.h"
-#include "write/other_values.h"
-#include "write/rosters.h"
-#include "write/save_edit.h"
 
 namespace korvanth {
 namespace {
@@ -66,8 +66,9 @@ TEST(EveryFixture, EverySaveButtonKeepsEveryValue)
             SCOPED_TRACE(writer.name);
             auto save = loadSave(path);
             ASSERT_TRUE(save) << failureText(save.failure());
-            const auto written =
-                applyEdit(*save, [&](SaveImage& image) { return writer.writeUnchanged(*save, image); });
+            WriteRun run;
+            const auto written = applyEdit(
+                *save, [&](SaveImage& image) { return writer.writeUnchanged(*save, image); }, Change::None, run);
             ASSERT_TRUE(written) << failureText(written.failure());
             // Nothing changed, so nothing is written: every byte stays, and there is no backup.
             EXPECT_FALSE(written->written);

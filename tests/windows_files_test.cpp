@@ -12,15 +12,16 @@
 
 #include <memory>
 
+#include "disk/save_edit.h"
+#include "disk/temp_files.h"
+#include "edit/other_values.h"
 #include "support/fixtures.h"
-#include "write/other_values.h"
-#include "write/save_edit.h"
-#include "write/temp_files.h"
 
 namespace korvanth {
 namespace {
 
 namespace fs = std::filesystem;
+using test::setGold;
 
 struct CloseHandle {
     void operator()(HANDLE handle) const noexcept { ::CloseHandle(handle); }
@@ -33,11 +34,6 @@ OwnedHandle openElsewhere(const fs::path& path, DWORD access, DWORD share)
     HANDLE handle = ::CreateFileW(path.c_str(), access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     EXPECT_NE(handle, INVALID_HANDLE_VALUE) << ::GetLastError();
     return OwnedHandle(handle == INVALID_HANDLE_VALUE ? nullptr : handle);
-}
-
-ImageChange setGold(std::int64_t gold)
-{
-    return [gold](SaveImage& image) { return writeOtherValues(image, {gold, std::nullopt, std::nullopt}); };
 }
 
 Result<SavedEdit> writeGold(const fs::path& path, std::int64_t gold, WriteRun& run)

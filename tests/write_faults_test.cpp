@@ -12,24 +12,22 @@
 #include <csignal>
 #include <iostream>
 
+#include "disk/backups.h"
+#include "disk/save_edit.h"
+#include "disk/temp_files.h"
+#include "edit/other_values.h"
+#include "load/game_data.h"
 #include "support/fixtures.h"
 #include "support/scripted_file_system.h"
-#include "write/backups.h"
-#include "write/other_values.h"
-#include "write/save_edit.h"
-#include "write/temp_files.h"
 
 namespace korvanth {
 namespace {
 
 namespace fs = std::filesystem;
+using test::load;
+using test::setGold;
 using Call = FileSystem::Call;
 using test::callName;
-
-ImageChange setGold(std::int64_t gold)
-{
-    return [gold](SaveImage& image) { return writeOtherValues(image, {gold, std::nullopt, std::nullopt}); };
-}
 
 // A save of its own in a fresh folder, with what it holds before and after gold=777.
 struct Slot {
@@ -47,13 +45,6 @@ Slot freshSlot()
 {
     const fs::path path = test::copyFile(sourceSave(), "slot.sav");
     return {path, test::readBytes(path)};
-}
-
-LoadedSave load(const fs::path& path)
-{
-    auto save = loadSave(path);
-    EXPECT_TRUE(save) << failureText(save.failure());
-    return std::move(save).value();
 }
 
 // Every file in the save's folder and its backup folder that is neither the save, the
@@ -147,6 +138,59 @@ TEST(WriteFaults, EveryFailedCallLeavesTheOldBytesOrExactlyTheNewOnesAndSaysWhic
     std::cout << "[ figures  ] " << tried << " injected failures over the calls of one write\n";
     RecordProperty("injections", tried);
     EXPECT_GT(tried, 60);
+}
+
+// Opening a save or the game's database through a file system that fails one call of the
+// read, every call in turn: the open fails, naming the file, with the system's reason.
+TEST(ReadFaults, EveryFailedReadCallFailsTheOpenNamingTheFileAndTheReason)
+{
+    struct Open {
+        const char* what;
+        std::function<Status(FileSystem&)> open;
+        FailureKind kind;
+        std::string names;  // in the failure's text
+    };
+    const auto statusOf = [](const auto& result) { return result ? success() : Status(result.failure()); };
+    const fs::path save = freshSlot().path;
+    std::vector<Open> opens{
+        {"a save", [&](FileSystem& files) { return statusOf(loadSave(save, data::Catalog::builtIn(), files)); },
+         FailureKind::CannotRead, "slot.sav"},
+    };
+#if !defined(_WIN32)  // the game's database is made by Ruby
+    const fs::path loose = test::makeGame({"--loose"});
+    const fs::path packed = test::makeGame({"--packed"});
+    opens.push_back({"loose database files",
+                     [&](FileSystem& files) {
+                         return statusOf(loadGameData({loose, false}, files));
+                     },
+                     FailureKind::GameDataUnreadable, ".rvdata2"});
+    opens.push_back({"the packed archive",
+                     [&](FileSystem& files) {
+                         return statusOf(loadGameData({packed, true}, files));
+                     },
+                     FailureKind::GameDataUnreadable, "Game.rgss3a"});
+#endif
+    for (const Open& open : opens) {
+        SCOPED_TRACE(open.what);
+        test::ScriptedFileSystem clean;
+        const Status opened = open.open(clean);
+        ASSERT_TRUE(opened) << failureText(opened.failure());
+        for (const Call kind : {Call::OpenToRead, Call::StatusOf, Call::Read}) {
+            const int calls = clean.counts()[static_cast<std::size_t>(kind)];
+            EXPECT_GT(calls, 0) << callName(kind);
+            for (int n = 1; n <= calls; ++n) {
+                SCOPED_TRACE(std::string(callName(kind)) + " #" + std::to_string(n));
+                test::ScriptedFileSystem files;
+                files.failAt(kind, n, std::errc::io_error);
+                const Status failed = open.open(files);
+                ASSERT_FALSE(failed);
+                EXPECT_EQ(failed.failure().kind, open.kind);
+                EXPECT_EQ(failed.failure().error, std::errc::io_error);
+                const std::string text = failureText(failed.failure());
+                EXPECT_NE(text.find(open.names), std::string::npos) << text;
+            }
+        }
+    }
 }
 
 #if !defined(_WIN32)  // the child processes below are fork()ed

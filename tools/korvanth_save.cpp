@@ -17,18 +17,18 @@
 
 #include "core/version.h"
 #include "data/name_tables.h"
+#include "disk/save_edit.h"
+#include "disk/temp_files.h"
+#include "edit/edit_operations.h"
+#include "edit/generals.h"
+#include "edit/limits.h"
+#include "edit/other_values.h"
+#include "edit/rosters.h"
 #include "load/game_catalog.h"
 #include "load/load_save.h"
 #include "load/save_diff.h"
 #include "messages/failure_text.h"
 #include "messages/refusal_text.h"
-#include "write/edit_operations.h"
-#include "write/generals.h"
-#include "write/limits.h"
-#include "write/other_values.h"
-#include "write/rosters.h"
-#include "write/save_edit.h"
-#include "write/temp_files.h"
 
 #if defined(_WIN32)
 #ifndef NOMINMAX
@@ -79,6 +79,9 @@ struct OutputError {
 
 // Whether this run has written a save: an output error then must not look like a refusal.
 bool savedSomething = false;
+
+// The command's run: the file system it writes through and the backup it made.
+korvanth::WriteRun commandRun;
 
 constexpr const char* kAttributeKeys[] = {"wu", "ji", "zhi", "fang", "su", "gong"};
 constexpr const char* kSlotKeys[] = {"weapon", "shield", "helmet", "armour", "accessory"};
@@ -287,7 +290,7 @@ void warnAfterWrite(const korvanth::SavedEdit& edit)
 
 LoadedSave commit(const LoadedSave& save, korvanth::Change what, const korvanth::ImageChange& change)
 {
-    auto written = korvanth::applyEdit(save, change, what);
+    auto written = korvanth::applyEdit(save, change, what, commandRun);
     if (!written) {
         throw failed(written.failure());
     }
@@ -568,7 +571,7 @@ ordered_json backupJson(const korvanth::Backup& backup)
 
 void runBackups(const std::string& file)
 {
-    const auto backups = korvanth::listBackups(pathOf(file));
+    const auto backups = korvanth::listBackups(pathOf(file), commandRun.files());
     if (!backups) {
         throw CommandError{korvanth::failureText(backups.failure())};
     }
@@ -582,7 +585,8 @@ void runBackups(const std::string& file)
 void runRestore(const std::string& file, const std::string& backup)
 {
     const auto restored =
-        korvanth::restoreBackup(pathOf(file), backup.empty() ? std::nullopt : std::optional(pathOf(backup)));
+        korvanth::restoreBackup(pathOf(file), backup.empty() ? std::nullopt : std::optional(pathOf(backup)),
+                                korvanth::data::Catalog::builtIn(), commandRun);
     if (!restored) {
         throw failed(restored.failure());
     }

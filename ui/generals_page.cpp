@@ -1,12 +1,12 @@
 #include "ui/generals_page.h"
 
 // project
+#include "edit/generals.h"
+#include "edit/limits.h"
 #include "messages/failure_text.h"
 #include "messages/refusal_text.h"
 #include "ui/list_filter.h"
 #include "ui/value_box.h"
-#include "write/generals.h"
-#include "write/limits.h"
 
 // generated from main_window.ui
 #include "ui_main_window.h"

@@ -3,9 +3,9 @@
 #pragma once
 
 // project
+#include "edit/edit_operations.h"
 #include "load/generals.h"
 #include "ui/page_context.h"
-#include "write/edit_operations.h"
 
 // Qt
 #include <QObject>

@@ -1,9 +1,9 @@
 #include "ui/inventory_page.h"
 
 // project
+#include "edit/limits.h"
+#include "edit/rosters.h"
 #include "ui/list_filter.h"
-#include "write/limits.h"
-#include "write/rosters.h"
 
 // generated from main_window.ui
 #include "ui_main_window.h"

@@ -1,12 +1,12 @@
 // The editor: one window. `korvanth FILE` opens FILE at once.
 
 // project
+#include "disk/temp_files.h"
 #include "ui/application.h"
 #include "ui/main_window.h"
 #include "ui/paths.h"
 #include "ui/translations.h"
 #include "ui/user_dialogs.h"
-#include "write/temp_files.h"
 
 int main(int argc, char* argv[])
 {

@@ -2,6 +2,7 @@
 
 // project
 #include "core/version.h"
+#include "disk/commit.h"
 #include "messages/difference_text.h"
 #include "messages/failure_text.h"
 #include "messages/refusal_text.h"
@@ -15,7 +16,6 @@
 #include "ui/roster_pages.h"
 #include "ui/user_dialogs.h"
 #include "ui/window_placement.h"
-#include "write/commit.h"
 
 // generated from main_window.ui
 #include "ui_main_window.h"
@@ -286,7 +286,7 @@ std::vector<QPushButton*> MainWindow::saveButtons() const
 // read-only meanwhile is said before anything is typed for it.
 void MainWindow::showWritability()
 {
-    const Status writable = checkSaveWritable(state_.save->path);
+    const Status writable = checkSaveWritable(state_.save->path, state_.run.files());
     unwritable_ = writable ? QString() : QString::fromStdString(unwritableSaveText(writable.failure()));
     for (QPushButton* button : saveButtons()) {
         button->setEnabled(static_cast<bool>(writable));
@@ -387,7 +387,7 @@ void MainWindow::restoreBackup()
         return;
     }
     const std::filesystem::path savePath = state_.save->path;
-    const auto backups = listBackups(savePath);
+    const auto backups = listBackups(savePath, state_.run.files());
     if (!backups) {
         reportFailure(backups.failure());
         return;
@@ -415,7 +415,7 @@ void MainWindow::restoreBackup()
         return;
     }
     const Backup& backup = (*backups)[backups->size() - 1 - *chosen];
-    auto restored = korvanth::restoreBackup(savePath, backup.path, state_.save->catalog);
+    auto restored = korvanth::restoreBackup(savePath, backup.path, state_.save->catalog, state_.run);
     if (!restored) {
         reportFailure(restored.failure());
         return;
@@ -433,7 +433,7 @@ void MainWindow::restoreBackup()
 
 bool MainWindow::commitEdit(const ImageChange& change, Change what)
 {
-    auto written = applyEdit(*state_.save, change, what);
+    auto written = applyEdit(*state_.save, change, what, state_.run);
     if (!written) {
         reportFailure(written.failure());
         if (written.failure().saveChangedOnDisk()) {

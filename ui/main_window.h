@@ -3,11 +3,11 @@
 #pragma once
 
 // project
+#include "disk/save_edit.h"
 #include "load/game_catalog.h"
 #include "ui/editor_state.h"
 #include "ui/page_context.h"
 #include "ui/pages.h"
-#include "write/save_edit.h"
 
 // Qt
 #include <QMargins>
@@ -52,6 +52,10 @@ public:
     // Opens a save as 打开存档 does once the file is chosen: edits not yet saved are
     // settled first, and a file that cannot be opened is said as usual.
     void openSaveFile(const std::filesystem::path& file);
+
+    // The run the window writes through: the saves it has backed up, how long it waits
+    // for another writer's lock.
+    [[nodiscard]] WriteRun& writeRun() noexcept { return state_.run; }
 
 protected:
     bool event(QEvent* event) override;

@@ -1,10 +1,10 @@
 #include "ui/other_values_page.h"
 
 // project
+#include "edit/limits.h"
+#include "edit/other_values.h"
 #include "messages/failure_text.h"
 #include "ui/value_box.h"
-#include "write/limits.h"
-#include "write/other_values.h"
 
 // generated from main_window.ui
 #include "ui_main_window.h"

@@ -2,9 +2,9 @@
 #pragma once
 
 // project
+#include "disk/save_edit.h"
+#include "edit/edit_operations.h"
 #include "ui/editor_state.h"
-#include "write/edit_operations.h"
-#include "write/save_edit.h"
 
 // Qt
 #include <QString>

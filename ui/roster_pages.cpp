@@ -2,11 +2,11 @@
 
 // project
 #include "data/name_tables.h"
+#include "edit/edit_operations.h"
+#include "edit/limits.h"
+#include "edit/rosters.h"
 #include "ui/list_filter.h"
 #include "ui/value_box.h"
-#include "write/edit_operations.h"
-#include "write/limits.h"
-#include "write/rosters.h"
 
 // generated from main_window.ui
 #include "ui_main_window.h"

@@ -2,8 +2,8 @@
 #pragma once
 
 // project
+#include "edit/edit_operations.h"
 #include "ui/page_context.h"
-#include "write/edit_operations.h"
 
 // Qt
 #include <QObject>

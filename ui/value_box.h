@@ -2,7 +2,7 @@
 #pragma once
 
 // project
-#include "write/limits.h"
+#include "edit/limits.h"
 
 // Qt
 #include <QString>

@@ -2,11 +2,13 @@
 // and run on every system the library does, Windows among them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <random>
 
+#include "edit/other_values.h"
 #include "support/fixtures.h"
 
 namespace korvanth::test {
@@ -114,6 +116,32 @@ fs::path copyFile(const fs::path& from, const std::string& name)
     const fs::path to = testFolder() / name;
     fs::copy_file(from, to);
     return to;
+}
+
+LoadedSave load(const fs::path& path)
+{
+    auto save = loadSave(path);
+    if (!save) {
+        reportProblem(failureText(save.failure()));
+    }
+    return std::move(save).value();
+}
+
+ImageChange setGold(std::int64_t gold)
+{
+    return [gold](SaveImage& image) { return writeOtherValues(image, {gold, std::nullopt, std::nullopt}); };
+}
+
+std::vector<std::string> namesIn(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        const std::u8string name = entry.path().filename().u8string();
+        names.emplace_back(name.begin(), name.end());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 }  // namespace korvanth::test

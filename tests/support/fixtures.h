@@ -11,6 +11,8 @@
 #include <nlohmann/json.hpp>
 
 #include "core/bytes.h"
+#include "disk/save_edit.h"
+#include "load/load_save.h"
 #include "messages/failure_text.h"
 
 namespace korvanth::test {
@@ -73,6 +75,15 @@ CommandOutput runSaveTool(const std::vector<std::string>& args);
 
 // The ids of korvanth-save's rows of id and name (a general's skills or equipment).
 json idsOf(const json& rows);
+
+// The save as the editor opens it; a save that does not open is a problem of the test.
+LoadedSave load(const std::filesystem::path& path);
+
+// The edit gold=N, nothing else changed.
+ImageChange setGold(std::int64_t gold);
+
+// The names in a folder, sorted (UTF-8); none when it cannot be listed.
+std::vector<std::string> namesIn(const std::filesystem::path& folder);
 
 Bytes readBytes(const std::filesystem::path& file);
 void writeBytes(const std::filesystem::path& file, ByteView bytes);

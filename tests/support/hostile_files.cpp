@@ -9,8 +9,8 @@
 #include <fstream>
 #include <random>
 
+#include "disk/backups.h"
 #include "support/fixtures.h"
-#include "write/backups.h"
 
 namespace korvanth::test {
 

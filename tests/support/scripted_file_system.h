@@ -11,7 +11,7 @@
 #include <string>
 #include <utility>
 
-#include "write/file_system.h"
+#include "core/file_system.h"
 
 namespace korvanth::test {
 

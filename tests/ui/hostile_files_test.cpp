@@ -5,9 +5,9 @@
 // project
 #include "support/hostile_files.h"
 #include "core/marker_index.h"
+#include "disk/backups.h"
 #include "load/load_save.h"
 #include "ui/window_driver.h"
-#include "write/backups.h"
 
 // Qt
 #include <QTest>
@@ -23,15 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 using test::json;
 
-std::vector<fs::path> entries(const fs::path& folder)
-{
-    std::vector<fs::path> names;
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(folder, ec))
-        names.push_back(e.path());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using test::namesIn;
 
 class HostileFilesTest : public QObject {
     Q_OBJECT
@@ -165,7 +157,7 @@ void HostileFilesTest::saving()
     if (kind == "read-only" && !disk.makeReadOnly())
         QSKIP("cannot make the small file system read-only");
     const Bytes onDisk = test::contentOf(path);
-    const auto entriesBefore = entries(path.parent_path());
+    const auto entriesBefore = namesIn(path.parent_path());
     editor.click("其他保存_按钮");
 
     if (says.isEmpty() && editor.dialogs.messages.isEmpty()) {
@@ -189,7 +181,7 @@ void HostileFilesTest::saving()
     QVERIFY(test::contentOf(path) == onDisk);
     if (fs::is_directory(path))
         QVERIFY(fs::is_empty(path));
-    QCOMPARE(entries(path.parent_path()), entriesBefore);  // no temporary file left behind
+    QCOMPARE(namesIn(path.parent_path()), entriesBefore);  // no temporary file left behind
     QVERIFY(!fs::is_directory(backupFolderFor(path)));     // no backup made
 }
 

@@ -5,6 +5,7 @@
 #include "ui/main_window.h"
 #include "data/item_catalog.h"
 #include "data/name_tables.h"
+#include "disk/backups.h"
 #include "support/fixtures.h"
 #include "ui/fonts.h"
 #include "ui/pages.h"
@@ -12,7 +13,6 @@
 #include "ui/user_dialogs.h"
 #include "ui/window_driver.h"
 #include "ui/window_placement.h"
-#include "write/backups.h"
 
 // Qt
 #include <QAbstractItemView>
@@ -938,10 +938,8 @@ void MainWindowTest::aSaveAnotherWriterHoldsIsLeftAlone()
     editor.type("GOLD_编辑框", "1234");
     const int held = ::open(save.c_str(), O_RDONLY);
     QCOMPARE(::flock(held, LOCK_EX), 0);
-    const auto wait = processRun().lockWait;
-    processRun().lockWait = std::chrono::milliseconds(50);
+    editor.window.writeRun().lockWait = std::chrono::milliseconds(50);
     editor.saveOtherValues();
-    processRun().lockWait = wait;
     ::close(held);
 
     QCOMPARE(editor.dialogs.messages.size(), 1);

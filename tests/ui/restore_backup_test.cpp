@@ -3,10 +3,10 @@
 // backed up first, so that a restore can be undone the same way.
 
 // project
+#include "disk/backups.h"
 #include "support/fixtures.h"
 #include "ui/main_window.h"
 #include "ui/window_driver.h"
-#include "write/backups.h"
 
 // Qt
 #include <QPushButton>

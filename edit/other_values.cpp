@@ -1,6 +1,7 @@
-#include "write/other_values.h"
+#include "edit/other_values.h"
 
 #include "core/fixnum.h"
+#include "edit/limits.h"
 
 namespace korvanth {
 

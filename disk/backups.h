@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "core/bytes.h"
+#include "core/file_system.h"
 #include "core/result.h"
-#include "write/file_system.h"
 
 namespace korvanth {
 

@@ -8,14 +8,15 @@
 #include <optional>
 
 #include "core/bytes.h"
+#include "core/file_system.h"
 #include "core/result.h"
-#include "write/file_system.h"
 
 namespace korvanth {
 
 // One run of the editor (a window from start to close, one korvanth-save command): the
 // file system it writes through, the saves it has backed up so far, and how long it
-// waits for another writer of the same save.
+// waits for another writer of the same save. Each front end owns its run and passes it
+// to every write.
 class WriteRun {
 public:
     explicit WriteRun(FileSystem& files = systemFileSystem()) : files_(&files) {}
@@ -42,9 +43,6 @@ private:
     FileSystem* files_;
     std::map<std::filesystem::path, std::filesystem::path> backedUp_;  // save, its backup
 };
-
-// The run of this process.
-[[nodiscard]] WriteRun& processRun();
 
 struct Replacement {
     std::filesystem::path path;  // the save as the player named it (a link is followed)
@@ -81,16 +79,11 @@ struct Replaced {
 // On failure the save holds exactly what it held (or what the game saved into it); once the
 // replace has succeeded the result is success, with a warning if the folder could not be
 // flushed.
-[[nodiscard]] Result<Replaced> replaceSave(const Replacement& replacement, WriteRun& run = processRun());
+[[nodiscard]] Result<Replaced> replaceSave(const Replacement& replacement, WriteRun& run);
 
 // Whether replaceSave could write the save now as far as its name and permissions go: the
 // same refusals (HardLinked, ReadOnly, CannotWrite), found without writing, so that the
 // window can say so when the save is opened.
 [[nodiscard]] Status checkSaveWritable(const std::filesystem::path& path, FileSystem& files = systemFileSystem());
-
-// Reads a whole file through files. Refuses anything but a regular file (NotAFile) and
-// anything larger than a save can be (FileTooLarge); failures name shownAs.
-[[nodiscard]] Result<Bytes> readWholeFile(FileSystem& files, const std::filesystem::path& path,
-                                          const std::filesystem::path& shownAs);
 
 }  // namespace korvanth

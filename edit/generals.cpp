@@ -1,7 +1,7 @@
-#include "write/generals.h"
+#include "edit/generals.h"
 
 #include "core/fixnum.h"
-#include "write/limits.h"
+#include "edit/limits.h"
 
 namespace korvanth {
 

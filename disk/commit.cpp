@@ -1,10 +1,10 @@
-#include "write/commit.h"
+#include "disk/commit.h"
 
 #include <thread>
 
-#include "load/load_save.h"
-#include "write/backups.h"
-#include "write/temp_files.h"
+#include "core/file_reader.h"
+#include "disk/backups.h"
+#include "disk/temp_files.h"
 
 namespace korvanth {
 
@@ -61,30 +61,6 @@ private:
     FileSystem& files_;
     FileHandle handle_;
 };
-
-// Reads an open file from its start to its end, refusing more than a save can hold.
-SystemResult<Bytes> readToEnd(FileSystem& files, FileHandle file, std::uintmax_t sizeHint)
-{
-    Bytes bytes;
-    std::uint64_t offset = 0;
-    std::size_t chunk = static_cast<std::size_t>(std::min<std::uintmax_t>(sizeHint, kMaxSaveFileSize)) + 1;
-    for (;;) {
-        if (bytes.size() > kMaxSaveFileSize) {
-            return std::make_error_code(std::errc::file_too_large);
-        }
-        bytes.resize(static_cast<std::size_t>(offset) + chunk);
-        const auto got = files.read(file, offset, std::span<Byte>(bytes).subspan(static_cast<std::size_t>(offset)));
-        if (!got) {
-            return got.failure();
-        }
-        offset += *got;
-        bytes.resize(static_cast<std::size_t>(offset));
-        if (*got == 0) {
-            return bytes;
-        }
-        chunk = 1 << 16;
-    }
-}
 
 // The save at target (its status as given) may be replaced by the running user: it has one
 // name and a write bit, and the system would let the user write it. Failures name shownAs.
@@ -448,12 +424,6 @@ private:
 
 }  // namespace
 
-WriteRun& processRun()
-{
-    static WriteRun run;
-    return run;
-}
-
 Result<Replaced> replaceSave(const Replacement& replacement, WriteRun& run)
 {
     return SaveReplacer(replacement, run).run();
@@ -470,35 +440,6 @@ Status checkSaveWritable(const fs::path& path, FileSystem& files)
         return failureOf(FailureKind::CannotRead, path, status.failure());
     }
     return checkReplaceable(files, *target, *status, path);
-}
-
-Result<Bytes> readWholeFile(FileSystem& files, const fs::path& path, const fs::path& shownAs)
-{
-    const auto opened = files.openToRead(path);
-    if (!opened) {
-        return failureOf(FailureKind::CannotRead, shownAs, opened.failure());
-    }
-    OpenFile file(files);
-    file.hold(*opened);
-    const auto status = files.status(*opened);
-    if (!status) {
-        return failureOf(FailureKind::CannotRead, shownAs, status.failure());
-    }
-    if (status->type != FileType::Regular) {
-        const bool folder = status->type == FileType::Directory;
-        return failureOf(FailureKind::NotAFile, shownAs,
-                         folder ? std::make_error_code(std::errc::is_a_directory) : std::error_code());
-    }
-    if (status->size > kMaxSaveFileSize) {
-        return failureOf(FailureKind::FileTooLarge, shownAs);
-    }
-    auto bytes = readToEnd(files, *opened, status->size);
-    if (!bytes) {
-        const bool tooLarge = bytes.failure() == std::errc::file_too_large;
-        return failureOf(tooLarge ? FailureKind::FileTooLarge : FailureKind::CannotRead, shownAs,
-                         tooLarge ? std::error_code() : bytes.failure());
-    }
-    return std::move(bytes).value();
 }
 
 }  // namespace korvanth

@@ -1,4 +1,4 @@
-#include "write/backups.h"
+#include "disk/backups.h"
 
 #include <algorithm>
 #include <ctime>
@@ -6,7 +6,7 @@
 #include <string_view>
 #include <tuple>
 
-#include "write/temp_files.h"
+#include "disk/temp_files.h"
 
 namespace korvanth {
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "write/file_system.h"
+#include "core/file_system.h"
 
 namespace korvanth {
 

@@ -1,9 +1,9 @@
-#include "write/edit_operations.h"
+#include "edit/edit_operations.h"
 
 #include <algorithm>
 
 #include "data/name_tables.h"
-#include "write/limits.h"
+#include "edit/limits.h"
 
 namespace korvanth {
 

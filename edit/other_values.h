@@ -9,7 +9,7 @@
 #include "core/marker_index.h"
 #include "core/result.h"
 #include "load/summary.h"
-#include "write/limits.h"
+#include "edit/limits.h"
 
 namespace korvanth {
 

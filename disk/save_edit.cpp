@@ -1,6 +1,9 @@
-#include "write/save_edit.h"
+#include "disk/save_edit.h"
 
 #include <algorithm>
+
+#include "core/file_reader.h"
+#include "core/marshal_walker.h"
 
 namespace korvanth {
 

@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "write/file_system.h"
+#include "core/file_system.h"
 
 namespace korvanth {
 

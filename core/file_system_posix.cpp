@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "write/file_system.h"
+#include "core/file_system.h"
 
 namespace korvanth {
 

@@ -1,4 +1,4 @@
-#include "write/temp_files.h"
+#include "disk/temp_files.h"
 
 #include <array>
 #include <atomic>

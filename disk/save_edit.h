@@ -6,9 +6,9 @@
 #include <functional>
 #include <optional>
 
+#include "disk/backups.h"
+#include "disk/commit.h"
 #include "load/load_save.h"
-#include "write/backups.h"
-#include "write/commit.h"
 
 namespace korvanth {
 
@@ -35,8 +35,8 @@ struct SavedEdit {
 // again from its file. On failure nothing on disk has changed. Once the new bytes are in
 // place the result is success; when reading them back fails, the save shown is the
 // image written, with the warning WrittenNotReadBack.
-[[nodiscard]] Result<SavedEdit> applyEdit(const LoadedSave& save, const ImageChange& change, Change what = Change::None,
-                                          WriteRun& run = processRun());
+[[nodiscard]] Result<SavedEdit> applyEdit(const LoadedSave& save, const ImageChange& change, Change what,
+                                          WriteRun& run);
 
 // Puts a backup of the save (the path as the player names it) back in its place: `backup`,
 // which must be one of listBackups(save), or the newest when none is given. The backup
@@ -46,8 +46,8 @@ struct RestoredBackup {
     Backup backup;  // the backup put back
     SavedEdit edit;
 };
-[[nodiscard]] Result<RestoredBackup> restoreBackup(
-    const std::filesystem::path& save, const std::optional<std::filesystem::path>& backup = std::nullopt,
-    std::shared_ptr<const data::Catalog> catalog = data::Catalog::builtIn(), WriteRun& run = processRun());
+[[nodiscard]] Result<RestoredBackup> restoreBackup(const std::filesystem::path& save,
+                                                   const std::optional<std::filesystem::path>& backup,
+                                                   std::shared_ptr<const data::Catalog> catalog, WriteRun& run);
 
 }  // namespace korvanth

@@ -1,4 +1,4 @@
-#include "write/rosters.h"
+#include "edit/rosters.h"
 
 #include "core/fixnum.h"
 
