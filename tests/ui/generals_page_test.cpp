@@ -6,7 +6,7 @@
 #include "data/name_tables.h"
 #include "support/fixtures.h"
 #include "ui/main_window.h"
-#include "ui/window_driver.h"
+#include "ui/page_moves.h"
 
 // Qt
 #include <QAbstractItemView>
@@ -41,106 +41,13 @@ const char* const kAttributeBoxes[] = {"武属性_编辑框", "技属性_编辑�
 const char* const kEquipmentCombos[] = {"兵器_组合框", "盾牌_组合框", "头盔_组合框", "盔甲_组合框", "饰品_组合框"};
 
 // One window, shown, with the fake dialogs behind it, and the player's moves on page 武将.
-class Editor : public test::WindowDriver {
+class Editor : public test::PageMoves {
 public:
     QString spinText(const char* box) { return get<QSpinBox>(box)->text(); }
 
     void save() { click("武将属性保存_按钮"); }
 
-    void clickItem(QListWidget* list, int row, bool twice = false)
-    {
-        QListWidgetItem* item = list->item(row);
-        if (!item) {
-            QTest::qFail(qPrintable(QString("no row %1 in %2").arg(row).arg(list->objectName())), __FILE__, __LINE__);
-            return;
-        }
-        list->scrollToItem(item);
-        const QPoint centre = list->visualItemRect(item).center();
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, centre);
-        if (twice) {  // a widget gets the press and release of a double-click's first click first
-            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, centre);
-            QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, centre);
-        }
-    }
-
-    void selectGeneral(int row) { clickItem(get<QListWidget>("武将属性_列表框"), row); }
-    void selectSkill(int row) { clickItem(get<QListWidget>("武将技能_列表框"), row); }
-    void clickPoolSkill(int id, bool twice = false)
-    {
-        auto* pool = get<QListWidget>("技能池_列表框");
-        for (int row = 0; row < pool->count(); ++row) {
-            if (pool->item(row)->data(Qt::UserRole).toInt() == id) {
-                clickItem(pool, row, twice);
-                return;
-            }
-        }
-        QTest::qFail(qPrintable(QString("no skill %1 in the pool").arg(id)), __FILE__, __LINE__);
-    }
-
-    // Replaces the box's number by keys, as the player types; an empty text clears the box
-    // and leaves it with Enter.
-    void type(const char* box, const QString& keys)
-    {
-        auto* spin = get<QSpinBox>(box);
-        spin->setFocus();
-        spin->selectAll();
-        if (keys.isEmpty()) {
-            QTest::keyClick(spin, Qt::Key_Backspace);
-            QTest::keyClick(spin, Qt::Key_Return);
-        } else {
-            QTest::keyClicks(spin, keys);
-        }
-    }
-
-    void pickEquipment(const char* combo, int id)
-    {
-        auto* box = get<QComboBox>(combo);
-        const int index = box->findData(id);
-        if (index < 0) {
-            QTest::qFail(qPrintable(QString("no item %1 in %2").arg(id).arg(combo)), __FILE__, __LINE__);
-            return;
-        }
-        box->setCurrentIndex(index);
-    }
-
-    // Plays moves written as words: g2 selects general row 2, 武=55 types 55 into
-    // 武属性_编辑框, 兵器=300 picks item 300 in 兵器_组合框, s3 clicks skill row 3, p118
-    // clicks skill 118 in the pool, d118 double-clicks it, 替 and 增 click the skill buttons.
-    void play(const QString& moves)
-    {
-        for (const QString& move : moves.split(' ', Qt::SkipEmptyParts)) {
-            const QString rest = move.mid(1);
-            if (move.contains('=')) {
-                const QString target = move.section('=', 0, 0);
-                const QString value = move.section('=', 1);
-                if (target.size() == 1) {
-                    type(qPrintable(target + "属性_编辑框"), value);
-                } else {
-                    pickEquipment(qPrintable(target + "_组合框"), value.toInt());
-                }
-            } else if (move == "替") {
-                click("武将技能替换_按钮");
-            } else if (move == "增") {
-                click("武将技能增加_按钮");
-            } else if (move == "删") {
-                click("武将技能删除_按钮");
-            } else if (move == "Del") {
-                QVERIFY(activate());  // the key goes to the skill list, which has the focus
-                get("武将技能_列表框")->setFocus();
-                QTest::keyClick(get("武将技能_列表框"), Qt::Key_Delete);
-            } else if (move.startsWith('g')) {
-                selectGeneral(rest.toInt());
-            } else if (move.startsWith('s')) {
-                selectSkill(rest.toInt());
-            } else if (move.startsWith('p')) {
-                clickPoolSkill(rest.toInt());
-            } else if (move.startsWith('d')) {
-                clickPoolSkill(rest.toInt(), true);
-            } else {
-                QTest::qFail(qPrintable("unknown move " + move), __FILE__, __LINE__);
-            }
-        }
-    }
+    void type(const char* box, const QString& keys) { typeNumber(box, keys); }
 
     QStringList generalRows()
     {
@@ -301,8 +208,6 @@ private slots:
     void pageChangeDropsUnsavedEdits();
     void filtersTheListAndThePool();
     void equipmentCombosFindAnyPartOfAName();
-    void writesWhatTheHeadlessCommandWrites_data();
-    void writesWhatTheHeadlessCommandWrites();
 };
 
 // ---- Showing --------------------------------------------------------------------------
@@ -916,53 +821,6 @@ void GeneralsPageTest::equipmentCombosFindAnyPartOfAName()
     QCOMPARE(combo->currentText(), holding[1]);
     QCOMPARE(editor.shownGeneral()["equips"][0].get<int>(), picked);
     expectNoMessages(editor);
-}
-
-// The window and korvanth-save share the writer and the rules, so the same edit makes
-// the same bytes.
-void GeneralsPageTest::writesWhatTheHeadlessCommandWrites_data()
-{
-    QTest::addColumn<QString>("fixture");
-    QTest::addColumn<QString>("moves");
-    QTest::addColumn<QStringList>("args");  // after general FILE
-
-    const auto row = [](const char* name, const char* fixture, const char* moves, const char* args) {
-        QTest::newRow(name) << QString(fixture) << QString::fromUtf8(moves) << QString(args).split(' ');
-    };
-    // The window brings 150 into range as it is typed; the command refuses it, and takes 100.
-    row("attributes", "typical", "g1 武=77 攻=150 技=0", "--row 2 wu=77 gong=100 ji=0");
-    row("equipment", "typical", "兵器=0 头盔=11 饰品=394 盾牌=241",
-        "--row 1 weapon=0 helmet=11 accessory=394 shield=241");
-    // The double-click finds 118 still selected and replaces it.
-    row("skills replaced and added", "typical", "s3 p118 替 p406 增 d122", "--row 1 skills=4,9,26,122,300,406");
-    row("the second record of a name", "two_records", "g2 速=9 d169", "--row 3 su=9 skills=4,9,169");
-    row("skill bodies 7B to 7F", "skills_118_122", "s2 d170 盔甲=0",
-        "--name 刘备 skills=4,118,170,120,121,122 armour=0");
-    row("nothing changed", "equip_forms", "g1 g0", "--row 1");
-    // 刘备's 200 by 删, then 300, which takes its row, by Del; 4, 9 and 26 are story skills.
-    row("skills removed", "typical", "s3 删 Del p406 增", "--row 1 skills=4,9,26,406");
-}
-
-void GeneralsPageTest::writesWhatTheHeadlessCommandWrites()
-{
-    QFETCH(QString, fixture);
-    QFETCH(QString, moves);
-    QFETCH(QStringList, args);
-
-    const fs::path byWindow = namedSave(fixture);
-    const fs::path byCommand = test::copyFile(byWindow, "command.sav");
-    Editor editor;
-    editor.open(byWindow);
-    editor.play(moves);
-    editor.save();
-    expectNoMessages(editor);
-
-    std::vector<std::string> command{"general", byCommand.string()};
-    for (const QString& arg : args)
-        command.push_back(arg.toStdString());
-    const auto ran = test::runSaveTool(command);
-    QVERIFY2(ran.status == 0, ran.out.c_str());
-    QVERIFY(test::readBytes(byWindow) == test::readBytes(byCommand));
 }
 
 }  // namespace korvanth

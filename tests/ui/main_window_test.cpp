@@ -151,8 +151,6 @@ private slots:
     void savingWithoutChangesWritesNothing_data();
     void savingWithoutChangesWritesNothing();
     void aSaveAnotherWriterHoldsIsLeftAlone();
-    void writesWhatTheHeadlessCommandWrites_data();
-    void writesWhatTheHeadlessCommandWrites();
     void answersEveryWrite_data();
     void answersEveryWrite();
     void statusLineSaysWhatTheLastActionDid();
@@ -947,48 +945,6 @@ void MainWindowTest::aSaveAnotherWriterHoldsIsLeftAlone()
     QVERIFY2(editor.status().contains("另一个程序"), qPrintable(editor.status()));  // said after the box is gone
     QVERIFY(test::readBytes(save) == before);
     QCOMPARE(editor.text("GOLD_编辑框"), QString("1234"));
-}
-
-// The window and korvanth-save share the writer, so the same values make the same bytes.
-void MainWindowTest::writesWhatTheHeadlessCommandWrites_data()
-{
-    QTest::addColumn<QString>("fixture");
-    QTest::addColumn<QStringList>("values");  // gold, training, talent; "-": left as shown
-
-    const auto row = [](const char* name, const std::string& fixture, const QStringList& values) {
-        QTest::newRow(name) << QString::fromStdString(fixture) << values;
-    };
-    row("all three", test::valuesFixture(100, 0, 10), {"5000", "70000", "33"});
-    row("nothing changed", test::valuesFixture(255, 65536, 10), {"-", "-", "-"});
-    row("out-of-range gold kept", test::valuesFixture(-7, 20000000, 10), {"-", "-", "90"});
-}
-
-void MainWindowTest::writesWhatTheHeadlessCommandWrites()
-{
-    QFETCH(QString, fixture);
-    QFETCH(QStringList, values);
-
-    const fs::path byWindow = test::windowFixture(fixture.toStdString());
-    const fs::path byCommand = test::copyFile(byWindow, "command.sav");
-
-    Editor editor;
-    editor.open(byWindow);
-    editor.showPage(OtherPage);
-    std::vector<std::string> args{"set", byCommand.string()};
-    const std::pair<const char*, const char*> fields[] = {
-        {"GOLD_编辑框", "gold="}, {"练兵值_编辑框", "training="}, {"天赋_编辑框", "talent="}};
-    for (int i = 0; i < 3; ++i) {
-        if (values[i] == "-")
-            continue;
-        editor.type(fields[i].first, values[i]);
-        args.push_back(fields[i].second + values[i].toStdString());
-    }
-    editor.saveOtherValues();
-    const auto command = test::runSaveTool(args);
-
-    QCOMPARE(command.status, 0);
-    QVERIFY(editor.dialogs.messages.isEmpty());
-    QVERIFY(test::readBytes(byWindow) == test::readBytes(byCommand));
 }
 
 // Every write is answered in the status line, with where the save as it was is kept; the

@@ -9,7 +9,7 @@
 #include "support/fixtures.h"
 #include "support/unlock_cases.h"
 #include "ui/main_window.h"
-#include "ui/window_driver.h"
+#include "ui/page_moves.h"
 
 // Qt
 #include <QLineEdit>
@@ -32,71 +32,13 @@ using test::json;
 
 using test::FakeDialogs;
 using test::Page;
+using test::RosterControls;
+using test::rosterControls;
 using enum test::Page;
 
-// The controls of one roster page, by name.
-struct RosterControls {
-    const char* list;
-    const char* pool;
-    const char* count;
-    const char* add;
-    const char* replace;
-    const char* save;
-    Page page;
-};
-
-RosterControls rosterControls(const QString& roster)
-{
-    if (roster == "party") {
-        return {"队伍武将_列表框",
-                "队伍武将池_列表框",
-                "队伍武将数量_编辑框",
-                "队伍武将增加_按钮",
-                "队伍武将替换_按钮",
-                "队伍保存_按钮",
-                PartyPage};
-    }
-    return {"编成所武将_列表框",
-            "编成所武将池_列表框",
-            "编成所武将数量_编辑框",
-            "编成所武将增加_按钮",
-            "编成所武将替换_按钮",
-            "编成所武将保存_按钮",
-            OfficePage};
-}
-
 // One window, shown, with the fake dialogs behind it.
-class Editor : public test::WindowDriver {
+class Editor : public test::PageMoves {
 public:
-    // Edits a roster on its page. Actions, separated by spaces:
-    //   +NAME   add NAME from the pool        +    add with nothing picked in the pool
-    //   R>NAME  replace row R by NAME         >NAME, R>   the same with the row or the pool unpicked
-    //   -R      remove row R with 删  除        ~R      the same with the Del key
-    void editRoster(const QString& roster, const QString& actions)
-    {
-        const RosterControls c = rosterControls(roster);
-        showPage(c.page);
-        for (const QString& action : actions.split(' ', Qt::SkipEmptyParts)) {
-            if (action.startsWith('-')) {
-                pickRow(c.list, action.mid(1).toInt());
-                click(roster == "party" ? "队伍武将删除_按钮" : "编成所武将删除_按钮");
-            } else if (action.startsWith('~')) {
-                pickRow(c.list, action.mid(1).toInt());
-                QVERIFY(activate());  // the key goes to the list that has the focus
-                get<QListWidget>(c.list)->setFocus();
-                QTest::keyClick(get<QListWidget>(c.list), Qt::Key_Delete);
-            } else if (action.startsWith('+')) {
-                pick(c.pool, action.mid(1));
-                click(c.add);
-            } else {
-                const auto row = action.section('>', 0, 0);
-                pickRow(c.list, row.isEmpty() ? 0 : row.toInt());
-                pick(c.pool, action.section('>', 1));
-                click(c.replace);
-            }
-        }
-    }
-
     // "name=code" for every item of a roster list.
     QStringList members(const char* list)
     {
@@ -152,8 +94,6 @@ private slots:
     void unlocksStoryGenerals();
     void refusesPartsTheSaveLacks_data();
     void refusesPartsTheSaveLacks();
-    void writesWhatTheHeadlessCommandWrites_data();
-    void writesWhatTheHeadlessCommandWrites();
     void filtersThePools_data();
     void filtersThePools();
     void keepsTheSelectedMemberAfterSaving_data();
@@ -495,58 +435,7 @@ void RosterPagesTest::refusesPartsTheSaveLacks()
     QVERIFY2(verdict.same, verdict.report.c_str());
 }
 
-// ---- Window and headless command ------------------------------------------------------------
-
-// The window and korvanth-save share the writers, so the same edit makes the same bytes.
-void RosterPagesTest::writesWhatTheHeadlessCommandWrites_data()
-{
-    QTest::addColumn<QString>("part");  // party, office or unlock
-    QTest::addColumn<QString>("fixture");
-    QTest::addColumn<QString>("actions");
-    QTest::addColumn<QStringList>("command");  // after the file
-
-    const auto row = [](const char* name, const char* part, const char* fixture, const char* actions,
-                        const char* command) {
-        QTest::newRow(name) << QString(part) << QString(fixture) << QString::fromUtf8(actions) << words(command);
-    };
-    row("party", "party", "party_2_3", "+邓艾 1>赵云", "10 8 214");
-    row("party with an empty battle array", "party", "party_2_no_battle_members", "+文鸯", "7 215");
-    row("office", "office", "office_2_3_4", "+文鸯 3>孙尚香", "7 8 99 215");
-    row("party member removed", "party", "party_2_3", "-1", "8");
-    row("office members removed, one by Del", "office", "office_2_3_4", "~2 +文鸯 -1", "9 215");
-    row("unlock", "unlock", "locked_long_join_and_3", "", "");
-}
-
-void RosterPagesTest::writesWhatTheHeadlessCommandWrites()
-{
-    QFETCH(QString, part);
-    QFETCH(QString, fixture);
-    QFETCH(QString, actions);
-    QFETCH(QStringList, command);
-
-    const fs::path byWindow = test::windowFixture(fixture.toStdString());
-    const fs::path byCommand = test::copyFile(byWindow, "command.sav");
-    const Bytes original = test::readBytes(byWindow);
-
-    Editor editor;
-    editor.open(byWindow);
-    if (part == "unlock") {
-        editor.showPage(OtherPage);
-        editor.click("解除武将锁定_按钮");
-    } else {
-        editor.editRoster(part, actions);
-        editor.click(rosterControls(part).save);
-    }
-    std::vector<std::string> args{part.toStdString(), byCommand.string()};
-    for (const QString& arg : std::as_const(command))
-        args.push_back(arg.toStdString());
-    const auto ran = test::runSaveTool(args);
-
-    QCOMPARE(ran.status, 0);
-    QVERIFY2(editor.dialogs.messages.isEmpty(), qPrintable(editor.dialogs.messages.join('\n')));
-    QVERIFY(test::readBytes(byWindow) != original);
-    QVERIFY(test::readBytes(byWindow) == test::readBytes(byCommand));
-}
+// ---- Filters and selection ------------------------------------------------------------------
 
 // Each pool's filter shows the generals whose name holds its text. A general it hides is
 // picked no longer, and 增  加 and 替  换 wait for a general the player can see.

@@ -1,0 +1,155 @@
+// korvanth-save general FILE (--row N | --name NAME) KEY=VALUE...: one general, as page 武将
+// changes it.
+
+#include <iostream>
+
+#include "edit/generals.h"
+#include "messages/failure_text.h"
+#include "tools/command.h"
+#include "tools/json_output.h"
+#include "tools/options.h"
+
+namespace korvanth::tool {
+namespace {
+
+class General final : public Command {
+public:
+    CLI::App* addTo(CLI::App& app) override
+    {
+        auto* sub = addSaveCommand(app, "general", "Change one general as page 武将 does.", save_);
+        auto* row = sub->add_option("--row", row_, "the general's row in the general list, from 1");
+        sub->add_option("--name", name_, "the general's name (its first row)")->excludes(row);
+        sub->add_option(
+            "VALUES", values_,
+            "wu= ji= zhi= fang= su= gong= weapon=ID shield=ID helmet=ID armour=ID accessory=ID skills=ID,ID,...");
+        return sub;
+    }
+
+    Ran run(Output& output) override
+    {
+        if (row_ <= 0 && name_.empty()) {
+            return Stop{"请用 --row 或 --name 指定武将。"};
+        }
+        std::vector<std::string_view> keys;
+        for (std::size_t k = 0; k < kAttributeCount; ++k)
+            keys.push_back(attributeKey(k));
+        for (std::size_t s = 0; s < kEquipmentSlots; ++s)
+            keys.push_back(slotKey(s));
+        keys.push_back("skills");
+        const auto assignments = parseAssignments(values_, keys);
+        if (!assignments) {
+            return assignments.failure();
+        }
+        const auto save = open(save_);
+        if (!save) {
+            return save.failure();
+        }
+        const auto index = findRow(*save);
+        if (!index) {
+            return index.failure();
+        }
+        std::vector<GeneralValues> edited;
+        for (const auto& general : save->generals)
+            edited.push_back(general.values);
+        auto changed = editedGeneral(*save->catalog, edited[*index], *assignments);
+        if (!changed) {
+            return changed.failure();
+        }
+        edited[*index] = std::move(*changed);
+
+        const auto written = commit(output, *save, Change::Generals, [&](SaveImage& image) -> Status {
+            auto result = writeGenerals(image, save->generals, edited);
+            if (!result)
+                return result.failure();
+            if (!result->notWritten.empty()) {
+                return Failure{.kind = FailureKind::RecordIncomplete, .detail = result->notWritten.front()};
+            }
+            return success();
+        });
+        if (!written) {
+            return written.failure();
+        }
+        // The general as read back: the same record, found at the same row. The change is
+        // written either way; one not found again is shown as it was written.
+        const auto& before = save->generals[*index];
+        if (*index >= written->generals.size() || written->generals[*index].name != before.name) {
+            std::cerr << "korvanth-save: 警告：修改已写入，但写入后读不回武将“" << before.name << "”。\n";
+            GeneralRecord asWritten = before;
+            asWritten.values = edited[*index];
+            return output.print(generalJson(*save->catalog, *index, asWritten));
+        }
+        return output.print(generalJson(*written->catalog, *index, written->generals[*index]));
+    }
+
+private:
+    // The index of the general --row or --name picks.
+    Checked<std::size_t> findRow(const LoadedSave& save) const
+    {
+        if (row_ > 0) {
+            if (static_cast<std::size_t>(row_) > save.generals.size()) {
+                return Stop{"没有第 " + std::to_string(row_) + " 行武将（共 " + std::to_string(save.generals.size()) +
+                            " 行）。"};
+            }
+            return static_cast<std::size_t>(row_ - 1);
+        }
+        for (std::size_t i = 0; i < save.generals.size(); ++i) {
+            if (save.generals[i].name == name_)
+                return i;
+        }
+        return Stop{"存档中没有武将“" + name_ + "”。"};
+    }
+
+    // The general's values with the arguments' changes, each checked by the window's rules.
+    static Checked<GeneralValues> editedGeneral(const data::Catalog& catalog, const GeneralValues& old,
+                                                const std::map<std::string, std::string>& args)
+    {
+        GeneralValues edited = old;
+        for (std::size_t k = 0; k < kAttributeCount; ++k) {
+            if (const auto it = args.find(std::string(attributeKey(k))); it != args.end()) {
+                const auto value = parseRanged(attributeName(k), it->second, kAttributeBounds);
+                if (!value) {
+                    return value.failure();
+                }
+                edited.attributes[k] = *value;
+            }
+        }
+        for (std::size_t s = 0; s < kEquipmentSlots; ++s) {
+            if (const auto it = args.find(std::string(slotKey(s))); it != args.end()) {
+                const auto picked = parseInteger(it->first, it->second);
+                if (!picked) {
+                    return picked.failure();
+                }
+                const auto chosen = chooseEquipment(catalog, s, old.equipment[s], *picked);
+                if (!chosen) {
+                    return stopFor(chosen.failure());
+                }
+                edited.equipment[s] = *chosen;
+            }
+        }
+        if (const auto it = args.find("skills"); it != args.end()) {
+            auto skills = parseList("skills", it->second);
+            if (!skills) {
+                return skills.failure();
+            }
+            edited.skills = std::move(*skills);
+            if (const auto refusal = checkSkillList(catalog, old.skills, edited.skills)) {
+                return stopFor(*refusal);
+            }
+        }
+        return edited;
+    }
+
+    SaveArgument save_;
+    int row_ = 0;
+    std::string name_;
+    std::vector<std::string> values_;
+};
+
+}  // namespace
+
+std::unique_ptr<Command> generalCommand()
+{
+    return std::make_unique<General>();
+}
+
+}  // namespace korvanth::tool

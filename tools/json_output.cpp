@@ -1,0 +1,143 @@
+#include "tools/json_output.h"
+
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
+#include "data/name_tables.h"
+#include "edit/edit_operations.h"
+
+namespace korvanth::tool {
+
+namespace {
+
+constexpr const char* kAttributeKeys[] = {"wu", "ji", "zhi", "fang", "su", "gong"};
+// The catalog's columns, in CatalogColumn order.
+constexpr const char* kColumnKeys[] = {"weapon", "shield", "helmet", "armour", "accessory", "skill", "general", "item"};
+static_assert(std::size(kColumnKeys) == data::kCatalogColumnCount);
+constexpr std::pair<const char*, InventoryKind> kInventoryKeys[] = {
+    {"weapons", InventoryKind::Weapons},
+    {"armours", InventoryKind::Armours},
+    {"items", InventoryKind::Items},
+};
+
+// An item or skill of a general: its id, and its name as the window shows it; null for an
+// id the catalog does not name.
+ordered_json namedIdJson(const data::Catalog& catalog, data::CatalogColumn column, std::int64_t id)
+{
+    const auto* row = catalog.find(column, id);
+    return {{"id", id}, {"name", row ? ordered_json(catalog.label(column, *row)) : ordered_json(nullptr)}};
+}
+
+}  // namespace
+
+std::string_view attributeKey(std::size_t attribute)
+{
+    return kAttributeKeys[attribute];
+}
+
+std::string_view columnKey(data::CatalogColumn column)
+{
+    return kColumnKeys[static_cast<std::size_t>(column)];
+}
+
+std::string_view slotKey(std::size_t slot)
+{
+    return columnKey(equipmentColumn(slot));
+}
+
+std::string_view inventoryKey(InventoryKind kind)
+{
+    const auto* key = std::find_if(std::begin(kInventoryKeys), std::end(kInventoryKeys),
+                                   [kind](const auto& k) { return k.second == kind; });
+    return key->first;
+}
+
+std::optional<InventoryKind> inventoryKindNamed(std::string_view name)
+{
+    const auto* key = std::find_if(std::begin(kInventoryKeys), std::end(kInventoryKeys),
+                                   [name](const auto& k) { return name == k.first; });
+    return key == std::end(kInventoryKeys) ? std::nullopt : std::optional(key->second);
+}
+
+std::string utf8Path(const std::filesystem::path& path)
+{
+    const std::u8string text = path.u8string();
+    return {text.begin(), text.end()};
+}
+
+ordered_json namesJson(const data::Catalog& catalog)
+{
+    if (catalog.source() == data::Catalog::Source::Game) {
+        return {{"source", "game"}, {"folder", utf8Path(catalog.folder())}};
+    }
+    return {{"source", "built-in"}};
+}
+
+ordered_json membersJson(const data::Catalog& catalog, const std::optional<IntegerArray>& roster)
+{
+    if (!roster) {
+        return nullptr;
+    }
+    ordered_json members = ordered_json::array();
+    for (const auto id : roster->values) {
+        members.push_back({{"code", data::codeForGameId(id)}, {"name", catalog.memberLabel(id)}});
+    }
+    return members;
+}
+
+ordered_json locksJson(const std::optional<IntegerArray>& locks)
+{
+    return locks ? ordered_json(locks->values) : ordered_json(nullptr);
+}
+
+ordered_json inventoryJson(const data::Catalog& catalog, InventoryKind kind,
+                           const std::optional<WeaponInventory>& inventory)
+{
+    if (!inventory) {
+        return nullptr;
+    }
+    ordered_json rows = ordered_json::array();
+    for (const auto& w : inventory->weapons) {
+        const std::string name = inventoryName(catalog, kind, w.id);
+        rows.push_back({{"id", w.id},
+                        {"name", name.empty() ? ordered_json(nullptr) : ordered_json(name)},
+                        {"quantity", w.quantity}});
+    }
+    return rows;
+}
+
+ordered_json generalJson(const data::Catalog& catalog, std::size_t row, const GeneralRecord& general)
+{
+    ordered_json attributes, equipment;
+    for (std::size_t k = 0; k < kAttributeCount; ++k)
+        attributes[std::string(attributeKey(k))] = general.values.attributes[k];
+    for (std::size_t s = 0; s < kEquipmentSlots; ++s)
+        equipment[std::string(slotKey(s))] = namedIdJson(catalog, equipmentColumn(s), general.values.equipment[s]);
+    ordered_json skills = ordered_json::array();
+    for (const auto id : general.values.skills)
+        skills.push_back(namedIdJson(catalog, data::CatalogColumn::Skill, id));
+    return {{"row", row + 1},
+            {"name", general.name},
+            {"position", general.position},
+            {"attributes", attributes},
+            {"level", general.values.level},
+            {"equipment", equipment},
+            {"skills", skills},
+            {"writable", general.layout.complete()}};
+}
+
+ordered_json otherValuesJson(const SaveSummary& summary)
+{
+    return {{"gold", orNull(summary.gold)},
+            {"training", orNull(summary.training)},
+            {"talentLimit", orNull(summary.talentLimit)}};
+}
+
+ordered_json backupJson(const Backup& backup)
+{
+    return {
+        {"time", backup.time}, {"size", backup.size}, {"path", utf8Path(backup.path)}, {"original", backup.original}};
+}
+
+}  // namespace korvanth::tool

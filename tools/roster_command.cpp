@@ -1,0 +1,73 @@
+// korvanth-save party FILE CODE... and office FILE CODE...: a roster set whole, as pages 队伍
+// and 编成所 set it.
+
+#include "edit/rosters.h"
+#include "tools/command.h"
+#include "tools/json_output.h"
+#include "tools/options.h"
+
+namespace korvanth::tool {
+namespace {
+
+class Roster final : public Command {
+public:
+    explicit Roster(bool party) : party_(party) {}
+
+    CLI::App* addTo(CLI::App& app) override
+    {
+        auto* sub = party_ ? addSaveCommand(app, "party", "Set the party as page 队伍 does.", save_)
+                           : addSaveCommand(app, "office", "Set the formation office as page 编成所 does.", save_);
+        sub->add_option("CODES", codes_, "the members' codes, in order");
+        return sub;
+    }
+
+    Ran run(Output& output) override
+    {
+        const auto save = open(save_);
+        if (!save) {
+            return save.failure();
+        }
+        const auto& roster = party_ ? save->rosters.party : save->rosters.office;
+        std::vector<int> parsed;
+        for (const auto& code : codes_) {
+            const auto value = parseInteger("武将代码", code);
+            if (!value) {
+                return value.failure();
+            }
+            parsed.push_back(static_cast<int>(*value));
+        }
+        const auto members = membersForCodes(parsed, roster ? roster->values : Members{});
+        if (roster) {
+            const auto part = party_ ? SavePart::Party : SavePart::Office;
+            if (const auto refusal = checkRoster(*save->catalog, part, roster->values, members)) {
+                return stopFor(*refusal);
+            }
+        }
+        const auto written = commit(output, *save, party_ ? Change::Party : Change::Office, [&](SaveImage& image) {
+            return party_ ? writeParty(image, save->rosters, members) : writeOffice(image, save->rosters, members);
+        });
+        if (!written) {
+            return written.failure();
+        }
+        return output.print(membersJson(*written->catalog, party_ ? written->rosters.party : written->rosters.office));
+    }
+
+private:
+    bool party_;
+    SaveArgument save_;
+    std::vector<std::string> codes_;
+};
+
+}  // namespace
+
+std::unique_ptr<Command> partyCommand()
+{
+    return std::make_unique<Roster>(true);
+}
+
+std::unique_ptr<Command> officeCommand()
+{
+    return std::make_unique<Roster>(false);
+}
+
+}  // namespace korvanth::tool
