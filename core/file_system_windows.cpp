@@ -2,13 +2,7 @@
 // UTF-16 (std::filesystem::path::native() is std::wstring here), never through a code page.
 #if defined(_WIN32)
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "core/windows_api.h"
 
 #include <algorithm>
 #include <climits>

@@ -7,15 +7,8 @@
 #include <random>
 #include <string_view>
 
-#if defined(_WIN32)
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
-#else
+#include "core/windows_api.h"
+#if !defined(_WIN32)
 #include <unistd.h>
 #endif
 

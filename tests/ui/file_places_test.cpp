@@ -13,15 +13,7 @@
 #include <QFileInfo>
 #include <QTest>
 
-#ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
-#endif
+#include "core/windows_api.h"
 
 namespace korvanth {
 namespace {
