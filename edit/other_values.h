@@ -8,8 +8,8 @@
 
 #include "core/marker_index.h"
 #include "core/result.h"
-#include "load/summary.h"
 #include "edit/limits.h"
+#include "load/summary.h"
 
 namespace korvanth {
 

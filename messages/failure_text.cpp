@@ -4,9 +4,9 @@
 #include <array>
 #include <utility>
 
+#include "edit/other_values.h"
 #include "load/equipment_slots.h"
 #include "load/load_save.h"
-#include "edit/other_values.h"
 
 namespace korvanth {
 
