@@ -29,8 +29,8 @@ void writeOneEditToDisk(benchmark::State& state)
         ++gold;  // a new value every time, so that every iteration writes
         auto written = korvanth::applyEdit(
             *save,
-            [gold](korvanth::SaveImage& image) {
-                return korvanth::writeOtherValues(image, {gold, std::nullopt, std::nullopt});
+            [gold, &save](korvanth::SaveImage& image) {
+                return korvanth::writeOtherValues(image, save->markers, {gold, std::nullopt, std::nullopt});
             },
             korvanth::Change::OtherValues, run);
         if (!written) {

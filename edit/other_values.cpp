@@ -5,20 +5,21 @@
 
 namespace korvanth {
 
-Status writeOtherValues(SaveImage& image, const OtherValues& values)
+Status writeOtherValues(SaveImage& image, const MarkerIndex& markers, const OtherValues& values)
 {
-    SaveImage edited = image;
+    // Every splice is computed against the image as it stands and applied in one pass: the
+    // index stays true for all three values, whatever length an earlier one takes.
+    std::vector<Splice> splices;
     for (const OtherValueField& field : kOtherValueFields) {
         const auto requested = values.*field.value;
         if (!requested) {
             continue;
         }
-        // The party object again: an earlier value may have changed length.
-        const auto pos = MarkerIndex::build(edited).valuePos(field.marker);
+        const auto pos = markers.valuePos(field.marker);
         if (!pos) {
             return Failure{.kind = FailureKind::ValueNotWritable, .part = field.part};
         }
-        const auto old = decodeFixnumAt(edited, *pos);
+        const auto old = decodeFixnumAt(image, *pos);
         if (!old) {
             return Failure{.kind = FailureKind::PartTruncated, .part = field.part};
         }
@@ -27,9 +28,12 @@ Status writeOtherValues(SaveImage& image, const OtherValues& values)
         if (wanted == old->value) {
             continue;
         }
-        edited.splice(*pos, old->length, field.threeByteForm ? encodeThreeByteFixnum(wanted) : encodeFixnum(wanted));
+        splices.push_back(Splice{*pos, old->length,
+                                 field.threeByteForm ? encodeThreeByteFixnum(wanted) : encodeFixnum(wanted)});
     }
-    image = std::move(edited);
+    if (!image.applySplices(std::move(splices))) {
+        return Failure{.kind = FailureKind::Overlap};
+    }
     return success();
 }
 

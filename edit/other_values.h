@@ -41,18 +41,17 @@ inline constexpr std::array<OtherValueField, 3> kOtherValueFields{{
      &SaveSummary::talentLimit},
 }};
 
-// Writes gold, then the training value, then the talent limit, each over the whole
-// body it replaces: the party object's own instance variables, found by walking the
-// dump the game loads its state from (the file's last), again after each value, since a
-// body can change length. A value is clamped to its bounds. Gold
-// and the training value are written in the three-byte form, the talent limit in Ruby's
-// own form.
+// Writes gold, the training value and the talent limit, each over the whole body it
+// replaces: the party object's own instance variables, where markers (the index of this
+// very image, from the walk of the dump the game loads its state from) puts them. A value
+// is clamped to its bounds. Gold and the training value are written in the three-byte
+// form, the talent limit in Ruby's own form.
 //
 // Only a value that changes is written: one equal to what the save holds (after
 // clamping, or as it stands when it lies outside the writable range, a negative gold,
 // say) keeps its bytes exactly. Fails, leaving the image untouched, when a value asked
 // for has no integer in the save to write to (ValueNotWritable: its marker is missing,
 // or the save holds another kind of value there) or its bytes run past the end.
-[[nodiscard]] Status writeOtherValues(SaveImage& image, const OtherValues& values);
+[[nodiscard]] Status writeOtherValues(SaveImage& image, const MarkerIndex& markers, const OtherValues& values);
 
 }  // namespace korvanth

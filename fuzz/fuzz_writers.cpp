@@ -120,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     RawData raw(save.image.bytes());
     const Input input{save, !walkMarshal(save.image.bytes(), raw), raw};
     const auto& r = save.rosters;
-    writeAndCheck(input, [&](SaveImage& image) { return writeOtherValues(image, {123456, 7, 90}).ok(); });
+    writeAndCheck(input, [&](SaveImage& image) { return writeOtherValues(image, save.markers, {123456, 7, 90}).ok(); });
     writeAndCheck(input, [&](SaveImage& image) {
         return writeGenerals(image, save.generals, changedGenerals(save.generals)).ok();
     });

@@ -27,7 +27,7 @@ void setGoldInARun(const fs::path& path, std::int64_t gold)
     const auto written = applyEdit(
         load(path),
         [gold](SaveImage& image) {
-            return writeOtherValues(image, {gold, std::nullopt, std::nullopt});
+            return writeOtherValues(image, MarkerIndex::build(image), {gold, std::nullopt, std::nullopt});
         },
         Change::OtherValues, run);
     ASSERT_TRUE(written) << failureText(written.failure());
@@ -63,7 +63,7 @@ TEST(Backups, EachRunBacksUpBeforeItsFirstWriteAndNoRunOverwritesAnother)
     // One run writing twice backs up once, before its first write.
     WriteRun run;
     const auto gold = [](std::int64_t v) {
-        return [v](SaveImage& image) { return writeOtherValues(image, {v, std::nullopt, std::nullopt}); };
+        return [v](SaveImage& image) { return writeOtherValues(image, MarkerIndex::build(image), {v, std::nullopt, std::nullopt}); };
     };
     const auto third = applyEdit(load(path), gold(3), Change::OtherValues, run);
     ASSERT_TRUE(third);
@@ -293,7 +293,7 @@ TEST(Backups, ARefusedWriteLeavesNoBackup)
         const auto refused = applyEdit(
             load(path),
             [](SaveImage& image) {
-                return writeOtherValues(image, {999, std::nullopt, std::nullopt});
+                return writeOtherValues(image, MarkerIndex::build(image), {999, std::nullopt, std::nullopt});
             },
             Change::OtherValues, run);
         ASSERT_FALSE(refused);

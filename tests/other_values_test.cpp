@@ -24,7 +24,7 @@ LoadedSave write(const LoadedSave& save, const OtherValues& values)
 {
     WriteRun run;
     auto written = applyEdit(
-        save, [&](SaveImage& image) { return writeOtherValues(image, values); }, Change::OtherValues, run);
+        save, [&](SaveImage& image) { return writeOtherValues(image, save.markers, values); }, Change::OtherValues, run);
     EXPECT_TRUE(written) << failureText(written.failure());
     return std::move(written->save);
 }
@@ -92,7 +92,7 @@ TEST(OtherValuesWriter, WritesOnlyTheValuesThatChange)
     const auto same = applyEdit(
         written,
         [](SaveImage& image) {
-            return writeOtherValues(image, {300, 5, 10});
+            return writeOtherValues(image, MarkerIndex::build(image), {300, 5, 10});
         },
         Change::OtherValues, run);
     ASSERT_TRUE(same);
@@ -108,7 +108,7 @@ TEST(OtherValuesWriter, RefusesAValueTheSaveHoldsNoIntegerFor)
     const auto before = test::copyFile(path, "before.sav");
     SaveImage image = load(path).image;
     const SaveImage original = image;
-    const auto refused = writeOtherValues(image, {777, 1234, 3});
+    const auto refused = writeOtherValues(image, MarkerIndex::build(image), {777, 1234, 3});
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.failure().kind, FailureKind::ValueNotWritable);
     EXPECT_EQ(refused.failure().part, SavePart::Gold);
@@ -122,7 +122,7 @@ TEST(OtherValuesWriter, RefusesABodyCutOffByTheEndOfTheFile)
 {
     SaveImage image(bytesOf("\x04\x08@expbooki\x06@goldi\x03\x3F"));
     const SaveImage original = image;
-    const auto status = writeOtherValues(image, {5, 5, std::nullopt});
+    const auto status = writeOtherValues(image, MarkerIndex::build(image), {5, 5, std::nullopt});
     EXPECT_FALSE(status);
     EXPECT_EQ(image, original);
 }

@@ -9,6 +9,15 @@
 namespace korvanth::tool {
 namespace {
 
+std::vector<std::string_view> otherValueKeys()
+{
+    std::vector<std::string_view> keys;
+    for (const OtherValueField& field : kOtherValueFields) {
+        keys.push_back(field.key);
+    }
+    return keys;
+}
+
 class Set final : public Command {
 public:
     CLI::App* addTo(CLI::App& app) override
@@ -21,7 +30,7 @@ public:
 
     Ran run(Output& output) override
     {
-        const auto assignments = parseAssignments(values_, {"gold", "training", "talent"});
+        const auto assignments = parseAssignments(values_, otherValueKeys());
         if (!assignments) {
             return assignments.failure();
         }
@@ -31,16 +40,8 @@ public:
         }
         // The window writes every value it shows; a value not named keeps what the file holds.
         OtherValues values{save->summary.gold, save->summary.training, save->summary.talentLimit};
-        const struct {
-            const char* key;
-            SavePart part;
-            Bounds bounds;
-            std::optional<std::int64_t> OtherValues::*value;
-        } fields[] = {{"gold", SavePart::Gold, kGoldBounds, &OtherValues::gold},
-                      {"training", SavePart::Training, kTrainingBounds, &OtherValues::training},
-                      {"talent", SavePart::TalentLimit, kTalentBounds, &OtherValues::talentLimit}};
-        for (const auto& field : fields) {
-            const auto it = assignments->find(field.key);
+        for (const OtherValueField& field : kOtherValueFields) {
+            const auto it = assignments->find(std::string(field.key));
             if (it == assignments->end()) {
                 continue;
             }
@@ -51,7 +52,7 @@ public:
             values.*field.value = *value;
         }
         const auto written = commit(output, *save, Change::OtherValues,
-                                    [&](SaveImage& image) { return writeOtherValues(image, values); });
+                                    [&](SaveImage& image) { return writeOtherValues(image, save->markers, values); });
         if (!written) {
             return written.failure();
         }

@@ -96,7 +96,9 @@ bool OtherValuesPage::save()
     for (const ValueBox& value : valueBoxes(context_.ui)) {
         values.*value.field.value = boxValue(*value.box);
     }
-    const auto write = [values](SaveImage& image) { return writeOtherValues(image, values); };
+    const auto write = [values, markers = context_.state.save->markers](SaveImage& image) {
+        return writeOtherValues(image, markers, values);
+    };
     return context_.commit(write, Change::OtherValues);
 }
 
