@@ -28,8 +28,8 @@ Status writeOtherValues(SaveImage& image, const MarkerIndex& markers, const Othe
         if (wanted == old->value) {
             continue;
         }
-        splices.push_back(Splice{*pos, old->length,
-                                 field.threeByteForm ? encodeThreeByteFixnum(wanted) : encodeFixnum(wanted)});
+        splices.push_back(
+            Splice{*pos, old->length, field.threeByteForm ? encodeThreeByteFixnum(wanted) : encodeFixnum(wanted)});
     }
     if (!image.applySplices(std::move(splices))) {
         return Failure{.kind = FailureKind::Overlap};

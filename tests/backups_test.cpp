@@ -63,7 +63,9 @@ TEST(Backups, EachRunBacksUpBeforeItsFirstWriteAndNoRunOverwritesAnother)
     // One run writing twice backs up once, before its first write.
     WriteRun run;
     const auto gold = [](std::int64_t v) {
-        return [v](SaveImage& image) { return writeOtherValues(image, MarkerIndex::build(image), {v, std::nullopt, std::nullopt}); };
+        return [v](SaveImage& image) {
+            return writeOtherValues(image, MarkerIndex::build(image), {v, std::nullopt, std::nullopt});
+        };
     };
     const auto third = applyEdit(load(path), gold(3), Change::OtherValues, run);
     ASSERT_TRUE(third);

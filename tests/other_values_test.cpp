@@ -24,7 +24,8 @@ LoadedSave write(const LoadedSave& save, const OtherValues& values)
 {
     WriteRun run;
     auto written = applyEdit(
-        save, [&](SaveImage& image) { return writeOtherValues(image, save.markers, values); }, Change::OtherValues, run);
+        save, [&](SaveImage& image) { return writeOtherValues(image, save.markers, values); }, Change::OtherValues,
+        run);
     EXPECT_TRUE(written) << failureText(written.failure());
     return std::move(written->save);
 }

@@ -30,7 +30,8 @@ struct Writer {
 const Writer kWriters[] = {
     {"other values",
      [](const LoadedSave& s, SaveImage& image) {
-         return writeOtherValues(image, MarkerIndex::build(image), {s.summary.gold, s.summary.training, s.summary.talentLimit});
+         return writeOtherValues(image, MarkerIndex::build(image),
+                                 {s.summary.gold, s.summary.training, s.summary.talentLimit});
      }},
     {"generals",
      [](const LoadedSave& s, SaveImage& image) -> Status {

@@ -129,7 +129,9 @@ LoadedSave load(const fs::path& path)
 
 ImageChange setGold(std::int64_t gold)
 {
-    return [gold](SaveImage& image) { return writeOtherValues(image, MarkerIndex::build(image), {gold, std::nullopt, std::nullopt}); };
+    return [gold](SaveImage& image) {
+        return writeOtherValues(image, MarkerIndex::build(image), {gold, std::nullopt, std::nullopt});
+    };
 }
 
 std::vector<std::string> namesIn(const fs::path& folder)
