@@ -172,9 +172,9 @@ std::optional<IvarPlace> PartyObject::ivar(std::string_view name) const
 SaveStructure readSaveStructure(ByteView image)
 {
     PartyFinder finder;
-    const auto fault = walkMarshal(image, finder);
+    const Walked walked = walkMarshal(image, finder);
     SaveStructure structure = finder.finish();
-    structure.loadable = checkedWalk(fault);
+    structure.loadable = checkedWalk(walked);
     if (!structure.party && !structure.namesPartyIvars && structure.stateStart <= static_cast<Pos>(image.size())) {
         // A dump cut short or broken before its party can be told: a save of this game still,
         // when its bytes name the party's instance variables, whose values are then not found.

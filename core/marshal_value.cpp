@@ -478,11 +478,11 @@ Result<MarshalTree> readMarshalTree(ByteView image)
 {
     MarshalTree tree;
     MarshalTreeBuilder builder(tree, image);
-    if (const auto error = walkMarshal(image, builder)) {
+    if (const Walked walked = walkMarshal(image, builder); !walked) {
         Failure failure;
         failure.kind = FailureKind::MarshalBroken;
-        failure.position = error->position;
-        failure.detail = error->reason;
+        failure.position = walked.failure().position;
+        failure.detail = walked.failure().reason;
         return failure;
     }
     return tree;

@@ -1,6 +1,7 @@
 #include "core/marshal_walker.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -217,7 +218,7 @@ class Walker {
 public:
     Walker(ByteView image, MarshalVisitor& visitor) : image_(image), visitor_(visitor) {}
 
-    std::optional<MarshalError> run()
+    Walked run()
     {
         walkDump();
         while (!error_ && pos_ < image_.size()) {
@@ -228,7 +229,10 @@ public:
             }
             walkDump();
         }
-        return error_;
+        if (error_) {
+            return *error_;
+        }
+        return Done{};
     }
 
 private:
@@ -937,7 +941,7 @@ private:
 
 }  // namespace
 
-std::optional<MarshalError> walkMarshal(ByteView image, MarshalVisitor& visitor)
+Walked walkMarshal(ByteView image, MarshalVisitor& visitor)
 {
     return Walker(image, visitor).run();
 }
@@ -976,10 +980,11 @@ Status checkMarshalStructure(ByteView image)
     return checkedWalk(walkMarshal(image, ignoreAll));
 }
 
-Status checkedWalk(const std::optional<MarshalError>& fault)
+Status checkedWalk(const Walked& walked)
 {
-    if (fault) {
-        return Failure{.kind = FailureKind::WouldBreakSave, .position = fault->position, .detail = fault->reason};
+    if (!walked) {
+        const MarshalError& fault = walked.failure();
+        return Failure{.kind = FailureKind::WouldBreakSave, .position = fault.position, .detail = fault.reason};
     }
     return success();
 }

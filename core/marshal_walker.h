@@ -12,7 +12,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 
 #include "core/bytes.h"
@@ -105,8 +104,11 @@ struct MarshalError {
 // many levels fail with TooDeep.
 inline constexpr int kMarshalDepthLimit = 10000;
 
+// A walk's outcome: done, or the first fault.
+using Walked = Result<Done, MarshalError>;
+
 // Walks the whole image, reporting to the visitor until the first fault.
-[[nodiscard]] std::optional<MarshalError> walkMarshal(ByteView image, MarshalVisitor& visitor);
+[[nodiscard]] Walked walkMarshal(ByteView image, MarshalVisitor& visitor);
 
 // Where the last dump the walker reaches begins: the dump the game loads its state from,
 // when a save begins with a header dump. A walk that stops at a fault counts the dumps
@@ -124,6 +126,6 @@ inline constexpr int kMarshalDepthLimit = 10000;
 [[nodiscard]] Status checkMarshalStructure(ByteView image);
 
 // The same verdict from what a walk returned.
-[[nodiscard]] Status checkedWalk(const std::optional<MarshalError>& fault);
+[[nodiscard]] Status checkedWalk(const Walked& walked);
 
 }  // namespace korvanth

@@ -191,15 +191,18 @@ public:
     void objectIndexed(int, Pos) override { ++objects; }
 };
 
-std::optional<MarshalError> walk(const Bytes& image)
+Walked walk(const Bytes& image)
 {
     MarshalVisitor nothing;
     return walkMarshal(image, nothing);
 }
 
-std::string faultText(const std::optional<MarshalError>& error)
+std::string faultText(const Walked& walked)
 {
-    return error ? "position " + std::to_string(error->position) + ": " + error->reason : "accepted";
+    if (walked) {
+        return "accepted";
+    }
+    return "position " + std::to_string(walked.failure().position) + ": " + walked.failure().reason;
 }
 
 // --- hand-written dumps ------------------------------------------------------------
@@ -361,15 +364,16 @@ TEST(MarshalWalker, StopsAtTheFirstFault)
 {
     for (const auto& c : faultCases()) {
         SCOPED_TRACE(c.what);
-        const auto error = walk(c.image);
-        ASSERT_TRUE(error);
-        EXPECT_EQ(error->fault, c.fault) << error->reason;
-        EXPECT_EQ(error->position, c.position) << error->reason;
+        const auto walked = walk(c.image);
+        ASSERT_FALSE(walked);
+        const MarshalError& error = walked.failure();
+        EXPECT_EQ(error.fault, c.fault) << error.reason;
+        EXPECT_EQ(error.position, c.position) << error.reason;
         const auto status = checkMarshalStructure(c.image);
         ASSERT_FALSE(status);
         EXPECT_EQ(status.failure().kind, FailureKind::WouldBreakSave);
         EXPECT_EQ(status.failure().position, c.position);
-        EXPECT_EQ(status.failure().detail, error->reason);
+        EXPECT_EQ(status.failure().detail, error.reason);
     }
 }
 
@@ -453,16 +457,16 @@ TEST(MarshalWalker, NumbersObjectsAsRubyDoes)
         const Bytes beyond = arrayOf(c.values, {'@', static_cast<Byte>(n(c.objects + 1))});
         const Bytes onFloat = arrayOf(c.values, raw({'I', '@', n(c.floatAt), n(1), sym("@z"), 'T'}));
         Counter counter;
-        EXPECT_FALSE(walkMarshal(last, counter));
+        EXPECT_TRUE(walkMarshal(last, counter));
         EXPECT_EQ(counter.objects, c.objects + 1);
         const auto dangling = walk(beyond);
-        ASSERT_TRUE(dangling);
-        EXPECT_EQ(dangling->fault, MarshalFault::DanglingObjectLink);
-        EXPECT_EQ(dangling->position, static_cast<Pos>(beyond.size()) - 1);
+        ASSERT_FALSE(dangling);
+        EXPECT_EQ(dangling.failure().fault, MarshalFault::DanglingObjectLink);
+        EXPECT_EQ(dangling.failure().position, static_cast<Pos>(beyond.size()) - 1);
         // Ivars on the Float fail: the link found the Float.
         const auto frozen = walk(onFloat);
-        ASSERT_TRUE(frozen);
-        EXPECT_EQ(frozen->fault, MarshalFault::IvarsNotAllowed);
+        ASSERT_FALSE(frozen);
+        EXPECT_EQ(frozen.failure().fault, MarshalFault::IvarsNotAllowed);
         images.insert(images.end(), {last, beyond, onFloat});
     }
     const auto verdicts = rubyVerdicts(images);
@@ -495,18 +499,18 @@ Bytes nestedWrappers(int levels)
 
 TEST(MarshalWalker, NestsUpToTheDepthLimitWithoutRecursion)
 {
-    EXPECT_FALSE(walk(nestedArrays(kMarshalDepthLimit)));
-    EXPECT_FALSE(walk(nestedWrappers(kMarshalDepthLimit)));
+    EXPECT_TRUE(walk(nestedArrays(kMarshalDepthLimit)));
+    EXPECT_TRUE(walk(nestedWrappers(kMarshalDepthLimit)));
     // One level more fails at the opening of that level, however deep the image goes on.
     for (const int levels : {kMarshalDepthLimit + 1, 1'000'000}) {
         const auto arrays = walk(nestedArrays(levels));
-        ASSERT_TRUE(arrays);
-        EXPECT_EQ(arrays->fault, MarshalFault::TooDeep);
-        EXPECT_EQ(arrays->position, 3 + 2 * kMarshalDepthLimit);
+        ASSERT_FALSE(arrays);
+        EXPECT_EQ(arrays.failure().fault, MarshalFault::TooDeep);
+        EXPECT_EQ(arrays.failure().position, 3 + 2 * kMarshalDepthLimit);
         const auto wrappers = walk(nestedWrappers(levels));
-        ASSERT_TRUE(wrappers);
-        EXPECT_EQ(wrappers->fault, MarshalFault::TooDeep);
-        EXPECT_EQ(wrappers->position, 3 + kMarshalDepthLimit);
+        ASSERT_FALSE(wrappers);
+        EXPECT_EQ(wrappers.failure().fault, MarshalFault::TooDeep);
+        EXPECT_EQ(wrappers.failure().position, 3 + kMarshalDepthLimit);
     }
 }
 
@@ -565,7 +569,7 @@ TEST(MarshalWalker, ReportsWhatItReadsInOrder)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Trace trace;
-        EXPECT_FALSE(walkMarshal(c.image, trace));
+        EXPECT_TRUE(walkMarshal(c.image, trace));
         EXPECT_EQ(trace.lines, c.trace);
     }
 }
@@ -680,18 +684,19 @@ std::vector<Mutation> mutate(const std::string& name, const Bytes& original, int
 // the stricter one on three points Ruby lets pass: a negative ivar count (read as
 // none), minor versions 4.0 to 4.7, and a user class around values Ruby's dumper never
 // puts there.
-std::string outcome(const Bytes& image, const std::optional<MarshalError>& walker, const RubyVerdict& ruby)
+std::string outcome(const Bytes& image, const Walked& walker, const RubyVerdict& ruby)
 {
-    if (!walker) {
+    if (walker) {
         return ruby.accepts ? "both accept" : ruby.semantic ? "expected: Ruby rejects well-formed bytes" : "";
     }
     if (!ruby.accepts) {
         return "both reject";
     }
-    switch (walker->fault) {
+    const MarshalError& error = walker.failure();
+    switch (error.fault) {
     case MarshalFault::NegativeIvarCount: return "expected: walker rejects a negative ivar count";
     case MarshalFault::WrongVersion:
-        return image[walker->position - 1] == 0x04 && image[walker->position] < 0x08
+        return image[error.position - 1] == 0x04 && image[error.position] < 0x08
                    ? "expected: walker rejects an older minor version"
                    : "";
     case MarshalFault::BadUserClassValue: return "expected: walker rejects an unusual user-class value";
@@ -724,7 +729,7 @@ TEST(MarshalWalker, AgreesWithRubyOnMutatedDumps)
         const std::string kind = outcome(mutations[i].image, walker, verdicts[i]);
         EXPECT_FALSE(kind.empty()) << "walker and Ruby disagree on " << mutations[i].description
                                    << "\n  walker: " << faultText(walker) << "\n  ruby:   " << verdicts[i].text;
-        const std::string walkerSays = walker ? std::string(faultName(walker->fault)) : "accepts";
+        const std::string walkerSays = walker ? "accepts" : std::string(faultName(walker.failure().fault));
         const std::string rubySays = verdicts[i].text.substr(0, verdicts[i].text.find_first_of(":0123456789"));
         ++table[kind.empty() ? "UNEXPECTED" : kind][walkerSays + " / " + rubySays];
     }
