@@ -12,11 +12,14 @@ namespace korvanth {
 
 namespace {
 
-// 1-based position of the first occurrence of pattern in bytes, or -1.
-Pos findFirst(ByteView bytes, ByteView pattern)
+// 1-based position of the first occurrence of pattern in bytes, if any.
+std::optional<Pos> findFirst(ByteView bytes, ByteView pattern)
 {
-    const std::size_t hit = findFirstIn(bytes, pattern);
-    return hit == kNotFound ? -1 : static_cast<Pos>(hit) + 1;
+    const auto hit = findFirstIn(bytes, pattern);
+    if (!hit) {
+        return std::nullopt;
+    }
+    return static_cast<Pos>(*hit) + 1;
 }
 
 ByteView after(ByteView bytes, Pos pos)
@@ -41,47 +44,48 @@ ByteView window(const SaveImage& image, Pos from, int length)
 
 }  // namespace
 
-Pos nthOccurrence(ByteView bytes, ByteView pattern, int n)
+std::optional<Pos> nthOccurrence(ByteView bytes, ByteView pattern, int n)
 {
     Pos total = 0;
     ByteView rest = bytes;
     for (int i = 0; i < n; ++i) {
-        const Pos p = findFirst(rest, pattern);
-        if (p == -1) {
-            return -1;
+        const auto p = findFirst(rest, pattern);
+        if (!p) {
+            return std::nullopt;
         }
-        total += p;
-        rest = after(rest, p);
+        total += *p;
+        rest = after(rest, *p);
     }
     return total;
 }
 
-Pos findAnchored(ByteView bytes, ByteView step, int n, const AnchorTest& accepts)
+std::optional<Pos> findAnchored(ByteView bytes, ByteView step, int n, const AnchorTest& accepts)
 {
-    Pos total = nthOccurrence(bytes, step, n);
-    if (total == -1) {
-        return -1;
+    const auto nth = nthOccurrence(bytes, step, n);
+    if (!nth) {
+        return std::nullopt;
     }
+    Pos total = *nth;
     for (int tries = 0; tries < kLinksTried; ++tries) {
         if (accepts(bytes, total)) {
             return total;
         }
-        const Pos p = findFirst(after(bytes, total), step);
-        if (p == -1) {
-            return -1;
+        const auto p = findFirst(after(bytes, total), step);
+        if (!p) {
+            return std::nullopt;
         }
-        total += p;
+        total += *p;
     }
-    return -1;
+    return std::nullopt;
 }
 
-Pos findAnchored(ByteView bytes, ByteView step, int n, int distance, ByteView test)
+std::optional<Pos> findAnchored(ByteView bytes, ByteView step, int n, int distance, ByteView test)
 {
     return findAnchored(bytes, step, n,
                         [&](ByteView all, Pos at) { return findFirst(after(all, at), test) == distance; });
 }
 
-Pos findSkillListLink(ByteView body)
+std::optional<Pos> findSkillListLink(ByteView body)
 {
     static constexpr Byte kLink[] = {typeByte(MarshalType::SymbolLink)};
     const RecordLink& skills = recordLink(RecordField::SkillList);
@@ -120,7 +124,7 @@ std::optional<Pos> findParameterArray(const SaveImage& image, Pos namePos)
 
 bool isGeneralRecordAt(const SaveImage& image, Pos namePos)
 {
-    return findParameterArray(image, namePos) && findSkillListLink(window(image, namePos, kProbeLength)) != -1;
+    return findParameterArray(image, namePos) && findSkillListLink(window(image, namePos, kProbeLength)).has_value();
 }
 
 bool isWholeStringAt(const SaveImage& image, Pos namePos, std::size_t nameLength)
@@ -143,8 +147,8 @@ std::vector<Pos> findGeneralRecords(const SaveImage& image, std::string_view utf
     const ByteView name(reinterpret_cast<const Byte*>(utf8Name.data()), utf8Name.size());
     const ByteView all = image.bytes();
     Pos occurrence = 0;  // each search starts one byte after the previous occurrence began
-    for (Pos p = findFirst(all, name); p != -1; p = findFirst(after(all, occurrence), name)) {
-        occurrence += p;
+    for (auto p = findFirst(all, name); p; p = findFirst(after(all, occurrence), name)) {
+        occurrence += *p;
         if (isWholeStringAt(image, occurrence, utf8Name.size()) && isGeneralRecordAt(image, occurrence)) {
             records.push_back(occurrence);
         }

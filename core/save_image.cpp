@@ -26,13 +26,16 @@ ByteView SaveImage::sliceAt(Pos pos, int length) const noexcept
     return ByteView(bytes_).subspan(static_cast<std::size_t>(pos - 1), static_cast<std::size_t>(available));
 }
 
-Pos SaveImage::findBytes(ByteView pattern, Pos start) const noexcept
+std::optional<Pos> SaveImage::findBytes(ByteView pattern, Pos start) const noexcept
 {
     if (pattern.empty() || start < 1 || start > size()) {
-        return -1;
+        return std::nullopt;
     }
-    const std::size_t hit = findFirstIn(ByteView(bytes_).subspan(static_cast<std::size_t>(start - 1)), pattern);
-    return hit == kNotFound ? -1 : start + static_cast<Pos>(hit);
+    const auto hit = findFirstIn(ByteView(bytes_).subspan(static_cast<std::size_t>(start - 1)), pattern);
+    if (!hit) {
+        return std::nullopt;
+    }
+    return start + static_cast<Pos>(*hit);
 }
 
 void SaveImage::splice(Pos pos, int oldLength, ByteView replacement)

@@ -1,6 +1,8 @@
 // The whole save file held as one byte string, addressed with 1-based positions.
 #pragma once
 
+#include <optional>
+
 #include "core/bytes.h"
 
 namespace korvanth {
@@ -30,8 +32,8 @@ public:
     // Up to length bytes from pos; shorter at the end, empty outside the image.
     [[nodiscard]] ByteView sliceAt(Pos pos, int length) const noexcept;
 
-    // The first occurrence of pattern at or after start, or -1.
-    [[nodiscard]] Pos findBytes(ByteView pattern, Pos start = 1) const noexcept;
+    // The first occurrence of pattern at or after start, if any.
+    [[nodiscard]] std::optional<Pos> findBytes(ByteView pattern, Pos start = 1) const noexcept;
 
     // Replaces oldLength bytes at pos by replacement. The range must lie inside the
     // image (pos may be size() + 1 with oldLength 0); callers check with contains().

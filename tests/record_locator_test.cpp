@@ -53,7 +53,7 @@ TEST(SearchPrimitives, NthOccurrenceCountsOverlappingMatches)
     const Bytes aa = bytesOf("aa");
     EXPECT_EQ(nthOccurrence(bytes, aa, 1), 2);
     EXPECT_EQ(nthOccurrence(bytes, aa, 3), 4);
-    EXPECT_EQ(nthOccurrence(bytes, aa, 4), -1);
+    EXPECT_EQ(nthOccurrence(bytes, aa, 4), std::nullopt);
 }
 
 TEST(SearchPrimitives, AnchoredSearchTriesTheNthLinkAndThe98AfterIt)
@@ -66,18 +66,18 @@ TEST(SearchPrimitives, AnchoredSearchTriesTheNthLinkAndThe98AfterIt)
     struct Case {
         int matchAt;
         int from;
-        Pos expected;
+        std::optional<Pos> expected;
     };
     const Case cases[] = {
         {29, 29, 29 * 4 - 3},
         {127, 29, 127 * 4 - 3},  // the 99th link tried
-        {128, 29, -1},
-        {28, 29, -1},  // the match lies before the first link tried
+        {128, 29, std::nullopt},
+        {28, 29, std::nullopt},  // the match lies before the first link tried
     };
     for (const auto& c : cases) {
         EXPECT_EQ(findAnchored(bytesWithMatchAt(c.matchAt), kLink, c.from, 3, fixnum), c.expected) << c.matchAt;
     }
-    EXPECT_EQ(findAnchored(repeat({0x3B, 0x00}, 28), kLink, 29, 3, fixnum), -1);  // only 28 links
+    EXPECT_EQ(findAnchored(repeat({0x3B, 0x00}, 28), kLink, 29, 3, fixnum), std::nullopt);  // only 28 links
 }
 
 TEST(RecordTest, RecognisesTheSkillListLinkWhateverTheCount)

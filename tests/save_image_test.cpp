@@ -31,9 +31,9 @@ TEST(SaveImage, FindsFirstOccurrenceFromStart)
     const SaveImage image = imageOf("ab@goldi..@goldi");
     EXPECT_EQ(image.findBytes(bytesOf("@goldi")), 3);
     EXPECT_EQ(image.findBytes(bytesOf("@goldi"), 4), 11);
-    EXPECT_EQ(image.findBytes(bytesOf("@goldi"), 12), -1);
-    EXPECT_EQ(image.findBytes(bytesOf("zz")), -1);
-    EXPECT_EQ(image.findBytes(bytesOf("ab"), 0), -1);
+    EXPECT_EQ(image.findBytes(bytesOf("@goldi"), 12), std::nullopt);
+    EXPECT_EQ(image.findBytes(bytesOf("zz")), std::nullopt);
+    EXPECT_EQ(image.findBytes(bytesOf("ab"), 0), std::nullopt);
 }
 
 TEST(SaveImage, SplicesGrowShrinkAndReplace)
@@ -71,11 +71,11 @@ TEST(MarkerIndex, TakesThePartyObjectsInstanceVariablesNotTheirLookAlikes)
     const SaveImage image = imageOf("\x04\x08[\x08" + text + actor + party);
     const auto index = MarkerIndex::build(image);
     ASSERT_TRUE(index.party());
-    const Pos goldLink = image.findBytes(bytesOf(";\x06i\x0A"));
+    const Pos goldLink = image.findBytes(bytesOf(";\x06i\x0A")).value();
     EXPECT_EQ(index[Marker::Gold], goldLink);
     EXPECT_EQ(index.valuePos(Marker::Gold), goldLink + 3);
     EXPECT_EQ(index.valueEnd(Marker::Gold), goldLink + 4);
-    EXPECT_EQ(index.valuePos(Marker::Actors), image.findBytes(bytesOf("[\x06i\x07")) + 1);
+    EXPECT_EQ(index.valuePos(Marker::Actors), image.findBytes(bytesOf("[\x06i\x07")).value() + 1);
     EXPECT_EQ(index[Marker::Weapons], std::nullopt);
     EXPECT_EQ(index.valuePos(Marker::Weapons), std::nullopt);
     EXPECT_FALSE(index.none());
