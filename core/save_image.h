@@ -1,4 +1,4 @@
-// The whole save file held as one byte string, addressed with 1-based positions.
+// The whole save file held as one byte string, addressed with byte offsets (Pos).
 #pragma once
 
 #include <optional>
@@ -33,10 +33,10 @@ public:
     [[nodiscard]] ByteView sliceAt(Pos pos, int length) const noexcept;
 
     // The first occurrence of pattern at or after start, if any.
-    [[nodiscard]] std::optional<Pos> findBytes(ByteView pattern, Pos start = 1) const noexcept;
+    [[nodiscard]] std::optional<Pos> findBytes(ByteView pattern, Pos start = 0) const noexcept;
 
     // Replaces oldLength bytes at pos by replacement. The range must lie inside the
-    // image (pos may be size() + 1 with oldLength 0); callers check with contains().
+    // image (pos may be size() with oldLength 0); callers check with contains().
     void splice(Pos pos, int oldLength, ByteView replacement);
 
     // Applies splices that were all computed against this image, in one pass. False,

@@ -19,7 +19,7 @@ std::optional<Pos> fieldValuePos(ByteView body, Pos namePos, const RecordLink& f
     if (!link) {
         return std::nullopt;
     }
-    return namePos + *link - 1 + field.valueOffset;
+    return namePos + *link + field.valueOffset;
 }
 
 void readAttributes(const SaveImage& image, GeneralRecord& record)
@@ -61,7 +61,7 @@ void readSkills(const SaveImage& image, ByteView body, GeneralRecord& record)
     if (!link) {
         return;
     }
-    const Pos countPos = record.position + *link - 1 + recordLink(RecordField::SkillList).valueOffset;
+    const Pos countPos = record.position + *link + recordLink(RecordField::SkillList).valueOffset;
     if (auto array = readIntegerArray(image, countPos)) {
         record.layout.skillArray = countPos;
         record.layout.skillArrayLength = array->length;

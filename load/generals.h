@@ -61,6 +61,6 @@ struct GeneralRecord {
 // order: as many as the save holds. Pass each name once (one listed twice gives its
 // records twice); the record test guards every hit.
 [[nodiscard]] std::vector<GeneralRecord> readGenerals(const SaveImage& image, std::span<const std::string> names,
-                                                      Pos from = 1);
+                                                      Pos from = 0);
 
 }  // namespace korvanth
