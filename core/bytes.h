@@ -1,4 +1,4 @@
-// Byte strings and the 1-based positions used to address a save image.
+// Byte strings and the positions used to address a save image.
 #pragma once
 
 #include <cstdint>
@@ -12,8 +12,9 @@ using Byte = std::uint8_t;
 using Bytes = std::vector<Byte>;
 using ByteView = std::span<const Byte>;
 
-// A 1-based position in a save image. Every position the editor stores or prints
-// counts the first byte of the file as 1.
+// A position in a save image: the offset of a byte from the start of the file, the first
+// byte being 0. Only what a person reads (the player's messages, the command's JSON)
+// counts from 1.
 using Pos = int;
 
 // The bytes of an ASCII or UTF-8 text, for searching.

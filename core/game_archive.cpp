@@ -23,7 +23,7 @@ Failure broken(const std::filesystem::path& path, std::uint64_t position, std::s
     Failure failure;
     failure.kind = FailureKind::GameArchiveBroken;
     failure.path = path;
-    failure.position = static_cast<std::int64_t>(position) + 1;
+    failure.position = static_cast<std::int64_t>(position);
     failure.entry = std::move(entry);
     failure.detail = std::move(detail);
     return failure;

@@ -48,11 +48,11 @@ public:
         holders_.clear();
     }
 
-    void value(const MarshalValue& value) override { takeValue(value); }
+    void value(const MarshalValue& value) override { takeValue(value, value.end); }
 
     void begin(const MarshalValue& value) override
     {
-        const int filling = takeValue(value);
+        const int filling = takeValue(value, std::nullopt);  // its end comes with end()
         open_.push_back(Open{.object = value.type == MarshalType::Object, .filling = filling});
         open_.back().party.at = value.at;
     }
@@ -130,7 +130,7 @@ private:
 
     // Records a value as the instance variable of the object around it whose name was just
     // read; its index among the object's, or -1.
-    int takeValue(const MarshalValue& value)
+    int takeValue(const MarshalValue& value, std::optional<Pos> end)
     {
         if (open_.empty() || !open_.back().object || !open_.back().named) {
             return -1;
@@ -139,7 +139,7 @@ private:
         object.named = false;
         IvarPlace& place = object.party.ivars.back().second;
         place.value = value.at;
-        place.end = value.end;
+        place.end = end;
         place.type = value.type;
         return static_cast<int>(object.party.ivars.size() - 1);
     }
@@ -172,13 +172,13 @@ std::optional<IvarPlace> PartyObject::ivar(std::string_view name) const
 SaveStructure readSaveStructure(ByteView image)
 {
     PartyFinder finder;
-    const auto fault = walkMarshal(image, finder);
+    const Walked walked = walkMarshal(image, finder);
     SaveStructure structure = finder.finish();
-    structure.loadable = checkedWalk(fault);
-    if (!structure.party && !structure.namesPartyIvars && structure.stateStart <= static_cast<Pos>(image.size())) {
+    structure.loadable = checkedWalk(walked);
+    if (!structure.party && !structure.namesPartyIvars && structure.stateStart < static_cast<Pos>(image.size())) {
         // A dump cut short or broken before its party can be told: a save of this game still,
         // when its bytes name the party's instance variables, whose values are then not found.
-        const ByteView state = image.subspan(static_cast<std::size_t>(structure.stateStart - 1));
+        const ByteView state = image.subspan(static_cast<std::size_t>(structure.stateStart));
         structure.namesPartyIvars = std::any_of(kMarkers.begin(), kMarkers.end(), [&](const MarkerPattern& m) {
             return std::search(state.begin(), state.end(), m.ivar.begin(), m.ivar.end()) != state.end();
         });
@@ -214,16 +214,16 @@ std::optional<Pos> MarkerIndex::valuePos(Marker marker) const noexcept
 {
     const auto& place = places_[static_cast<std::size_t>(marker)];
     const auto kind = markerPattern(marker).kind;
-    if (!place || place->value == 0 || !kind || place->type != *kind) {
+    if (!place || !place->value || !kind || place->type != *kind) {
         return std::nullopt;
     }
-    return place->value + 1;
+    return *place->value + 1;
 }
 
 std::optional<Pos> MarkerIndex::valueEnd(Marker marker) const noexcept
 {
     const auto& place = places_[static_cast<std::size_t>(marker)];
-    if (!valuePos(marker) || place->end == 0) {
+    if (!valuePos(marker)) {
         return std::nullopt;
     }
     return place->end;

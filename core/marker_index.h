@@ -58,9 +58,9 @@ inline constexpr std::array<MarkerPattern, 9> kMarkers{{
 
 // Where an instance variable of an object lies. Positions are file positions.
 struct IvarPlace {
-    Pos name = 0;   // the type byte of its name (':' defining the symbol, or ';' linking to it)
-    Pos value = 0;  // the type byte of its value
-    Pos end = 0;    // right after the value's last byte; 0 when the value was cut off
+    Pos name = 0;              // the type byte of its name (':' defining the symbol, or ';' linking to it)
+    std::optional<Pos> value;  // the type byte of its value; none when the walk stopped before it
+    std::optional<Pos> end;    // right after the value's last byte; none when the value was cut off
     MarshalType type = MarshalType::Nil;
 };
 
@@ -78,7 +78,7 @@ struct PartyObject {
 
 // What one walk of a save finds.
 struct SaveStructure {
-    Pos stateStart = 1;  // where the last dump begins
+    Pos stateStart = 0;  // where the last dump begins
     std::optional<PartyObject> party;
     // The state dump names one of the nine instance variables: it is a save of this game,
     // also when it is cut short or broken before its party object can be told (its bytes

@@ -89,7 +89,7 @@ public:
         openFrame(kNoNode);
     }
 
-    void endDump(Pos /*last*/) override { depth_ = 0; }
+    void endDump(Pos /*end*/) override { depth_ = 0; }
 
     void objectIndexed(int index, Pos at) override
     {
@@ -322,10 +322,13 @@ std::optional<ValueKind> MarshalRef::kind() const noexcept
     return n ? std::optional<ValueKind>(n->kind) : std::nullopt;
 }
 
-Pos MarshalRef::at() const noexcept
+std::optional<Pos> MarshalRef::at() const noexcept
 {
     const MarshalNode* n = node();
-    return n ? n->at : 0;
+    if (n == nullptr) {
+        return std::nullopt;
+    }
+    return n->at;
 }
 
 std::optional<std::int64_t> MarshalRef::integer() const noexcept
@@ -478,11 +481,11 @@ Result<MarshalTree> readMarshalTree(ByteView image)
 {
     MarshalTree tree;
     MarshalTreeBuilder builder(tree, image);
-    if (const auto error = walkMarshal(image, builder)) {
+    if (const Walked walked = walkMarshal(image, builder); !walked) {
         Failure failure;
         failure.kind = FailureKind::MarshalBroken;
-        failure.position = error->position;
-        failure.detail = error->reason;
+        failure.position = walked.failure().position;
+        failure.detail = walked.failure().reason;
         return failure;
     }
     return tree;

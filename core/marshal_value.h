@@ -64,7 +64,7 @@ struct MarshalNode {
     // name. Opaque: the class or module name where the dump has one (a user-defined
     // dump's data is not kept).
     ImageSpan bytes;
-    Pos at = 0;                   // 1-based position of the type byte
+    Pos at = 0;                   // position of the type byte
     std::uint32_t first = 0;      // into the tree's elements: Array elements; Hash keys and values alternating
     std::uint32_t count = 0;      // how many of them (for a Hash twice its pairs; a default value is not counted)
     std::uint32_t ivarFirst = 0;  // into the tree's ivars: an Object's, or those an 'I' wrapper added
@@ -92,7 +92,7 @@ public:
     [[nodiscard]] const MarshalNode* node() const noexcept;
     [[nodiscard]] std::optional<ValueKind> kind() const noexcept;
     [[nodiscard]] bool isNil() const noexcept { return kind() == ValueKind::Nil; }
-    [[nodiscard]] Pos at() const noexcept;
+    [[nodiscard]] std::optional<Pos> at() const noexcept;  // where the value's type byte is
 
     // An Integer that fits int64.
     [[nodiscard]] std::optional<std::int64_t> integer() const noexcept;

@@ -1,6 +1,7 @@
 #include "core/marshal_walker.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -160,6 +161,12 @@ std::string byteText(Byte b)
     return "0x" + hexText(ByteView(&b, 1));
 }
 
+// A position named in a reason, which the player reads in a message: counted from 1 there.
+std::string positionText(Pos at)
+{
+    return std::to_string(at + 1);
+}
+
 enum class FrameKind : std::uint8_t {
     Dump,       // the one value of a dump
     Elements,   // Array elements; Hash keys and values, then the default
@@ -186,13 +193,13 @@ struct Finished {
 struct Frame {
     FrameKind frameKind = FrameKind::Dump;
     Phase phase = Phase::Start;
-    MarshalValue item;        // what begin() and end() report
-    std::int64_t left = 0;    // Elements: values; pair phases: pairs still to read
-    Finished inner;           // the last value read inside
-    MarshalValue name;        // the last name read inside
-    int pendingObject = -1;   // numbered, handed out once this frame's name or ivars are read
-    Pos deferredAt = 0;       // 'I' around user-defined data, numbered after the ivars
-    bool underIvars = false;  // 'u' directly inside 'I'
+    MarshalValue item;              // what begin() and end() report
+    std::int64_t left = 0;          // Elements: values; pair phases: pairs still to read
+    Finished inner;                 // the last value read inside
+    MarshalValue name;              // the last name read inside
+    int pendingObject = -1;         // numbered, handed out once this frame's name or ivars are read
+    std::optional<Pos> deferredAt;  // 'I' around user-defined data, numbered after the ivars
+    bool underIvars = false;        // 'u' directly inside 'I'
 };
 
 MarshalValue makeValue(MarshalType type, Pos at, std::int64_t number = 0, ByteView bytes = {})
@@ -217,7 +224,7 @@ class Walker {
 public:
     Walker(ByteView image, MarshalVisitor& visitor) : image_(image), visitor_(visitor) {}
 
-    std::optional<MarshalError> run()
+    Walked run()
     {
         walkDump();
         while (!error_ && pos_ < image_.size()) {
@@ -228,7 +235,10 @@ public:
             }
             walkDump();
         }
-        return error_;
+        if (error_) {
+            return *error_;
+        }
+        return Done{};
     }
 
 private:
@@ -249,7 +259,7 @@ private:
             advance();
         }
         if (!error_) {
-            visitor_.endDump(static_cast<Pos>(pos_));
+            visitor_.endDump(here());
         }
     }
 
@@ -449,8 +459,8 @@ private:
         if (frame.frameKind == FrameKind::Ivars) {
             emitEndIvars();
             markFinished(frame.pendingObject, typeByte(MarshalType::Regexp));
-            if (frame.deferredAt != 0) {
-                registerObject(typeByte(MarshalType::UserDefined), frame.deferredAt);
+            if (frame.deferredAt) {
+                registerObject(typeByte(MarshalType::UserDefined), *frame.deferredAt);
             }
         } else if (frame.item.type == MarshalType::Object) {
             emitEndIvars();
@@ -566,7 +576,7 @@ private:
     {
         if (pos_ >= image_.size()) {
             fail(MarshalFault::UnexpectedEnd, here(),
-                 "the image ends before the sign of the Bignum at " + std::to_string(at));
+                 "the image ends before the sign of the Bignum at " + positionText(at));
             return;
         }
         // Ruby reads any sign byte but '-' as positive.
@@ -588,7 +598,7 @@ private:
         }
         if (pos_ >= image_.size()) {
             fail(MarshalFault::UnexpectedEnd, here(),
-                 "the image ends before the options of the Regexp at " + std::to_string(at));
+                 "the image ends before the options of the Regexp at " + positionText(at));
             return;
         }
         const Byte options = image_[pos_++];
@@ -795,7 +805,7 @@ private:
     {
         const auto fixnum = decodeFixnum(image_.subspan(pos_));
         if (!fixnum) {
-            fail(MarshalFault::UnexpectedEnd, here(), "the image ends inside the integer at " + std::to_string(here()));
+            fail(MarshalFault::UnexpectedEnd, here(), "the image ends inside the integer at " + positionText(here()));
             return false;
         }
         pos_ += static_cast<std::size_t>(fixnum->length);
@@ -916,7 +926,7 @@ private:
             visitor_.endIvars();
     }
 
-    [[nodiscard]] Pos here() const noexcept { return static_cast<Pos>(pos_ + 1); }
+    [[nodiscard]] Pos here() const noexcept { return static_cast<Pos>(pos_); }
 
     void fail(MarshalFault fault, Pos at, std::string reason)
     {
@@ -937,7 +947,7 @@ private:
 
 }  // namespace
 
-std::optional<MarshalError> walkMarshal(ByteView image, MarshalVisitor& visitor)
+Walked walkMarshal(ByteView image, MarshalVisitor& visitor)
 {
     return Walker(image, visitor).run();
 }
@@ -963,7 +973,7 @@ bool isConstantPath(ByteView name) noexcept
 Pos lastDumpStart(ByteView image)
 {
     struct DumpStarts final : MarshalVisitor {
-        Pos last = 1;
+        Pos last = 0;
         void beginDump(Pos at) override { last = at; }
     } starts;
     (void)walkMarshal(image, starts);
@@ -976,10 +986,11 @@ Status checkMarshalStructure(ByteView image)
     return checkedWalk(walkMarshal(image, ignoreAll));
 }
 
-Status checkedWalk(const std::optional<MarshalError>& fault)
+Status checkedWalk(const Walked& walked)
 {
-    if (fault) {
-        return Failure{.kind = FailureKind::WouldBreakSave, .position = fault->position, .detail = fault->reason};
+    if (!walked) {
+        const MarshalError& fault = walked.failure();
+        return Failure{.kind = FailureKind::WouldBreakSave, .position = fault.position, .detail = fault.reason};
     }
     return success();
 }

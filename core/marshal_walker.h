@@ -4,7 +4,7 @@
 // dump before the contents), each starting with the version bytes 04 08, and nothing
 // after the last one. The walker reads every type byte Ruby's loader knows, checks
 // that the bytes hold together the way Ruby will read them, and stops at the first
-// fault with its 1-based position. It never builds the objects.
+// fault with its position. It never builds the objects.
 //
 // Nesting is followed with an explicit stack, never by recursion; a dump nested
 // deeper than kMarshalDepthLimit fails (Ruby's own loader runs out of stack not far
@@ -12,7 +12,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 
 #include "core/bytes.h"
@@ -55,7 +54,7 @@ public:
     virtual ~MarshalVisitor() = default;
 
     virtual void beginDump(Pos /*at*/) {}
-    virtual void endDump(Pos /*last*/) {}
+    virtual void endDump(Pos /*end*/) {}  // right after the dump's last byte
 
     virtual void value(const MarshalValue& /*value*/) {}
     virtual void begin(const MarshalValue& /*value*/) {}
@@ -105,12 +104,15 @@ struct MarshalError {
 // many levels fail with TooDeep.
 inline constexpr int kMarshalDepthLimit = 10000;
 
+// A walk's outcome: done, or the first fault.
+using Walked = Result<Done, MarshalError>;
+
 // Walks the whole image, reporting to the visitor until the first fault.
-[[nodiscard]] std::optional<MarshalError> walkMarshal(ByteView image, MarshalVisitor& visitor);
+[[nodiscard]] Walked walkMarshal(ByteView image, MarshalVisitor& visitor);
 
 // Where the last dump the walker reaches begins: the dump the game loads its state from,
 // when a save begins with a header dump. A walk that stops at a fault counts the dumps
-// begun up to it; an image with no dump gives 1.
+// begun up to it; an image with no dump gives 0.
 [[nodiscard]] Pos lastDumpStart(ByteView image);
 
 // Whether a class or module name is a constant path Ruby's loader accepts: names joined by
@@ -124,6 +126,6 @@ inline constexpr int kMarshalDepthLimit = 10000;
 [[nodiscard]] Status checkMarshalStructure(ByteView image);
 
 // The same verdict from what a walk returned.
-[[nodiscard]] Status checkedWalk(const std::optional<MarshalError>& fault);
+[[nodiscard]] Status checkedWalk(const Walked& walked);
 
 }  // namespace korvanth

@@ -2,14 +2,14 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 
 #include "core/bytes.h"
 
 namespace korvanth {
 
-// The 0-based offset of the first occurrence of pattern in bytes, or npos. An empty
+// The 0-based offset of the first occurrence of pattern in bytes, if any. An empty
 // pattern is found nowhere.
-[[nodiscard]] std::size_t findFirstIn(ByteView bytes, ByteView pattern) noexcept;
-inline constexpr std::size_t kNotFound = static_cast<std::size_t>(-1);
+[[nodiscard]] std::optional<std::size_t> findFirstIn(ByteView bytes, ByteView pattern) noexcept;
 
 }  // namespace korvanth

@@ -12,16 +12,17 @@ namespace korvanth {
 
 namespace {
 
-// 1-based position of the first occurrence of pattern in bytes, or -1.
-Pos findFirst(ByteView bytes, ByteView pattern)
+// The position in bytes of the first occurrence of pattern at or after start, if any.
+std::optional<Pos> findFrom(ByteView bytes, Pos start, ByteView pattern)
 {
-    const std::size_t hit = findFirstIn(bytes, pattern);
-    return hit == kNotFound ? -1 : static_cast<Pos>(hit) + 1;
-}
-
-ByteView after(ByteView bytes, Pos pos)
-{
-    return bytes.subspan(static_cast<std::size_t>(pos));
+    if (start < 0 || static_cast<std::size_t>(start) > bytes.size()) {
+        return std::nullopt;
+    }
+    const auto hit = findFirstIn(bytes.subspan(static_cast<std::size_t>(start)), pattern);
+    if (!hit) {
+        return std::nullopt;
+    }
+    return start + static_cast<Pos>(*hit);
 }
 
 // No general's name is longer; longer patterns are not looked for as whole strings.
@@ -35,58 +36,51 @@ bool isOneByteFixnum(Byte b)
 // Window of the image from pos on, up to length bytes (clipped at both ends).
 ByteView window(const SaveImage& image, Pos from, int length)
 {
-    const Pos start = std::max(from, 1);
+    const Pos start = std::max(from, 0);
     return image.sliceAt(start, length - (start - from));
 }
 
 }  // namespace
 
-Pos nthOccurrence(ByteView bytes, ByteView pattern, int n)
+std::optional<Pos> nthOccurrence(ByteView bytes, ByteView pattern, int n)
 {
-    Pos total = 0;
-    ByteView rest = bytes;
+    std::optional<Pos> found;
     for (int i = 0; i < n; ++i) {
-        const Pos p = findFirst(rest, pattern);
-        if (p == -1) {
-            return -1;
+        // Each search starts one byte after the previous occurrence began.
+        found = findFrom(bytes, found ? *found + 1 : 0, pattern);
+        if (!found) {
+            return std::nullopt;
         }
-        total += p;
-        rest = after(rest, p);
     }
-    return total;
+    return found;
 }
 
-Pos findAnchored(ByteView bytes, ByteView step, int n, const AnchorTest& accepts)
+std::optional<Pos> findAnchored(ByteView bytes, ByteView step, int n, const AnchorTest& accepts)
 {
-    Pos total = nthOccurrence(bytes, step, n);
-    if (total == -1) {
-        return -1;
-    }
-    for (int tries = 0; tries < kLinksTried; ++tries) {
-        if (accepts(bytes, total)) {
-            return total;
+    auto at = nthOccurrence(bytes, step, n);
+    for (int tries = 0; at && tries < kLinksTried; ++tries) {
+        if (accepts(bytes, *at)) {
+            return at;
         }
-        const Pos p = findFirst(after(bytes, total), step);
-        if (p == -1) {
-            return -1;
-        }
-        total += p;
+        at = findFrom(bytes, *at + 1, step);
     }
-    return -1;
+    return std::nullopt;
 }
 
-Pos findAnchored(ByteView bytes, ByteView step, int n, int distance, ByteView test)
+std::optional<Pos> findAnchored(ByteView bytes, ByteView step, int n, int distance, ByteView test)
 {
-    return findAnchored(bytes, step, n,
-                        [&](ByteView all, Pos at) { return findFirst(after(all, at), test) == distance; });
+    return findAnchored(bytes, step, n, [&](ByteView all, Pos at) {
+        const auto next = findFrom(all, at + 1, test);
+        return next && *next - at == distance;
+    });
 }
 
-Pos findSkillListLink(ByteView body)
+std::optional<Pos> findSkillListLink(ByteView body)
 {
     static constexpr Byte kLink[] = {typeByte(MarshalType::SymbolLink)};
     const RecordLink& skills = recordLink(RecordField::SkillList);
     return findAnchored(body, kLink, skills.firstLink, [&skills](ByteView all, Pos at) {
-        const ByteView link = after(all, at - 1);  // link[0] is the 3B
+        const ByteView link = all.subspan(static_cast<std::size_t>(at));  // link[0] is the 3B
         const auto countAt = static_cast<std::size_t>(skills.valueOffset);
         if (link.size() <= countAt || link[static_cast<std::size_t>(skills.anchorDistance)] != skills.anchor) {
             return false;
@@ -100,7 +94,7 @@ Pos findSkillListLink(ByteView body)
 
 std::optional<Pos> findParameterArray(const SaveImage& image, Pos namePos)
 {
-    const Pos headStart = std::max(namePos - kHeadLength, 1);
+    const Pos headStart = std::max(namePos - kHeadLength, 0);
     const ByteView head = image.sliceAt(headStart, namePos - headStart);
     for (std::size_t i = 0; i + kParameterArrayLength <= head.size(); ++i) {
         if (head[i] != typeByte(MarshalType::Array) || head[i + 1] != kParameterCountByte) {
@@ -120,7 +114,7 @@ std::optional<Pos> findParameterArray(const SaveImage& image, Pos namePos)
 
 bool isGeneralRecordAt(const SaveImage& image, Pos namePos)
 {
-    return findParameterArray(image, namePos) && findSkillListLink(window(image, namePos, kProbeLength)) != -1;
+    return findParameterArray(image, namePos) && findSkillListLink(window(image, namePos, kProbeLength)).has_value();
 }
 
 bool isWholeStringAt(const SaveImage& image, Pos namePos, std::size_t nameLength)
@@ -130,7 +124,7 @@ bool isWholeStringAt(const SaveImage& image, Pos namePos, std::size_t nameLength
     }
     const Bytes length = encodeFixnum(static_cast<std::int64_t>(nameLength));
     const Pos typePos = namePos - 1 - static_cast<Pos>(length.size());
-    if (typePos < 1 || image.byteAt(typePos) != typeByte(MarshalType::String)) {
+    if (typePos < 0 || image.byteAt(typePos) != typeByte(MarshalType::String)) {
         return false;
     }
     const ByteView before = image.sliceAt(typePos + 1, static_cast<int>(length.size()));
@@ -142,11 +136,10 @@ std::vector<Pos> findGeneralRecords(const SaveImage& image, std::string_view utf
     std::vector<Pos> records;
     const ByteView name(reinterpret_cast<const Byte*>(utf8Name.data()), utf8Name.size());
     const ByteView all = image.bytes();
-    Pos occurrence = 0;  // each search starts one byte after the previous occurrence began
-    for (Pos p = findFirst(all, name); p != -1; p = findFirst(after(all, occurrence), name)) {
-        occurrence += p;
-        if (isWholeStringAt(image, occurrence, utf8Name.size()) && isGeneralRecordAt(image, occurrence)) {
-            records.push_back(occurrence);
+    // Each search starts one byte after the previous occurrence began.
+    for (auto at = findFrom(all, 0, name); at; at = findFrom(all, *at + 1, name)) {
+        if (isWholeStringAt(image, *at, utf8Name.size()) && isGeneralRecordAt(image, *at)) {
+            records.push_back(*at);
         }
     }
     return records;
@@ -167,13 +160,13 @@ std::vector<std::vector<Pos>> findGeneralRecords(const SaveImage& image, std::sp
         shortest = std::min(shortest, length);
         longest = std::max(longest, length);
     }
-    if (byText.empty() || from < 1 || from > image.size()) {
+    if (byText.empty() || from < 0 || from >= image.size()) {
         return records;
     }
     const ByteView all = image.bytes();
     const Byte* data = all.data();
     const std::size_t size = all.size();
-    const auto first = static_cast<std::size_t>(from - 1);  // 0-based: no name begins before it
+    const auto first = static_cast<std::size_t>(from);  // no name begins before it
     // A name can only be a whole string after its type byte and length: jump from one
     // String type byte to the next (from the farthest before `first` such a pair can begin)
     // and look the string's bytes up among the names of its length.
@@ -201,7 +194,7 @@ std::vector<std::vector<Pos>> findGeneralRecords(const SaveImage& image, std::sp
         if (begin == end || encodeFixnum(length->value).size() != static_cast<std::size_t>(length->length)) {
             continue;  // no name, or a length in a longer form than Ruby writes
         }
-        const auto namePos = static_cast<Pos>(start) + 1;
+        const auto namePos = static_cast<Pos>(start);
         if (!isGeneralRecordAt(image, namePos)) {
             continue;
         }

@@ -24,23 +24,23 @@
 
 namespace korvanth {
 
-// Search primitives. Positions are 1-based within bytes; -1 means not found.
+// Search primitives. Positions are offsets within bytes; nothing when not found.
 
 // The n-th occurrence of pattern; occurrences may overlap.
-[[nodiscard]] Pos nthOccurrence(ByteView bytes, ByteView pattern, int n);
+[[nodiscard]] std::optional<Pos> nthOccurrence(ByteView bytes, ByteView pattern, int n);
 
 // Among the n-th occurrence of step and the 98 that follow it, the first at which
 // accepts(bytes, position) holds.
 using AnchorTest = std::function<bool(ByteView, Pos)>;
-[[nodiscard]] Pos findAnchored(ByteView bytes, ByteView step, int n, const AnchorTest& accepts);
+[[nodiscard]] std::optional<Pos> findAnchored(ByteView bytes, ByteView step, int n, const AnchorTest& accepts);
 
 // The same, accepting the step occurrence whose first following occurrence of test
 // begins exactly distance bytes after it.
-[[nodiscard]] Pos findAnchored(ByteView bytes, ByteView step, int n, int distance, ByteView test);
+[[nodiscard]] std::optional<Pos> findAnchored(ByteView bytes, ByteView step, int n, int distance, ByteView test);
 
-// The skill-list link in a record body (body[1] is the name's first byte): from the
+// The skill-list link in a record body (body[0] is the name's first byte): from the
 // 29th link on, the first of the shape 3B, two index bytes, 5B, a count, 69 09.
-[[nodiscard]] Pos findSkillListLink(ByteView body);
+[[nodiscard]] std::optional<Pos> findSkillListLink(ByteView body);
 
 // Where a record's parameter array lies: the absolute position of its 5B, or nullopt
 // when the 100 bytes before the name hold no 5B 0D followed by eight one-byte integers.
@@ -64,6 +64,6 @@ using AnchorTest = std::function<bool(ByteView, Pos)>;
 // type bytes and looks each string of a name's length up among the names, so it costs
 // about as much however many names there are and however often they stand in notes.
 [[nodiscard]] std::vector<std::vector<Pos>> findGeneralRecords(const SaveImage& image,
-                                                               std::span<const std::string> names, Pos from = 1);
+                                                               std::span<const std::string> names, Pos from = 0);
 
 }  // namespace korvanth

@@ -7,6 +7,7 @@
 #include <cassert>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -97,9 +98,9 @@ struct Failure {
     std::error_code error;         // the system's reason, if any
     Change change = Change::None;  // the change refused, if any
     SavePart part = SavePart::None;
-    std::int64_t position = 0;  // a 1-based position in the file, if any
-    std::string detail;         // a further fact: a general's name, a reason from the structure check
-    std::string entry;          // the game's database file concerned, as the archive names it ("Data\Skills.rvdata2")
+    std::optional<std::int64_t> position;  // the offset of the byte at fault in the file, if any
+    std::string detail;                    // a further fact: a general's name, a reason from the structure check
+    std::string entry;  // the game's database file concerned, as the archive names it ("Data\Skills.rvdata2")
 
     [[nodiscard]] bool saveChangedOnDisk() const noexcept
     {

@@ -9,36 +9,39 @@ namespace korvanth {
 
 bool SaveImage::contains(Pos pos, int length) const noexcept
 {
-    return pos >= 1 && length >= 0 && pos - 1 <= size() - length;
+    return pos >= 0 && length >= 0 && pos <= size() - length;
 }
 
 int SaveImage::byteAt(Pos pos) const noexcept
 {
-    return contains(pos, 1) ? bytes_[static_cast<std::size_t>(pos - 1)] : 0;
+    return contains(pos, 1) ? bytes_[static_cast<std::size_t>(pos)] : 0;
 }
 
 ByteView SaveImage::sliceAt(Pos pos, int length) const noexcept
 {
-    if (pos < 1 || pos > size() || length <= 0) {
+    if (pos < 0 || pos >= size() || length <= 0) {
         return {};
     }
-    const int available = std::min(length, size() - pos + 1);
-    return ByteView(bytes_).subspan(static_cast<std::size_t>(pos - 1), static_cast<std::size_t>(available));
+    const int available = std::min(length, size() - pos);
+    return ByteView(bytes_).subspan(static_cast<std::size_t>(pos), static_cast<std::size_t>(available));
 }
 
-Pos SaveImage::findBytes(ByteView pattern, Pos start) const noexcept
+std::optional<Pos> SaveImage::findBytes(ByteView pattern, Pos start) const noexcept
 {
-    if (pattern.empty() || start < 1 || start > size()) {
-        return -1;
+    if (pattern.empty() || start < 0 || start >= size()) {
+        return std::nullopt;
     }
-    const std::size_t hit = findFirstIn(ByteView(bytes_).subspan(static_cast<std::size_t>(start - 1)), pattern);
-    return hit == kNotFound ? -1 : start + static_cast<Pos>(hit);
+    const auto hit = findFirstIn(ByteView(bytes_).subspan(static_cast<std::size_t>(start)), pattern);
+    if (!hit) {
+        return std::nullopt;
+    }
+    return start + static_cast<Pos>(*hit);
 }
 
 void SaveImage::splice(Pos pos, int oldLength, ByteView replacement)
 {
     assert(contains(pos, oldLength));
-    const auto at = bytes_.begin() + (pos - 1);
+    const auto at = bytes_.begin() + pos;
     const auto oldEnd = at + oldLength;
     const auto common = std::min<std::size_t>(static_cast<std::size_t>(oldLength), replacement.size());
     std::copy_n(replacement.begin(), common, at);
@@ -53,7 +56,7 @@ void SaveImage::splice(Pos pos, int oldLength, ByteView replacement)
 bool SaveImage::applySplices(std::vector<Splice> splices)
 {
     std::sort(splices.begin(), splices.end(), [](const Splice& a, const Splice& b) { return a.pos < b.pos; });
-    Pos next = 1;  // first byte not yet consumed
+    Pos next = 0;  // first byte not yet consumed
     std::size_t grown = bytes_.size();
     for (const Splice& splice : splices) {
         if (!contains(splice.pos, splice.length) || splice.pos < next) {
@@ -66,7 +69,7 @@ bool SaveImage::applySplices(std::vector<Splice> splices)
     result.reserve(grown);
     auto from = bytes_.begin();
     for (const Splice& splice : splices) {
-        const auto at = bytes_.begin() + (splice.pos - 1);
+        const auto at = bytes_.begin() + splice.pos;
         result.insert(result.end(), from, at);
         result.insert(result.end(), splice.bytes.begin(), splice.bytes.end());
         from = at + splice.length;

@@ -1,5 +1,7 @@
-// The whole save file held as one byte string, addressed with 1-based positions.
+// The whole save file held as one byte string, addressed with byte offsets (Pos).
 #pragma once
+
+#include <optional>
 
 #include "core/bytes.h"
 
@@ -30,11 +32,11 @@ public:
     // Up to length bytes from pos; shorter at the end, empty outside the image.
     [[nodiscard]] ByteView sliceAt(Pos pos, int length) const noexcept;
 
-    // The first occurrence of pattern at or after start, or -1.
-    [[nodiscard]] Pos findBytes(ByteView pattern, Pos start = 1) const noexcept;
+    // The first occurrence of pattern at or after start, if any.
+    [[nodiscard]] std::optional<Pos> findBytes(ByteView pattern, Pos start = 0) const noexcept;
 
     // Replaces oldLength bytes at pos by replacement. The range must lie inside the
-    // image (pos may be size() + 1 with oldLength 0); callers check with contains().
+    // image (pos may be size() with oldLength 0); callers check with contains().
     void splice(Pos pos, int oldLength, ByteView replacement);
 
     // Applies splices that were all computed against this image, in one pass. False,

@@ -24,7 +24,7 @@ std::string skillName(const data::Catalog& catalog, std::int64_t id)
 }
 
 // A skill the pool gives: one of the catalog's, and not a story skill.
-std::optional<Refusal> refusePoolSkill(const data::Catalog& catalog, std::int64_t id)
+Allowed checkPoolSkill(const data::Catalog& catalog, std::int64_t id)
 {
     if (!catalog.holds(CatalogColumn::Skill, id)) {
         return Refusal{.kind = RefusalKind::SkillNotInPool, .id = id};
@@ -32,11 +32,11 @@ std::optional<Refusal> refusePoolSkill(const data::Catalog& catalog, std::int64_
     if (!isMovableSkill(id)) {
         return Refusal{.kind = RefusalKind::ProtectedPoolSkill, .name = skillName(catalog, id), .id = id};
     }
-    return std::nullopt;
+    return allowed();
 }
 
 // The skill at index may be replaced: it is not a story skill.
-std::optional<Refusal> refuseReplacing(const data::Catalog& catalog, const SkillList& skills, std::size_t index)
+Allowed checkReplacing(const data::Catalog& catalog, const SkillList& skills, std::size_t index)
 {
     if (!isMovableSkill(skills[index])) {
         return Refusal{.kind = RefusalKind::ProtectedSkill,
@@ -44,20 +44,20 @@ std::optional<Refusal> refuseReplacing(const data::Catalog& catalog, const Skill
                        .id = skills[index],
                        .index = index};
     }
-    return std::nullopt;
+    return allowed();
 }
 
-std::optional<Refusal> refuseAppending(std::size_t size)
+Allowed checkAppending(std::size_t size)
 {
     if (size >= static_cast<std::size_t>(kSkillListLimit)) {
         return Refusal{.kind = RefusalKind::SkillListFull, .limit = kSkillListLimit, .count = size};
     }
-    return std::nullopt;
+    return allowed();
 }
 
 // A skill whose name is already in the list, at any place but `except`, is not given twice.
-std::optional<Refusal> refuseDuplicateSkill(const data::Catalog& catalog, const SkillList& skills, std::int64_t id,
-                                            std::optional<std::size_t> except = std::nullopt)
+Allowed checkUniqueSkill(const data::Catalog& catalog, const SkillList& skills, std::int64_t id,
+                         std::optional<std::size_t> except = std::nullopt)
 {
     const std::string name = skillName(catalog, id);
     for (std::size_t i = 0; i < skills.size(); ++i) {
@@ -65,18 +65,19 @@ std::optional<Refusal> refuseDuplicateSkill(const data::Catalog& catalog, const 
             return Refusal{.kind = RefusalKind::DuplicateSkill, .name = name, .id = id};
         }
     }
-    return std::nullopt;
+    return allowed();
 }
 
+// The first refusal of the checks, run in order until one refuses.
 template <class... Checks>
-std::optional<Refusal> firstOf(Checks&&... checks)
+Allowed firstOf(Checks&&... checks)
 {
-    std::optional<Refusal> found;
-    ((found = found ? found : checks()), ...);
-    return found;
+    Allowed verdict = allowed();
+    ((verdict = verdict ? checks() : verdict), ...);
+    return verdict;
 }
 
-std::optional<Refusal> refuseRemoving(const data::Catalog& catalog, const SkillList& skills, std::size_t index)
+Allowed checkRemoving(const data::Catalog& catalog, const SkillList& skills, std::size_t index)
 {
     if (!isMovableSkill(skills[index])) {
         return Refusal{.kind = RefusalKind::ProtectedSkillKept,
@@ -84,23 +85,23 @@ std::optional<Refusal> refuseRemoving(const data::Catalog& catalog, const SkillL
                        .id = skills[index],
                        .index = index};
     }
-    return std::nullopt;
+    return allowed();
 }
 
 // A whole list read as skills removed, then others replaced or added: every story skill
 // of the old list is still there; every skill the old list lacks is a pool skill whose
 // name the list holds once; a list that grew is no longer than adding allows.
-std::optional<Refusal> refuseAsRemovals(const data::Catalog& catalog, const SkillList& old, const SkillList& proposed)
+Allowed checkAsRemovals(const data::Catalog& catalog, const SkillList& old, const SkillList& proposed)
 {
     for (std::size_t j = 0; j < old.size(); ++j) {
         const auto upToHere = std::count(old.begin(), old.begin() + static_cast<long>(j) + 1, old[j]);
         if (!isMovableSkill(old[j]) && std::count(proposed.begin(), proposed.end(), old[j]) < upToHere) {
-            return refuseRemoving(catalog, old, j);
+            return checkRemoving(catalog, old, j);
         }
     }
     if (proposed.size() > old.size()) {
-        if (auto full = refuseAppending(proposed.size() - 1)) {
-            return full;
+        if (auto growing = checkAppending(proposed.size() - 1); !growing) {
+            return growing;
         }
     }
     SkillList held = old;
@@ -109,13 +110,13 @@ std::optional<Refusal> refuseAsRemovals(const data::Catalog& catalog, const Skil
             held.erase(found);
             continue;
         }
-        const auto refused = firstOf([&] { return refuseDuplicateSkill(catalog, proposed, proposed[i], i); },
-                                     [&] { return refusePoolSkill(catalog, proposed[i]); });
-        if (refused) {
-            return refused;
+        auto added = firstOf([&] { return checkUniqueSkill(catalog, proposed, proposed[i], i); },
+                             [&] { return checkPoolSkill(catalog, proposed[i]); });
+        if (!added) {
+            return added;
         }
     }
-    return std::nullopt;
+    return allowed();
 }
 
 SkillList replaced(SkillList skills, std::size_t index, std::int64_t id)
@@ -132,16 +133,16 @@ SkillList appended(SkillList skills, std::int64_t id)
 
 // ---- Rosters -------------------------------------------------------------------------
 
-std::optional<Refusal> refusePoolGeneral(const data::Catalog& catalog, std::int64_t gameId)
+Allowed checkPoolGeneral(const data::Catalog& catalog, std::int64_t gameId)
 {
     if (!catalog.holds(CatalogColumn::General, gameId)) {
         return Refusal{.kind = RefusalKind::GeneralNotInPool, .id = data::codeForGameId(gameId)};
     }
-    return std::nullopt;
+    return allowed();
 }
 
-std::optional<Refusal> refuseDuplicateGeneral(const data::Catalog& catalog, const Members& members, std::int64_t gameId,
-                                              std::optional<std::size_t> except = std::nullopt)
+Allowed checkUniqueGeneral(const data::Catalog& catalog, const Members& members, std::int64_t gameId,
+                           std::optional<std::size_t> except = std::nullopt)
 {
     const std::string name = catalog.memberName(gameId);
     for (std::size_t i = 0; i < members.size(); ++i) {
@@ -149,16 +150,16 @@ std::optional<Refusal> refuseDuplicateGeneral(const data::Catalog& catalog, cons
             return Refusal{.kind = RefusalKind::DuplicateGeneral, .name = name, .id = data::codeForGameId(gameId)};
         }
     }
-    return std::nullopt;
+    return allowed();
 }
 
-std::optional<Refusal> refuseGrowing(SavePart roster, std::size_t size)
+Allowed checkGrowing(SavePart roster, std::size_t size)
 {
     const int limit = rosterLimit(roster);
     if (size >= static_cast<std::size_t>(limit)) {
         return Refusal{.kind = RefusalKind::RosterFull, .limit = limit, .part = roster};
     }
-    return std::nullopt;
+    return allowed();
 }
 
 }  // namespace
@@ -171,15 +172,12 @@ Edited<SkillList> replaceSkill(const data::Catalog& catalog, const SkillList& sk
     if (!picked) {
         return refusal(RefusalKind::NoPoolSkill);
     }
-    const auto refused = firstOf(
-        [&] { return refuseDuplicateSkill(catalog, skills, *picked); },
-        [&] {
-            return selected && *selected < skills.size() ? std::nullopt
-                                                         : std::optional(refusal(RefusalKind::NoSkillSelected));
-        },
-        [&] { return refuseReplacing(catalog, skills, *selected); }, [&] { return refusePoolSkill(catalog, *picked); });
-    if (refused) {
-        return *refused;
+    const auto verdict = firstOf(
+        [&] { return checkUniqueSkill(catalog, skills, *picked); },
+        [&] { return selected && *selected < skills.size() ? allowed() : refusal(RefusalKind::NoSkillSelected); },
+        [&] { return checkReplacing(catalog, skills, *selected); }, [&] { return checkPoolSkill(catalog, *picked); });
+    if (!verdict) {
+        return verdict.failure();
     }
     return replaced(skills, *selected, *picked);
 }
@@ -189,11 +187,11 @@ Edited<SkillList> appendSkill(const data::Catalog& catalog, const SkillList& ski
     if (!picked) {
         return refusal(RefusalKind::NoPoolSkill);
     }
-    const auto refused = firstOf([&] { return refuseAppending(skills.size()); },
-                                 [&] { return refuseDuplicateSkill(catalog, skills, *picked); },
-                                 [&] { return refusePoolSkill(catalog, *picked); });
-    if (refused) {
-        return *refused;
+    const auto verdict = firstOf([&] { return checkAppending(skills.size()); },
+                                 [&] { return checkUniqueSkill(catalog, skills, *picked); },
+                                 [&] { return checkPoolSkill(catalog, *picked); });
+    if (!verdict) {
+        return verdict.failure();
     }
     return appended(skills, *picked);
 }
@@ -201,16 +199,16 @@ Edited<SkillList> appendSkill(const data::Catalog& catalog, const SkillList& ski
 Edited<SkillList> pickSkillFromPool(const data::Catalog& catalog, const SkillList& skills,
                                     std::optional<std::size_t> selected, std::int64_t picked)
 {
-    const auto refused = firstOf([&] { return refuseDuplicateSkill(catalog, skills, picked); },
-                                 [&] { return refusePoolSkill(catalog, picked); });
-    if (refused) {
-        return *refused;
+    const auto verdict = firstOf([&] { return checkUniqueSkill(catalog, skills, picked); },
+                                 [&] { return checkPoolSkill(catalog, picked); });
+    if (!verdict) {
+        return verdict.failure();
     }
-    if (selected && *selected < skills.size() && !refuseReplacing(catalog, skills, *selected)) {
+    if (selected && *selected < skills.size() && checkReplacing(catalog, skills, *selected)) {
         return replaced(skills, *selected, picked);
     }
-    if (const auto full = refuseAppending(skills.size())) {
-        return *full;
+    if (const auto appending = checkAppending(skills.size()); !appending) {
+        return appending.failure();
     }
     return appended(skills, picked);
 }
@@ -221,36 +219,36 @@ Edited<SkillList> removeSkill(const data::Catalog& catalog, const SkillList& ski
     if (!selected || *selected >= skills.size()) {
         return refusal(RefusalKind::NoSkillSelected);
     }
-    if (auto refused = refuseRemoving(catalog, skills, *selected)) {
-        return *refused;
+    if (const auto removing = checkRemoving(catalog, skills, *selected); !removing) {
+        return removing.failure();
     }
     SkillList shorter = skills;
     shorter.erase(shorter.begin() + static_cast<long>(*selected));
     return shorter;
 }
 
-std::optional<Refusal> checkSkillList(const data::Catalog& catalog, const SkillList& old, const SkillList& proposed)
+Allowed checkSkillList(const data::Catalog& catalog, const SkillList& old, const SkillList& proposed)
 {
     // A shorter list lost skills; one as long or longer is read first as skills replaced in
     // place and added at the end, then as skills removed and others added.
     if (proposed.size() < old.size()) {
-        return refuseAsRemovals(catalog, old, proposed);
+        return checkAsRemovals(catalog, old, proposed);
     }
-    std::optional<Refusal> inPlace;
-    for (std::size_t i = 0; i < proposed.size() && !inPlace; ++i) {
+    Allowed inPlace = allowed();
+    for (std::size_t i = 0; i < proposed.size() && inPlace; ++i) {
         const bool replacing = i < old.size();
         if (replacing && proposed[i] == old[i]) {
             continue;
         }
         // The same checks, in the same order, as the button that makes this change.
-        const auto duplicate = [&] { return refuseDuplicateSkill(catalog, proposed, proposed[i], i); };
-        const auto pool = [&] { return refusePoolSkill(catalog, proposed[i]); };
+        const auto duplicate = [&] { return checkUniqueSkill(catalog, proposed, proposed[i], i); };
+        const auto pool = [&] { return checkPoolSkill(catalog, proposed[i]); };
         inPlace = replacing ? firstOf(
-                                  duplicate, [&] { return refuseReplacing(catalog, old, i); }, pool)
-                            : firstOf([&] { return refuseAppending(i); }, duplicate, pool);
+                                  duplicate, [&] { return checkReplacing(catalog, old, i); }, pool)
+                            : firstOf([&] { return checkAppending(i); }, duplicate, pool);
     }
-    if (inPlace && !refuseAsRemovals(catalog, old, proposed)) {
-        return std::nullopt;
+    if (!inPlace && checkAsRemovals(catalog, old, proposed)) {
+        return allowed();
     }
     return inPlace;
 }
@@ -290,11 +288,11 @@ Edited<Members> addMember(const data::Catalog& catalog, SavePart roster, const M
     if (!picked) {
         return refusal(RefusalKind::NoPoolGeneral);
     }
-    const auto refused = firstOf([&] { return refusePoolGeneral(catalog, *picked); },
-                                 [&] { return refuseGrowing(roster, members.size()); },
-                                 [&] { return refuseDuplicateGeneral(catalog, members, *picked); });
-    if (refused) {
-        return *refused;
+    const auto verdict = firstOf([&] { return checkPoolGeneral(catalog, *picked); },
+                                 [&] { return checkGrowing(roster, members.size()); },
+                                 [&] { return checkUniqueGeneral(catalog, members, *picked); });
+    if (!verdict) {
+        return verdict.failure();
     }
     Members grown = members;
     grown.push_back(*picked);
@@ -307,10 +305,10 @@ Edited<Members> replaceMember(const data::Catalog& catalog, SavePart /*roster*/,
     if (!picked) {
         return refusal(RefusalKind::NoPoolGeneral);
     }
-    const auto refused = firstOf([&] { return refusePoolGeneral(catalog, *picked); },
-                                 [&] { return refuseDuplicateGeneral(catalog, members, *picked); });
-    if (refused) {
-        return *refused;
+    const auto verdict = firstOf([&] { return checkPoolGeneral(catalog, *picked); },
+                                 [&] { return checkUniqueGeneral(catalog, members, *picked); });
+    if (!verdict) {
+        return verdict.failure();
     }
     if (!selected || *selected >= members.size()) {
         return refusal(RefusalKind::NoMemberSelected);
@@ -320,8 +318,7 @@ Edited<Members> replaceMember(const data::Catalog& catalog, SavePart /*roster*/,
     return changed;
 }
 
-std::optional<Refusal> checkRoster(const data::Catalog& catalog, SavePart roster, const Members& old,
-                                   const Members& proposed)
+Allowed checkRoster(const data::Catalog& catalog, SavePart roster, const Members& old, const Members& proposed)
 {
     if (roster == SavePart::Party && proposed.empty() && !old.empty()) {
         return Refusal{.kind = RefusalKind::PartyLeader, .part = roster};
@@ -330,25 +327,25 @@ std::optional<Refusal> checkRoster(const data::Catalog& catalog, SavePart roster
     for (std::size_t i = 0; i < proposed.size(); ++i) {
         const bool hadIt = std::find(old.begin(), old.end(), proposed[i]) != old.end();
         if (isNew(i) && !hadIt) {
-            if (auto refused = refusePoolGeneral(catalog, proposed[i])) {
-                return refused;
+            if (auto pool = checkPoolGeneral(catalog, proposed[i]); !pool) {
+                return pool;
             }
         }
     }
     if (proposed.size() > old.size()) {
         // The last member added joined a roster one shorter.
-        if (auto refused = refuseGrowing(roster, proposed.size() - 1)) {
-            return refused;
+        if (auto growing = checkGrowing(roster, proposed.size() - 1); !growing) {
+            return growing;
         }
     }
     for (std::size_t i = 0; i < proposed.size(); ++i) {
         if (isNew(i)) {
-            if (auto refused = refuseDuplicateGeneral(catalog, proposed, proposed[i], i)) {
-                return refused;
+            if (auto unique = checkUniqueGeneral(catalog, proposed, proposed[i], i); !unique) {
+                return unique;
             }
         }
     }
-    return std::nullopt;
+    return allowed();
 }
 
 Edited<Members> removeMember(SavePart roster, const Members& members, std::optional<std::size_t> selected)
@@ -462,8 +459,8 @@ Edited<std::vector<WeaponStock>> setStock(const data::Catalog& catalog, Inventor
     return changed;
 }
 
-std::optional<Refusal> checkInventory(const data::Catalog& catalog, InventoryKind kind,
-                                      const std::vector<WeaponStock>& old, const std::vector<WeaponStock>& proposed)
+Allowed checkInventory(const data::Catalog& catalog, InventoryKind kind, const std::vector<WeaponStock>& old,
+                       const std::vector<WeaponStock>& proposed)
 {
     const SavePart part = inventoryPart(kind);
     for (const WeaponStock& entry : proposed) {
@@ -480,7 +477,7 @@ std::optional<Refusal> checkInventory(const data::Catalog& catalog, InventoryKin
             return Refusal{.kind = RefusalKind::DuplicateWeapon, .id = entry.id, .part = part};
         }
     }
-    return std::nullopt;
+    return allowed();
 }
 
 }  // namespace korvanth

@@ -58,6 +58,14 @@ struct Refusal {
 template <class T>
 using Edited = Result<T, Refusal>;
 
+// A change the rules allow, or the refusal.
+using Allowed = Edited<Done>;
+
+[[nodiscard]] inline Allowed allowed()
+{
+    return Done{};
+}
+
 using SkillList = std::vector<std::int64_t>;
 using Members = std::vector<std::int64_t>;  // game ids
 
@@ -87,8 +95,7 @@ using Members = std::vector<std::int64_t>;  // game ids
                                             std::optional<std::size_t> selected);
 
 // Whether a whole new list can be reached from the old one by the operations above.
-[[nodiscard]] std::optional<Refusal> checkSkillList(const data::Catalog& catalog, const SkillList& old,
-                                                    const SkillList& proposed);
+[[nodiscard]] Allowed checkSkillList(const data::Catalog& catalog, const SkillList& old, const SkillList& proposed);
 
 // ---- Equipment -----------------------------------------------------------------------
 
@@ -120,8 +127,8 @@ using Members = std::vector<std::int64_t>;  // game ids
                                            std::optional<std::size_t> selected);
 
 // Whether a whole new roster can be reached from the old one by the operations above.
-[[nodiscard]] std::optional<Refusal> checkRoster(const data::Catalog& catalog, SavePart roster, const Members& old,
-                                                 const Members& proposed);
+[[nodiscard]] Allowed checkRoster(const data::Catalog& catalog, SavePart roster, const Members& old,
+                                  const Members& proposed);
 
 // The members that roster codes name: a code of a member the roster already has means that
 // member (the codes of game ids 118..122 and 123..127 coincide), any other the pool's general.
@@ -144,8 +151,7 @@ using Members = std::vector<std::int64_t>;  // game ids
 
 // Whether a whole new Hash can be written: ids held before or among the choices, each once,
 // counts from 1 to kWeaponQuantityMax (a count held before may stay as it is).
-[[nodiscard]] std::optional<Refusal> checkInventory(const data::Catalog& catalog, InventoryKind kind,
-                                                    const std::vector<WeaponStock>& old,
-                                                    const std::vector<WeaponStock>& proposed);
+[[nodiscard]] Allowed checkInventory(const data::Catalog& catalog, InventoryKind kind,
+                                     const std::vector<WeaponStock>& old, const std::vector<WeaponStock>& proposed);
 
 }  // namespace korvanth

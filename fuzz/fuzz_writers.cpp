@@ -118,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const LoadedSave save = readSave("fuzz.sav", SaveImage(Bytes(data, data + size)));
     RawData raw(save.image.bytes());
-    const Input input{save, !walkMarshal(save.image.bytes(), raw), raw};
+    const Input input{save, walkMarshal(save.image.bytes(), raw).ok(), raw};
     const auto& r = save.rosters;
     writeAndCheck(input, [&](SaveImage& image) { return writeOtherValues(image, save.markers, {123456, 7, 90}).ok(); });
     writeAndCheck(input, [&](SaveImage& image) {

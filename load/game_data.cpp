@@ -34,7 +34,7 @@ const FileNames& namesOf(GameDataFile file) noexcept
     return kFileNames[static_cast<std::size_t>(file)];
 }
 
-Failure brokenData(GameDataFile file, std::int64_t position, std::string detail)
+Failure brokenData(GameDataFile file, std::optional<std::int64_t> position, std::string detail)
 {
     Failure failure;
     failure.kind = FailureKind::GameDataBroken;
@@ -111,7 +111,7 @@ Result<Bytes> readLooseFile(FileSystem& files, const fs::path& folder, GameDataF
         return gameDataUnreadable(opened.failure());
     }
     if (opened->status().size > kMaxGameDataFileSize) {
-        Failure failure = brokenData(file, 0, "larger than any database file");
+        Failure failure = brokenData(file, std::nullopt, "larger than any database file");
         failure.path = path;
         return failure;
     }
@@ -145,8 +145,8 @@ Result<std::array<Bytes, kGameDataFiles.size()>> readPackedFiles(FileSystem& fil
     for (const GameDataFile file : kGameDataFiles) {
         const ArchiveEntry* entry = archive->find(namesOf(file).archive);
         if (!entry || entry->size > kMaxGameDataFileSize) {
-            Failure failure =
-                brokenData(file, 0, entry ? "larger than any database file" : "the archive does not hold it");
+            Failure failure = brokenData(file, std::nullopt,
+                                         entry ? "larger than any database file" : "the archive does not hold it");
             failure.path = archivePath;
             return failure;
         }
@@ -242,14 +242,14 @@ std::optional<GameDataLocation> findGameData(const fs::path& saveFile)
 Result<DatabaseFile> readDatabaseFile(ByteView bytes, GameDataFile file)
 {
     if (bytes.size() > kMaxGameDataFileSize) {
-        return brokenData(file, 0, "larger than any database file");
+        return brokenData(file, std::nullopt, "larger than any database file");
     }
     auto tree = readMarshalTree(bytes);
     if (!tree) {
         return brokenData(file, tree.failure().position, tree.failure().detail);
     }
     if (tree->dumpCount() != 1) {
-        return brokenData(file, 0, "holds " + std::to_string(tree->dumpCount()) + " dumps, not one");
+        return brokenData(file, std::nullopt, "holds " + std::to_string(tree->dumpCount()) + " dumps, not one");
     }
     const MarshalRef root = tree->root();
     if (root.kind() != ValueKind::Array) {

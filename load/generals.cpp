@@ -15,11 +15,11 @@ constexpr Byte kLink[] = {typeByte(MarshalType::SymbolLink)};
 std::optional<Pos> fieldValuePos(ByteView body, Pos namePos, const RecordLink& field)
 {
     const Byte anchor[] = {field.anchor};
-    const Pos link = findAnchored(body, kLink, field.firstLink, field.anchorDistance, anchor);
-    if (link == -1) {
+    const auto link = findAnchored(body, kLink, field.firstLink, field.anchorDistance, anchor);
+    if (!link) {
         return std::nullopt;
     }
-    return namePos + link - 1 + field.valueOffset;
+    return namePos + *link + field.valueOffset;
 }
 
 void readAttributes(const SaveImage& image, GeneralRecord& record)
@@ -57,11 +57,11 @@ void readEquipment(const SaveImage& image, ByteView body, GeneralRecord& record)
 
 void readSkills(const SaveImage& image, ByteView body, GeneralRecord& record)
 {
-    const Pos link = findSkillListLink(body);
-    if (link == -1) {
+    const auto link = findSkillListLink(body);
+    if (!link) {
         return;
     }
-    const Pos countPos = record.position + link - 1 + recordLink(RecordField::SkillList).valueOffset;
+    const Pos countPos = record.position + *link + recordLink(RecordField::SkillList).valueOffset;
     if (auto array = readIntegerArray(image, countPos)) {
         record.layout.skillArray = countPos;
         record.layout.skillArrayLength = array->length;
@@ -73,7 +73,7 @@ void readSkills(const SaveImage& image, ByteView body, GeneralRecord& record)
 
 bool GeneralLayout::complete() const noexcept
 {
-    return attributeArray != -1 && skillArray &&
+    return attributeArray && skillArray &&
            std::all_of(equipmentBody.begin(), equipmentBody.end(), [](const auto& p) { return p.has_value(); });
 }
 

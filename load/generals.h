@@ -30,7 +30,7 @@ struct GeneralValues {
 
 // Where a record's values lie in the save image (absolute positions), as found at load.
 struct GeneralLayout {
-    Pos attributeArray = -1;  // the 5B of the eight-element parameter array; elements 3..8 are the attributes
+    std::optional<Pos> attributeArray;  // the 5B of the eight-element parameter array; elements 3..8 are the attributes
     std::optional<Pos> levelBody;
     std::array<std::optional<Pos>, kEquipmentSlots> equipmentBody{};
     std::optional<Pos> skillArray;  // the count byte of the skill array
@@ -41,7 +41,7 @@ struct GeneralLayout {
 
     [[nodiscard]] Pos attributeBody(std::size_t k) const noexcept
     {
-        return attributeArray + parameterBodyOffset(kFirstAttributeElement + static_cast<int>(k));
+        return *attributeArray + parameterBodyOffset(kFirstAttributeElement + static_cast<int>(k));
     }
 };
 
@@ -61,6 +61,6 @@ struct GeneralRecord {
 // order: as many as the save holds. Pass each name once (one listed twice gives its
 // records twice); the record test guards every hit.
 [[nodiscard]] std::vector<GeneralRecord> readGenerals(const SaveImage& image, std::span<const std::string> names,
-                                                      Pos from = 1);
+                                                      Pos from = 0);
 
 }  // namespace korvanth

@@ -22,7 +22,7 @@ struct LoadedSave {
     // Where the dump the game loads its state from begins: the file's last dump (a save may
     // begin with a header dump holding a copy of the party). Everything is searched from
     // here on; an earlier dump's copy is never read nor written.
-    Pos stateStart = 1;
+    Pos stateStart = 0;
     // Whether the image is complete Marshal dumps the game can load, from the open's walk:
     // an edit is refused on it, without walking the image again, when it is not.
     Status loadable = Failure{.kind = FailureKind::WouldBreakSave};

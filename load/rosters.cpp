@@ -71,10 +71,10 @@ std::optional<IntegerArray> readMarkedArray(const SaveImage& image, const Marker
 std::optional<IntegerArray> readPartyArray(const SaveImage& image, const MarkerIndex& markers, std::string_view name)
 {
     const auto place = markers.party() ? markers.party()->ivar(name) : std::nullopt;
-    if (!place || place->value == 0 || place->type != MarshalType::Array) {
+    if (!place || !place->value || place->type != MarshalType::Array) {
         return std::nullopt;
     }
-    return readIntegerArray(image, place->value + 1);
+    return readIntegerArray(image, *place->value + 1);
 }
 
 Rosters readRosters(const SaveImage& image, const MarkerIndex& markers)

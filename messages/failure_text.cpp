@@ -45,6 +45,13 @@ constexpr std::array<ErrorText, 24> kErrorTexts{{
     {std::errc::operation_not_supported, "文件系统不支持这项操作"},
 }};
 
+// The byte at fault as the player counts: the file's first byte is byte 1 (the editor
+// counts from 0). A failure without a position says 0.
+std::string bytePosition(const Failure& failure)
+{
+    return std::to_string(failure.position ? *failure.position + 1 : 0);
+}
+
 }  // namespace
 
 std::string displayName(const std::filesystem::path& path)
@@ -177,10 +184,10 @@ std::string failureText(const Failure& failure)
         return "“" + changeName(failure.change) + "”要改的数据位置互相重叠，无法安全写入，存档未作修改。";
     case FailureKind::WouldBreakSave:
         return "“" + changeName(failure.change) + "”会使存档无法被游戏读取，已拒绝写入，存档保持原样。（第 " +
-               std::to_string(failure.position) + " 字节处的数据结构有误）";
+               bytePosition(failure) + " 字节处的数据结构有误）";
     case FailureKind::SaveBroken:
-        return "存档" + file + "本身的数据结构有误（第 " + std::to_string(failure.position) + " 字节处：" +
-               failure.detail + "），游戏无法读取它，未写入任何修改。";
+        return "存档" + file + "本身的数据结构有误（第 " + bytePosition(failure) + " 字节处：" + failure.detail +
+               "），游戏无法读取它，未写入任何修改。";
     case FailureKind::ChangedOnDisk:
         return "存档" + file +
                "在打开之后已被改动（也许游戏又存了档）。为免覆盖，未写入修改；请查看重新读取的存档后再修改。";
@@ -218,17 +225,15 @@ std::string failureText(const Failure& failure)
     case FailureKind::NoBackups: return "存档" + file + "还没有任何备份。";
     case FailureKind::NotABackup: return "“" + failure.detail + "”不是存档" + file + "的备份，未恢复任何内容。";
     case FailureKind::CannotWriteOutput: return "无法输出结果：" + reason + "。";
-    case FailureKind::MarshalBroken:
-        return "数据结构有误（第 " + std::to_string(failure.position) + " 字节处），无法读取。";
+    case FailureKind::MarshalBroken: return "数据结构有误（第 " + bytePosition(failure) + " 字节处），无法读取。";
     case FailureKind::GameDataNotFound:
         return "在文件夹" + file + "中找不到游戏数据（Data 文件夹中的数据库文件或 Game.rgss3a）。";
     case FailureKind::GameDataUnreadable: return "无法读取游戏数据" + file + "：" + reason + "。";
     case FailureKind::GameArchiveBroken:
-        return "游戏数据包" + file + "已损坏或不是本游戏的数据包（第 " + std::to_string(failure.position) +
-               " 字节处）。";
+        return "游戏数据包" + file + "已损坏或不是本游戏的数据包（第 " + bytePosition(failure) + " 字节处）。";
     case FailureKind::GameDataBroken:
         return "游戏数据“" + entryName(failure.entry) + "”已损坏或不是本游戏的数据" +
-               (failure.position > 0 ? "（第 " + std::to_string(failure.position) + " 字节处）" : std::string()) + "。";
+               (failure.position ? "（第 " + bytePosition(failure) + " 字节处）" : std::string()) + "。";
     }
     return "操作失败。";
 }

@@ -30,7 +30,7 @@ TEST(EditOperations, WholeListsReachableByTheButtonsAreAccepted)
         {"every movable skill removed", {169, 4, 406, 9}, {4, 9}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(checkSkillList(catalog(), c.old, c.proposed), std::nullopt) << c.what;
+        EXPECT_TRUE(checkSkillList(catalog(), c.old, c.proposed)) << c.what;
     }
 }
 
@@ -57,9 +57,9 @@ TEST(EditOperations, WholeListsTheButtonsCannotReachAreRefused)
          RefusalKind::SkillListFull},
     };
     for (const auto& c : cases) {
-        const auto refused = checkSkillList(catalog(), c.old, c.proposed);
-        ASSERT_TRUE(refused) << c.what;
-        EXPECT_EQ(refused->kind, c.kind) << c.what;
+        const auto verdict = checkSkillList(catalog(), c.old, c.proposed);
+        ASSERT_FALSE(verdict) << c.what;
+        EXPECT_EQ(verdict.failure().kind, c.kind) << c.what;
     }
 }
 
@@ -88,9 +88,9 @@ TEST(EditOperations, RemovingTheSelectedSkillOrMember)
     EXPECT_EQ(removeMember(SavePart::Party, {2}, 0).failure().kind, RefusalKind::PartyLeader);
     EXPECT_EQ(removeMember(SavePart::Office, {2, 3}, std::nullopt).failure().kind, RefusalKind::NoMemberSelected);
     // The same rules for a whole roster.
-    EXPECT_EQ(checkRoster(catalog(), SavePart::Party, {2, 3, 4}, {4, 2}), std::nullopt);
-    EXPECT_EQ(checkRoster(catalog(), SavePart::Office, {2, 3}, {}), std::nullopt);
-    EXPECT_EQ(checkRoster(catalog(), SavePart::Party, {2, 3}, {})->kind, RefusalKind::PartyLeader);
+    EXPECT_TRUE(checkRoster(catalog(), SavePart::Party, {2, 3, 4}, {4, 2}));
+    EXPECT_TRUE(checkRoster(catalog(), SavePart::Office, {2, 3}, {}));
+    EXPECT_EQ(checkRoster(catalog(), SavePart::Party, {2, 3}, {}).failure().kind, RefusalKind::PartyLeader);
 }
 
 TEST(EditOperations, ACodeOfAMemberAlreadyThereMeansThatMember)

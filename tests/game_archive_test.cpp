@@ -120,18 +120,18 @@ TEST(GameArchive, HostileArchivesFailWithTheirPosition)
         Bytes bytes;
         std::int64_t position;
     } cases[] = {
-        {"empty", {}, 1},
-        {"shorter than the header", cut(good, 11), 1},
-        {"foreign magic", with(good, 0, 0x20), 1},
-        {"another version", with(good, 7, 0x02), 8},
-        {"no table", cut(good, 12), 13},
-        {"cut inside an entry", cut(good, 20), 21},
-        {"cut inside a name", cut(good, kFirstEntry + 16 + 3), kFirstEntry + 17},
-        {"cut inside the last file", cut(good, good.size() - 1), kLastEntry + 1},
-        {"an offset past the end", with(good, kFirstEntry + 3, 0x40), kFirstEntry + 1},
-        {"a size past the end", with(good, kFirstEntry + 7, 0x40), kFirstEntry + 1},
-        {"a name too long", with(good, kFirstEntry + 13, 0x10), kFirstEntry + 13},
-        {"a name of no bytes", with(good, kFirstEntry + 12, 26), kFirstEntry + 13},
+        {"empty", {}, 0},
+        {"shorter than the header", cut(good, 11), 0},
+        {"foreign magic", with(good, 0, 0x20), 0},
+        {"another version", with(good, 7, 0x02), 7},
+        {"no table", cut(good, 12), 12},
+        {"cut inside an entry", cut(good, 20), 20},
+        {"cut inside a name", cut(good, kFirstEntry + 16 + 3), kFirstEntry + 16},
+        {"cut inside the last file", cut(good, good.size() - 1), kLastEntry},
+        {"an offset past the end", with(good, kFirstEntry + 3, 0x40), kFirstEntry},
+        {"a size past the end", with(good, kFirstEntry + 7, 0x40), kFirstEntry},
+        {"a name too long", with(good, kFirstEntry + 13, 0x10), kFirstEntry + 12},
+        {"a name of no bytes", with(good, kFirstEntry + 12, 26), kFirstEntry + 12},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -165,7 +165,7 @@ TEST(GameArchive, ATableThatNeverEnds)
     const auto archive = GameArchive::open(memorySource(bytes));
     ASSERT_FALSE(archive.ok());
     EXPECT_EQ(archive.failure().kind, FailureKind::GameArchiveBroken);
-    EXPECT_EQ(archive.failure().position, static_cast<std::int64_t>(12 + 17 * kMaxArchiveEntries + 1));
+    EXPECT_EQ(archive.failure().position, static_cast<std::int64_t>(12 + 17 * kMaxArchiveEntries));
 }
 
 TEST(GameArchive, AFileThatCannotBeRead)

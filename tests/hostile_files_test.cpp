@@ -75,7 +75,7 @@ TEST(HostileFiles, ASaveCutAtAnyMarkerOpensButIsNeverWritten)
         SCOPED_TRACE(entry.ivar);
         const fs::path cut = test::testFolder() / "cut.sav";
         // Right after the party's instance-variable name and its value's type byte.
-        const auto at = static_cast<std::size_t>(save->markers.party()->ivar(entry.ivar)->value);
+        const auto at = static_cast<std::size_t>(*save->markers.party()->ivar(entry.ivar)->value + 1);
         const Bytes kept(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
         test::writeBytes(cut, kept);
         const auto shown = test::runSaveTool({"show", cut.string()});

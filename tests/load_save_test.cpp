@@ -31,7 +31,7 @@ TEST(LoadSave, AcceptsASaveCutShortAfterItsMarkers)
     const auto full = loadSave(path);
     ASSERT_TRUE(full);
     const Pos gold = *full->markers[Marker::Gold];
-    test::writeBytes(path, ByteView(whole).first(static_cast<std::size_t>(gold) + 6));
+    test::writeBytes(path, ByteView(whole).first(static_cast<std::size_t>(gold) + 7));
     const auto cut = loadSave(path);
     ASSERT_TRUE(cut) << failureText(cut.failure());
     EXPECT_EQ(cut->summary.gold, std::nullopt);

@@ -257,12 +257,12 @@ TEST(MarshalValue, BrokenDumpsFailWithTheirPosition)
         std::int64_t position;
     };
     const std::vector<Broken> cases = {
-        {"empty", {}, 1},
+        {"empty", {}, 0},
         {"truncated", Bytes(good.begin(), good.end() - 3),
-         static_cast<std::int64_t>(good.size()) - 3},  // :sym's length
-        {"wrong version", Bytes{0x04, 0x07, '0'}, 1},
-        {"unknown type", Bytes{0x04, 0x08, 'Z'}, 3},
-        {"a count past the end", Bytes{0x04, 0x08, '[', 0x02, 0xFF, 0xFF}, 4},
+         static_cast<std::int64_t>(good.size()) - 4},  // :sym's length
+        {"wrong version", Bytes{0x04, 0x07, '0'}, 0},
+        {"unknown type", Bytes{0x04, 0x08, 'Z'}, 2},
+        {"a count past the end", Bytes{0x04, 0x08, '[', 0x02, 0xFF, 0xFF}, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

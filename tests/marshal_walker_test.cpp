@@ -153,7 +153,7 @@ public:
     std::vector<std::string> lines;
 
     void beginDump(Pos at) override { lines.push_back("dump at " + std::to_string(at)); }
-    void endDump(Pos last) override { lines.push_back("end dump at " + std::to_string(last)); }
+    void endDump(Pos end) override { lines.push_back("end dump at " + std::to_string(end)); }
     void value(const MarshalValue& v) override { lines.push_back(describe(v)); }
     void begin(const MarshalValue& v) override { lines.push_back("begin " + describe(v)); }
     void end(const MarshalValue& v) override { lines.push_back("end " + std::string(1, static_cast<char>(v.type))); }
@@ -191,15 +191,18 @@ public:
     void objectIndexed(int, Pos) override { ++objects; }
 };
 
-std::optional<MarshalError> walk(const Bytes& image)
+Walked walk(const Bytes& image)
 {
     MarshalVisitor nothing;
     return walkMarshal(image, nothing);
 }
 
-std::string faultText(const std::optional<MarshalError>& error)
+std::string faultText(const Walked& walked)
 {
-    return error ? "position " + std::to_string(error->position) + ": " + error->reason : "accepted";
+    if (walked) {
+        return "accepted";
+    }
+    return "position " + std::to_string(walked.failure().position) + ": " + walked.failure().reason;
 }
 
 // --- hand-written dumps ------------------------------------------------------------
@@ -290,60 +293,60 @@ std::vector<FaultCase> faultCases()
 {
     using F = MarshalFault;
     return {
-        {"empty image", {}, F::TruncatedHeader, 1},
-        {"header cut short", {0x04}, F::TruncatedHeader, 1},
-        {"second dump with a cut header", dump({'0'}) + Bytes{0x04}, F::TruncatedHeader, 4},
-        {"other major version", {0x03, 0x08, '0'}, F::WrongVersion, 1},
-        {"newer minor version", {0x04, 0x09, '0'}, F::WrongVersion, 1},
-        {"trailing byte", dump({'0'}) + Bytes{'0'}, F::TrailingBytes, 4},
-        {"nothing after the header", dump({}), F::UnexpectedEnd, 3},
-        {"Array one element short", dump({'[', n(2), str("")}), F::UnexpectedEnd, 7},
-        {"Hash default missing", dump({'}', 0}), F::UnexpectedEnd, 5},
-        {"integer body cut short", dump({'i', 0x02, 0x01}), F::UnexpectedEnd, 4},
-        {"Regexp options cut off", dump({'/', n(1), "a"}), F::UnexpectedEnd, 6},
-        {"Bignum sign cut off", dump({'l'}), F::UnexpectedEnd, 4},
-        {"unknown type byte", dump({'[', n(1), 'x'}), F::UnknownType, 5},
-        {"String length past the end", dump({'"', n(5), "abc"}), F::SizePastEnd, 4},
-        {"negative String length", dump({'"', 0xFA}), F::NegativeSize, 4},
-        {"Array claiming two billion elements", dump({'[', 0x04, 0xFF, 0xFF, 0xFF, 0x7F}), F::SizePastEnd, 4},
-        {"Hash pairs take two bytes each", dump({'{', n(2), 'i', 0, 'i'}), F::SizePastEnd, 4},
-        {"Bignum length counts 16-bit digits", dump({'l', '+', n(2), 1, 2, 3}), F::SizePastEnd, 5},
-        {"ivar count claiming billions", dump({'I', '"', 0, 0x04, 0xFF, 0xFF, 0xFF, 0x7F}), F::SizePastEnd, 6},
-        {"negative Struct member count", dump({'S', sym("Point"), 0xFA}), F::NegativeSize, 11},
-        {"negative ivar count", dump({'I', str("a"), 0xFA}), F::NegativeIvarCount, 7, false},
-        {"symbol link past the symbols defined", dump({'[', n(2), sym("a"), ';', n(1)}), F::DanglingSymbolLink, 8},
-        {"symbol link into the previous dump", dump({sym("a")}) + dump({';', 0}), F::DanglingSymbolLink, 8},
-        {"object link into the previous dump", dump({str("")}) + dump({'@', 0}), F::DanglingObjectLink, 7},
-        {"object link past the objects numbered", dump({'[', n(2), str(""), '@', n(2)}), F::DanglingObjectLink, 7},
-        {"object link counting a symbol", dump({'[', n(2), sym("a"), '@', n(1)}), F::DanglingObjectLink, 8},
+        {"empty image", {}, F::TruncatedHeader, 0},
+        {"header cut short", {0x04}, F::TruncatedHeader, 0},
+        {"second dump with a cut header", dump({'0'}) + Bytes{0x04}, F::TruncatedHeader, 3},
+        {"other major version", {0x03, 0x08, '0'}, F::WrongVersion, 0},
+        {"newer minor version", {0x04, 0x09, '0'}, F::WrongVersion, 0},
+        {"trailing byte", dump({'0'}) + Bytes{'0'}, F::TrailingBytes, 3},
+        {"nothing after the header", dump({}), F::UnexpectedEnd, 2},
+        {"Array one element short", dump({'[', n(2), str("")}), F::UnexpectedEnd, 6},
+        {"Hash default missing", dump({'}', 0}), F::UnexpectedEnd, 4},
+        {"integer body cut short", dump({'i', 0x02, 0x01}), F::UnexpectedEnd, 3},
+        {"Regexp options cut off", dump({'/', n(1), "a"}), F::UnexpectedEnd, 5},
+        {"Bignum sign cut off", dump({'l'}), F::UnexpectedEnd, 3},
+        {"unknown type byte", dump({'[', n(1), 'x'}), F::UnknownType, 4},
+        {"String length past the end", dump({'"', n(5), "abc"}), F::SizePastEnd, 3},
+        {"negative String length", dump({'"', 0xFA}), F::NegativeSize, 3},
+        {"Array claiming two billion elements", dump({'[', 0x04, 0xFF, 0xFF, 0xFF, 0x7F}), F::SizePastEnd, 3},
+        {"Hash pairs take two bytes each", dump({'{', n(2), 'i', 0, 'i'}), F::SizePastEnd, 3},
+        {"Bignum length counts 16-bit digits", dump({'l', '+', n(2), 1, 2, 3}), F::SizePastEnd, 4},
+        {"ivar count claiming billions", dump({'I', '"', 0, 0x04, 0xFF, 0xFF, 0xFF, 0x7F}), F::SizePastEnd, 5},
+        {"negative Struct member count", dump({'S', sym("Point"), 0xFA}), F::NegativeSize, 10},
+        {"negative ivar count", dump({'I', str("a"), 0xFA}), F::NegativeIvarCount, 6, false},
+        {"symbol link past the symbols defined", dump({'[', n(2), sym("a"), ';', n(1)}), F::DanglingSymbolLink, 7},
+        {"symbol link into the previous dump", dump({sym("a")}) + dump({';', 0}), F::DanglingSymbolLink, 7},
+        {"object link into the previous dump", dump({str("")}) + dump({'@', 0}), F::DanglingObjectLink, 6},
+        {"object link past the objects numbered", dump({'[', n(2), str(""), '@', n(2)}), F::DanglingObjectLink, 6},
+        {"object link counting a symbol", dump({'[', n(2), sym("a"), '@', n(1)}), F::DanglingObjectLink, 7},
         {"object link to a Regexp from its own ivars", dump({'I', '/', n(1), "a", 0, n(1), sym("@r"), '@', 0}),
-         F::UnfinishedObjectLink, 13},
+         F::UnfinishedObjectLink, 12},
         {"object link to an Object from its class name", dump({'o', 'I', sym("Thing"), n(1), sym("@x"), '@', 0, 0}),
-         F::UnfinishedObjectLink, 17},
-        {"class name that is a String", dump({'o', str("Thing"), 0}), F::SymbolExpected, 4},
-        {"ivar name that is an Integer", dump({'o', sym("Thing"), n(1), fix(1), 'T'}), F::SymbolExpected, 12},
+         F::UnfinishedObjectLink, 16},
+        {"class name that is a String", dump({'o', str("Thing"), 0}), F::SymbolExpected, 3},
+        {"ivar name that is an Integer", dump({'o', sym("Thing"), n(1), fix(1), 'T'}), F::SymbolExpected, 11},
         {"symbol link with an encoding as a name", dump({'[', n(2), sym("Thing"), 'o', 'I', ';', 0, 0}),
-         F::SymbolExpected, 14},
-        {"ivars on a Class", dump({'I', counted('c', "String"), 0}), F::IvarsNotAllowed, 4},
-        {"ivars on nil", dump({'I', '0', n(1), sym("@a"), 'T'}), F::IvarsNotAllowed, 5},
+         F::SymbolExpected, 13},
+        {"ivars on a Class", dump({'I', counted('c', "String"), 0}), F::IvarsNotAllowed, 3},
+        {"ivars on nil", dump({'I', '0', n(1), sym("@a"), 'T'}), F::IvarsNotAllowed, 4},
         {"ivars on a linked Float", dump({'[', n(2), flo("1"), 'I', '@', n(1), n(1), sym("@a"), 'T'}),
-         F::IvarsNotAllowed, 11},
+         F::IvarsNotAllowed, 10},
         {"ivars on a Symbol that already has its own", dump({'I', 'I', sym("s"), 0, n(1), sym("@a"), 'T'}),
-         F::IvarsNotAllowed, 9},
-        {"user class around an Object", dump({'C', sym("Thing"), 'o', ';', 0, 0}), F::BadUserClassValue, 11},
-        {"module extending an Integer", dump({'e', sym("Tagged"), fix(1)}), F::NotExtendable, 12},
+         F::IvarsNotAllowed, 8},
+        {"user class around an Object", dump({'C', sym("Thing"), 'o', ';', 0, 0}), F::BadUserClassValue, 10},
+        {"module extending an Integer", dump({'e', sym("Tagged"), fix(1)}), F::NotExtendable, 11},
         // Class and module names Ruby cannot look up, whatever the program defines.
         {"class name with a byte that is no UTF-8",
          dump({'o',
                sym("Ga\xED"
                    "e_BaseItem"),
                0}),
-         F::BadClassName, 4},
-        {"class name that is an ivar name", dump({'o', sym("@hp"), 0}), F::BadClassName, 4},
-        {"class name with a sign in it", dump({'[', n(1), counted('c', "T^leGrid")}), F::BadClassName, 5},
-        {"lower-case module name", dump({'e', sym("tagged"), '[', 0}), F::BadClassName, 4},
-        {"path with an empty part", dump({'C', sym("Point::::X"), '"', 0}), F::BadClassName, 4},
-        {"path that begins with ::", dump({counted('m', "::Comparable")}), F::BadClassName, 3},
+         F::BadClassName, 3},
+        {"class name that is an ivar name", dump({'o', sym("@hp"), 0}), F::BadClassName, 3},
+        {"class name with a sign in it", dump({'[', n(1), counted('c', "T^leGrid")}), F::BadClassName, 4},
+        {"lower-case module name", dump({'e', sym("tagged"), '[', 0}), F::BadClassName, 3},
+        {"path with an empty part", dump({'C', sym("Point::::X"), '"', 0}), F::BadClassName, 3},
+        {"path that begins with ::", dump({counted('m', "::Comparable")}), F::BadClassName, 2},
     };
 }
 
@@ -361,15 +364,16 @@ TEST(MarshalWalker, StopsAtTheFirstFault)
 {
     for (const auto& c : faultCases()) {
         SCOPED_TRACE(c.what);
-        const auto error = walk(c.image);
-        ASSERT_TRUE(error);
-        EXPECT_EQ(error->fault, c.fault) << error->reason;
-        EXPECT_EQ(error->position, c.position) << error->reason;
+        const auto walked = walk(c.image);
+        ASSERT_FALSE(walked);
+        const MarshalError& error = walked.failure();
+        EXPECT_EQ(error.fault, c.fault) << error.reason;
+        EXPECT_EQ(error.position, c.position) << error.reason;
         const auto status = checkMarshalStructure(c.image);
         ASSERT_FALSE(status);
         EXPECT_EQ(status.failure().kind, FailureKind::WouldBreakSave);
         EXPECT_EQ(status.failure().position, c.position);
-        EXPECT_EQ(status.failure().detail, error->reason);
+        EXPECT_EQ(status.failure().detail, error.reason);
     }
 }
 
@@ -453,16 +457,16 @@ TEST(MarshalWalker, NumbersObjectsAsRubyDoes)
         const Bytes beyond = arrayOf(c.values, {'@', static_cast<Byte>(n(c.objects + 1))});
         const Bytes onFloat = arrayOf(c.values, raw({'I', '@', n(c.floatAt), n(1), sym("@z"), 'T'}));
         Counter counter;
-        EXPECT_FALSE(walkMarshal(last, counter));
+        EXPECT_TRUE(walkMarshal(last, counter));
         EXPECT_EQ(counter.objects, c.objects + 1);
         const auto dangling = walk(beyond);
-        ASSERT_TRUE(dangling);
-        EXPECT_EQ(dangling->fault, MarshalFault::DanglingObjectLink);
-        EXPECT_EQ(dangling->position, static_cast<Pos>(beyond.size()) - 1);
+        ASSERT_FALSE(dangling);
+        EXPECT_EQ(dangling.failure().fault, MarshalFault::DanglingObjectLink);
+        EXPECT_EQ(dangling.failure().position, static_cast<Pos>(beyond.size()) - 2);
         // Ivars on the Float fail: the link found the Float.
         const auto frozen = walk(onFloat);
-        ASSERT_TRUE(frozen);
-        EXPECT_EQ(frozen->fault, MarshalFault::IvarsNotAllowed);
+        ASSERT_FALSE(frozen);
+        EXPECT_EQ(frozen.failure().fault, MarshalFault::IvarsNotAllowed);
         images.insert(images.end(), {last, beyond, onFloat});
     }
     const auto verdicts = rubyVerdicts(images);
@@ -495,18 +499,18 @@ Bytes nestedWrappers(int levels)
 
 TEST(MarshalWalker, NestsUpToTheDepthLimitWithoutRecursion)
 {
-    EXPECT_FALSE(walk(nestedArrays(kMarshalDepthLimit)));
-    EXPECT_FALSE(walk(nestedWrappers(kMarshalDepthLimit)));
+    EXPECT_TRUE(walk(nestedArrays(kMarshalDepthLimit)));
+    EXPECT_TRUE(walk(nestedWrappers(kMarshalDepthLimit)));
     // One level more fails at the opening of that level, however deep the image goes on.
     for (const int levels : {kMarshalDepthLimit + 1, 1'000'000}) {
         const auto arrays = walk(nestedArrays(levels));
-        ASSERT_TRUE(arrays);
-        EXPECT_EQ(arrays->fault, MarshalFault::TooDeep);
-        EXPECT_EQ(arrays->position, 3 + 2 * kMarshalDepthLimit);
+        ASSERT_FALSE(arrays);
+        EXPECT_EQ(arrays.failure().fault, MarshalFault::TooDeep);
+        EXPECT_EQ(arrays.failure().position, 2 + 2 * kMarshalDepthLimit);
         const auto wrappers = walk(nestedWrappers(levels));
-        ASSERT_TRUE(wrappers);
-        EXPECT_EQ(wrappers->fault, MarshalFault::TooDeep);
-        EXPECT_EQ(wrappers->position, 3 + kMarshalDepthLimit);
+        ASSERT_FALSE(wrappers);
+        EXPECT_EQ(wrappers.failure().fault, MarshalFault::TooDeep);
+        EXPECT_EQ(wrappers.failure().position, 2 + kMarshalDepthLimit);
     }
 }
 
@@ -523,49 +527,49 @@ TEST(MarshalWalker, ReportsWhatItReadsInOrder)
                sym("Thing"), n(1), sym("@a"), '@',       n(1), 'I',      'u',  sym("UserDump"),
                n(1),         "d",  n(1),      ';',       0,    'F',      '}',  n(1),
                ';',          0,    'l',       '+',       n(1), 0x01,     0x00, '0'}),
-         {"dump at 1",
-          "object 0 at 3",
-          "begin [ at 3 4",
-          "object 1 at 6",
-          "\" at 6 'hi'",
+         {"dump at 0",
+          "object 0 at 2",
+          "begin [ at 2 4",
+          "object 1 at 5",
+          "\" at 5 'hi'",
           "ivars 1",
           "name E",
-          "T at 14",
+          "T at 13",
           "end ivars",
-          "object 2 at 15",
-          "begin o at 15 1 of Thing",
+          "object 2 at 14",
+          "begin o at 14 1 of Thing",
           "ivars 1",
           "name @a",
-          "@ at 28 1",
+          "@ at 27 1",
           "end ivars",
           "end o",
-          "u at 31 'd' of UserDump",
+          "u at 30 'd' of UserDump",
           "ivars 1",
           "name E",
-          "F at 47",
+          "F at 46",
           "end ivars",
-          "object 3 at 31",
-          "object 4 at 48",
-          "begin } at 48 1",
-          "; at 50 0 'E'",
-          "object 5 at 52",
-          "l at 52 1 '\\x01\\x00'",
-          "0 at 57",
+          "object 3 at 30",
+          "object 4 at 47",
+          "begin } at 47 1",
+          "; at 49 0 'E'",
+          "object 5 at 51",
+          "l at 51 1 '\\x01\\x00'",
+          "0 at 56",
           "end }",
           "end [",
           "end dump at 57"}},
         {"the encoding of a name is not reported",
          dump({'o', 'I', sym("Thing"), n(1), sym("E"), 'T', n(1), 'I', sym("@x"), n(1), ';', n(1), 'F', fix(2)}),
-         {"dump at 1", "object 0 at 3", "begin o at 3 1 of Thing", "ivars 1", "name @x", "i at 27 2", "end ivars",
+         {"dump at 0", "object 0 at 2", "begin o at 2 1 of Thing", "ivars 1", "name @x", "i at 26 2", "end ivars",
           "end o", "end dump at 28"}},
         {"two dumps",
          dump({'T'}) + dump({counted('c', "A")}),
-         {"dump at 1", "T at 3", "end dump at 3", "dump at 4", "object 0 at 6", "c at 6 'A'", "end dump at 8"}},
+         {"dump at 0", "T at 2", "end dump at 3", "dump at 3", "object 0 at 5", "c at 5 'A'", "end dump at 8"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Trace trace;
-        EXPECT_FALSE(walkMarshal(c.image, trace));
+        EXPECT_TRUE(walkMarshal(c.image, trace));
         EXPECT_EQ(trace.lines, c.trace);
     }
 }
@@ -680,18 +684,19 @@ std::vector<Mutation> mutate(const std::string& name, const Bytes& original, int
 // the stricter one on three points Ruby lets pass: a negative ivar count (read as
 // none), minor versions 4.0 to 4.7, and a user class around values Ruby's dumper never
 // puts there.
-std::string outcome(const Bytes& image, const std::optional<MarshalError>& walker, const RubyVerdict& ruby)
+std::string outcome(const Bytes& image, const Walked& walker, const RubyVerdict& ruby)
 {
-    if (!walker) {
+    if (walker) {
         return ruby.accepts ? "both accept" : ruby.semantic ? "expected: Ruby rejects well-formed bytes" : "";
     }
     if (!ruby.accepts) {
         return "both reject";
     }
-    switch (walker->fault) {
+    const MarshalError& error = walker.failure();
+    switch (error.fault) {
     case MarshalFault::NegativeIvarCount: return "expected: walker rejects a negative ivar count";
     case MarshalFault::WrongVersion:
-        return image[walker->position - 1] == 0x04 && image[walker->position] < 0x08
+        return image[error.position] == 0x04 && image[error.position + 1] < 0x08
                    ? "expected: walker rejects an older minor version"
                    : "";
     case MarshalFault::BadUserClassValue: return "expected: walker rejects an unusual user-class value";
@@ -724,7 +729,7 @@ TEST(MarshalWalker, AgreesWithRubyOnMutatedDumps)
         const std::string kind = outcome(mutations[i].image, walker, verdicts[i]);
         EXPECT_FALSE(kind.empty()) << "walker and Ruby disagree on " << mutations[i].description
                                    << "\n  walker: " << faultText(walker) << "\n  ruby:   " << verdicts[i].text;
-        const std::string walkerSays = walker ? std::string(faultName(walker->fault)) : "accepts";
+        const std::string walkerSays = walker ? "accepts" : std::string(faultName(walker.failure().fault));
         const std::string rubySays = verdicts[i].text.substr(0, verdicts[i].text.find_first_of(":0123456789"));
         ++table[kind.empty() ? "UNEXPECTED" : kind][walkerSays + " / " + rubySays];
     }

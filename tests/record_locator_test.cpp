@@ -51,9 +51,9 @@ TEST(SearchPrimitives, NthOccurrenceCountsOverlappingMatches)
 {
     const Bytes bytes = bytesOf("xaaaa");
     const Bytes aa = bytesOf("aa");
-    EXPECT_EQ(nthOccurrence(bytes, aa, 1), 2);
-    EXPECT_EQ(nthOccurrence(bytes, aa, 3), 4);
-    EXPECT_EQ(nthOccurrence(bytes, aa, 4), -1);
+    EXPECT_EQ(nthOccurrence(bytes, aa, 1), 1);
+    EXPECT_EQ(nthOccurrence(bytes, aa, 3), 3);
+    EXPECT_EQ(nthOccurrence(bytes, aa, 4), std::nullopt);
 }
 
 TEST(SearchPrimitives, AnchoredSearchTriesTheNthLinkAndThe98AfterIt)
@@ -66,18 +66,18 @@ TEST(SearchPrimitives, AnchoredSearchTriesTheNthLinkAndThe98AfterIt)
     struct Case {
         int matchAt;
         int from;
-        Pos expected;
+        std::optional<Pos> expected;
     };
     const Case cases[] = {
-        {29, 29, 29 * 4 - 3},
-        {127, 29, 127 * 4 - 3},  // the 99th link tried
-        {128, 29, -1},
-        {28, 29, -1},  // the match lies before the first link tried
+        {29, 29, 28 * 4},
+        {127, 29, 126 * 4},  // the 99th link tried
+        {128, 29, std::nullopt},
+        {28, 29, std::nullopt},  // the match lies before the first link tried
     };
     for (const auto& c : cases) {
         EXPECT_EQ(findAnchored(bytesWithMatchAt(c.matchAt), kLink, c.from, 3, fixnum), c.expected) << c.matchAt;
     }
-    EXPECT_EQ(findAnchored(repeat({0x3B, 0x00}, 28), kLink, 29, 3, fixnum), -1);  // only 28 links
+    EXPECT_EQ(findAnchored(repeat({0x3B, 0x00}, 28), kLink, 29, 3, fixnum), std::nullopt);  // only 28 links
 }
 
 TEST(RecordTest, RecognisesTheSkillListLinkWhateverTheCount)
@@ -95,7 +95,7 @@ TEST(RecordTest, RecognisesTheSkillListLinkWhateverTheCount)
         {"no skills", {0x00}, false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(isGeneralRecordAt(record(head(), body(29, c.skills)), 101), c.found) << c.what;
+        EXPECT_EQ(isGeneralRecordAt(record(head(), body(29, c.skills)), 100), c.found) << c.what;
     }
 }
 
@@ -103,7 +103,7 @@ TEST(RecordTest, LooksForTheSkillListLinkFromThe29thLinkWithinTheProbe)
 {
     // Links lie 4 bytes apart here, so the 75th ends beyond the 300 bytes after the name searched.
     for (const auto& [link, found] : {std::pair{28, false}, {29, true}, {60, true}, {75, false}}) {
-        EXPECT_EQ(isGeneralRecordAt(record(head(), body(link)), 101), found) << link;
+        EXPECT_EQ(isGeneralRecordAt(record(head(), body(link)), 100), found) << link;
     }
 }
 
@@ -120,16 +120,16 @@ TEST(RecordTest, WantsEightOneByteParametersBeforeTheName)
         std::optional<Pos> array;
     };
     const Case cases[] = {
-        {"plain", head(good), 73},
-        {"under a state", head(good, {0x5B, 0x06, 0x69, 0x08}), 73},
+        {"plain", head(good), 72},
+        {"under a state", head(good, {0x5B, 0x06, 0x69, 0x08}), 72},
         {"an element in a longer form", head(longElement), std::nullopt},
         {"a stray 5B 0D before the array",
-         repeat({0x30}, 60) + Bytes{0x5B, 0x0D, 0x02, 0x03} + good + repeat({0x30}, 18), 65},
+         repeat({0x30}, 60) + Bytes{0x5B, 0x0D, 0x02, 0x03} + good + repeat({0x30}, 18), 64},
         {"no array", repeat({0x30}, 100), std::nullopt},
     };
     for (const auto& c : cases) {
         const SaveImage image = record(c.before);
-        const Pos name = static_cast<Pos>(c.before.size()) + 1;
+        const Pos name = static_cast<Pos>(c.before.size());
         EXPECT_EQ(findParameterArray(image, name), c.array) << c.what;
         EXPECT_EQ(isGeneralRecordAt(image, name), c.array.has_value()) << c.what;
     }
@@ -144,13 +144,13 @@ TEST(RecordSearch, ExaminesEveryOccurrence)
         Bytes image;
         std::vector<Pos> expected;
     };
-    const Pos realAfterStray = static_cast<Pos>(stray.size() + head().size()) + 1;
+    const Pos realAfterStray = static_cast<Pos>(stray.size() + head().size());
     const Case cases[] = {
-        {"one record", real, {101}},
+        {"one record", real, {100}},
         {"first rejected, second accepted", stray + real, {realAfterStray}},
         {"after three strays", stray + stray + stray + real, {realAfterStray + 2 * static_cast<Pos>(stray.size())}},
-        {"two records", real + real, {101, static_cast<Pos>(real.size()) + 101}},
-        {"a name near the start of the file", kName + real, {101 + static_cast<Pos>(kName.size())}},
+        {"two records", real + real, {100, static_cast<Pos>(real.size()) + 100}},
+        {"a name near the start of the file", kName + real, {100 + static_cast<Pos>(kName.size())}},
         {"no occurrence", head(), {}},
     };
     const std::vector<std::string> names{"关羽", "关", "关羽"};  // a name twice finds its records twice
@@ -159,7 +159,7 @@ TEST(RecordSearch, ExaminesEveryOccurrence)
         EXPECT_EQ(findGeneralRecords(image, "关羽"), c.expected) << c.what;
         const auto together = findGeneralRecords(image, names);
         EXPECT_EQ(together, (std::vector<std::vector<Pos>>{c.expected, {}, c.expected})) << c.what;
-        for (Pos from = 1; from <= 102; from += 50) {  // a search from a later dump sees nothing before it
+        for (Pos from = 0; from <= 101; from += 50) {  // a search from a later dump sees nothing before it
             std::vector<Pos> after;
             std::copy_if(c.expected.begin(), c.expected.end(), std::back_inserter(after),
                          [&](Pos p) { return p >= from; });
@@ -173,7 +173,7 @@ TEST(RecordSearch, ExaminesEveryOccurrence)
 TEST(RecordSearch, TakesANameOnlyAsTheWholeString)
 {
     const SaveImage real(head() + body());
-    EXPECT_EQ(findGeneralRecords(real, "关羽"), (std::vector<Pos>{101}));
+    EXPECT_EQ(findGeneralRecords(real, "关羽"), (std::vector<Pos>{100}));
     EXPECT_TRUE(findGeneralRecords(real, "关").empty());
     EXPECT_TRUE(findGeneralRecords(real, "羽").empty());
     const std::vector<std::string> parts{"关", "羽", "", "关羽关羽"};
@@ -189,10 +189,10 @@ TEST(RecordSearch, TakesANameOnlyAsTheWholeString)
         EXPECT_EQ(findGeneralRecords(image, std::vector<std::string>{"关羽"}), std::vector<std::vector<Pos>>(1));
     }
     Bytes longForm = head();  // 123 bytes and more take the form 01 n
-    EXPECT_FALSE(isWholeStringAt(SaveImage(longForm + body()), 101, 123));
+    EXPECT_FALSE(isWholeStringAt(SaveImage(longForm + body()), 100, 123));
     longForm.back() = 123;
     longForm.insert(longForm.end() - 1, 0x01);
-    EXPECT_TRUE(isWholeStringAt(SaveImage(longForm + body()), 102, 123));
+    EXPECT_TRUE(isWholeStringAt(SaveImage(longForm + body()), 101, 123));
 }
 
 }  // namespace

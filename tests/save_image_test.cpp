@@ -16,24 +16,24 @@ SaveImage imageOf(std::string_view text)
 TEST(SaveImage, ReadsOutsideTheImageAsNothing)
 {
     const SaveImage image(Bytes{0x04, 0x08, 0x5B});
-    EXPECT_EQ(image.byteAt(1), 0x04);
-    EXPECT_EQ(image.byteAt(3), 0x5B);
-    for (const Pos outside : {0, -1, 4, 1000}) {
+    EXPECT_EQ(image.byteAt(0), 0x04);
+    EXPECT_EQ(image.byteAt(2), 0x5B);
+    for (const Pos outside : {-1, -2, 3, 999}) {
         EXPECT_EQ(image.byteAt(outside), 0) << outside;
         EXPECT_TRUE(image.sliceAt(outside, 2).empty()) << outside;
     }
-    EXPECT_EQ(image.sliceAt(3, 3).size(), 1u);
-    EXPECT_EQ(SaveImage().byteAt(1), 0);
+    EXPECT_EQ(image.sliceAt(2, 3).size(), 1u);
+    EXPECT_EQ(SaveImage().byteAt(0), 0);
 }
 
 TEST(SaveImage, FindsFirstOccurrenceFromStart)
 {
     const SaveImage image = imageOf("ab@goldi..@goldi");
-    EXPECT_EQ(image.findBytes(bytesOf("@goldi")), 3);
-    EXPECT_EQ(image.findBytes(bytesOf("@goldi"), 4), 11);
-    EXPECT_EQ(image.findBytes(bytesOf("@goldi"), 12), -1);
-    EXPECT_EQ(image.findBytes(bytesOf("zz")), -1);
-    EXPECT_EQ(image.findBytes(bytesOf("ab"), 0), -1);
+    EXPECT_EQ(image.findBytes(bytesOf("@goldi")), 2);
+    EXPECT_EQ(image.findBytes(bytesOf("@goldi"), 3), 10);
+    EXPECT_EQ(image.findBytes(bytesOf("@goldi"), 11), std::nullopt);
+    EXPECT_EQ(image.findBytes(bytesOf("zz")), std::nullopt);
+    EXPECT_EQ(image.findBytes(bytesOf("ab"), -1), std::nullopt);
 }
 
 TEST(SaveImage, SplicesGrowShrinkAndReplace)
@@ -45,8 +45,8 @@ TEST(SaveImage, SplicesGrowShrinkAndReplace)
         std::string expected;
     };
     const Case cases[] = {
-        {3, 2, "XY", "abXYef"}, {3, 1, "XYZ", "abXYZdef"}, {3, 3, "X", "abXf"},
-        {1, 0, "X", "Xabcdef"}, {7, 0, "X", "abcdefX"},    {1, 6, "", ""},
+        {2, 2, "XY", "abXYef"}, {2, 1, "XYZ", "abXYZdef"}, {2, 3, "X", "abXf"},
+        {0, 0, "X", "Xabcdef"}, {6, 0, "X", "abcdefX"},    {0, 6, "", ""},
     };
     for (const auto& c : cases) {
         SaveImage image = imageOf("abcdef");
@@ -71,11 +71,11 @@ TEST(MarkerIndex, TakesThePartyObjectsInstanceVariablesNotTheirLookAlikes)
     const SaveImage image = imageOf("\x04\x08[\x08" + text + actor + party);
     const auto index = MarkerIndex::build(image);
     ASSERT_TRUE(index.party());
-    const Pos goldLink = image.findBytes(bytesOf(";\x06i\x0A"));
+    const Pos goldLink = image.findBytes(bytesOf(";\x06i\x0A")).value();
     EXPECT_EQ(index[Marker::Gold], goldLink);
     EXPECT_EQ(index.valuePos(Marker::Gold), goldLink + 3);
     EXPECT_EQ(index.valueEnd(Marker::Gold), goldLink + 4);
-    EXPECT_EQ(index.valuePos(Marker::Actors), image.findBytes(bytesOf("[\x06i\x07")) + 1);
+    EXPECT_EQ(index.valuePos(Marker::Actors), image.findBytes(bytesOf("[\x06i\x07")).value() + 1);
     EXPECT_EQ(index[Marker::Weapons], std::nullopt);
     EXPECT_EQ(index.valuePos(Marker::Weapons), std::nullopt);
     EXPECT_FALSE(index.none());

@@ -128,6 +128,14 @@ TEST(SaveTool, ShowListsGeneralsRostersLocksAndWeapons)
     EXPECT_EQ(test::idsOf(first["skills"]), ruby["generals"][0]["skills"]);
     EXPECT_EQ(first["attributes"]["wu"], ruby["generals"][0]["param_plus"][2]);
     EXPECT_EQ(first["equipment"]["weapon"]["id"], ruby["generals"][0]["equips"][0]);
+    // "position" counts the file's first byte as 1: the general's name begins at that byte.
+    const Bytes bytes = test::readBytes(path);
+    const auto name = first["name"].get<std::string>();
+    const auto at = first["position"].get<std::size_t>() - 1;
+    ASSERT_LE(at + name.size(), bytes.size());
+    EXPECT_EQ(std::string(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                          bytes.begin() + static_cast<std::ptrdiff_t>(at + name.size())),
+              name);
     // Without the game's data, the built-in names: an id they do not name has none.
     EXPECT_EQ(out["names"], (json{{"source", "built-in"}}));
     EXPECT_EQ(first["skills"][0], (json{{"id", 4}, {"name", "剧情条件1"}}));
@@ -197,7 +205,7 @@ TEST(SaveTool, EditCommandsWriteWhatRubyThenReads)
             const Pos stateStart = loadSave(path)->stateStart;
             const Bytes old = test::readBytes(before);
             const Bytes now = test::readBytes(path);
-            EXPECT_TRUE(std::equal(old.begin(), old.begin() + stateStart - 1, now.begin()));
+            EXPECT_TRUE(std::equal(old.begin(), old.begin() + stateStart, now.begin()));
         }
     }
 }

@@ -132,8 +132,8 @@ private:
                 return skills.failure();
             }
             edited.skills = std::move(*skills);
-            if (const auto refusal = checkSkillList(catalog, old.skills, edited.skills)) {
-                return stopFor(*refusal);
+            if (const auto verdict = checkSkillList(catalog, old.skills, edited.skills); !verdict) {
+                return stopFor(verdict.failure());
             }
         }
         return edited;

@@ -50,8 +50,8 @@ Ran setInventory(Output& output, const SaveArgument& file, const std::string& ki
         return save.failure();
     }
     if (const auto& held = inventoryOf(save->rosters, *kind)) {
-        if (const auto refusal = checkInventory(*save->catalog, *kind, held->weapons, stock)) {
-            return stopFor(*refusal);
+        if (const auto verdict = checkInventory(*save->catalog, *kind, held->weapons, stock); !verdict) {
+            return stopFor(verdict.failure());
         }
     }
     const auto written = commit(output, *save, inventoryChange(*kind),

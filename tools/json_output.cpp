@@ -29,6 +29,13 @@ ordered_json namedIdJson(const data::Catalog& catalog, data::CatalogColumn colum
     return {{"id", id}, {"name", row ? ordered_json(catalog.label(column, *row)) : ordered_json(nullptr)}};
 }
 
+// A position as the command prints it: the file's first byte is 1, as in the player's
+// messages (the editor counts from 0). Scripts read these numbers.
+std::int64_t printedPosition(Pos pos)
+{
+    return static_cast<std::int64_t>(pos) + 1;
+}
+
 }  // namespace
 
 std::string_view attributeKey(std::size_t attribute)
@@ -119,7 +126,7 @@ ordered_json generalJson(const data::Catalog& catalog, std::size_t row, const Ge
         skills.push_back(namedIdJson(catalog, data::CatalogColumn::Skill, id));
     return {{"row", row + 1},
             {"name", general.name},
-            {"position", general.position},
+            {"position", printedPosition(general.position)},
             {"attributes", attributes},
             {"level", general.values.level},
             {"equipment", equipment},

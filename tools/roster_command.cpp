@@ -39,8 +39,8 @@ public:
         const auto members = membersForCodes(parsed, roster ? roster->values : Members{});
         if (roster) {
             const auto part = party_ ? SavePart::Party : SavePart::Office;
-            if (const auto refusal = checkRoster(*save->catalog, part, roster->values, members)) {
-                return stopFor(*refusal);
+            if (const auto verdict = checkRoster(*save->catalog, part, roster->values, members); !verdict) {
+                return stopFor(verdict.failure());
             }
         }
         const auto written = commit(output, *save, party_ ? Change::Party : Change::Office, [&](SaveImage& image) {

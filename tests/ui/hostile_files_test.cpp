@@ -122,7 +122,7 @@ void HostileFilesTest::saving()
         const auto& entry = kMarkers[static_cast<std::size_t>(kind.mid(4).toInt())];
         const Bytes bytes = test::readBytes(path);
         // Right after the party's instance-variable name and its value's type byte.
-        const auto keep = static_cast<std::ptrdiff_t>(whole->markers.party()->ivar(entry.ivar)->value);
+        const auto keep = static_cast<std::ptrdiff_t>(*whole->markers.party()->ivar(entry.ivar)->value + 1);
         test::writeBytes(path, Bytes(bytes.begin(), bytes.begin() + keep));
     }
     const fs::path before = test::copyFile(path, "before.sav");
