@@ -114,19 +114,6 @@ json sizeOf(const json& list)
     return list.is_null() ? json(nullptr) : json(list.size());
 }
 
-// Ruby's generals in the order of the general list: by the name table.
-std::vector<json> listedGenerals(const json& ruby)
-{
-    std::vector<json> rows;
-    for (const auto name : data::generalSearchNames()) {
-        for (const auto& general : ruby["generals"]) {
-            if (general["name"] == name)
-                rows.push_back(general);
-        }
-    }
-    return rows;
-}
-
 TEST(EveryFixture, ShowPrintsWhatTheGameReads)
 {
     for (const auto& fixture : test::everyFixture()) {
@@ -149,7 +136,7 @@ TEST(EveryFixture, ShowPrintsWhatTheGameReads)
         EXPECT_EQ(out["removeLocks"], ruby["cant_remove"]);
         EXPECT_EQ(shownWeapons(out["weapons"]), ruby["weapons"]);
 
-        const auto rows = listedGenerals(ruby);
+        const auto rows = test::generalsInListOrder(ruby);
         ASSERT_EQ(out["generals"].size(), rows.size());
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const json& general = out["generals"][i];
