@@ -78,8 +78,7 @@ TEST(ConcurrentWriters, AWriterThatWasOvertakenGivesWayAndSaysSo)
         const LoadedSave save = load(path);
         test::ScriptedFileSystem files;
         files.before(c.before, c.n, [&] { writeElsewhere(path, c.other); });
-        WriteRun run(files);
-        const auto written = applyEdit(save, setGold(777), Change::OtherValues, run);
+        const auto written = test::writeGold(save, 777, files);
         ASSERT_FALSE(written);
         EXPECT_TRUE(written.failure().saveChangedOnDisk()) << failureText(written.failure());
         // Theirs stays.
@@ -105,8 +104,7 @@ TEST(ConcurrentWriters, AGameSavingInTheLastInstantKeepsItsSave)
             writeElsewhere(path, other);
             game = test::readBytes(path);
         });
-        WriteRun run(files);
-        const auto written = applyEdit(save, setGold(777), Change::OtherValues, run);
+        const auto written = test::writeGold(save, 777, files);
         ASSERT_FALSE(written);
         EXPECT_EQ(written.failure().kind, FailureKind::SavedMeanwhile) << failureText(written.failure());
         EXPECT_TRUE(written.failure().saveChangedOnDisk());

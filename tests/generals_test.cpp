@@ -19,23 +19,10 @@ using test::json;
 namespace fs = std::filesystem;
 using test::load;
 
-// The rows the general list should show: Ruby's generals grouped by the name table's order.
-std::vector<json> expectedRows(const json& ruby)
-{
-    std::vector<json> rows;
-    for (const auto name : data::generalSearchNames()) {
-        for (const auto& general : ruby["generals"]) {
-            if (general["name"] == name)
-                rows.push_back(general);
-        }
-    }
-    return rows;
-}
-
 void expectRowsMatchRuby(const fs::path& path)
 {
     const auto generals = readGenerals(load(path).image, data::Catalog::builtIn()->searchNames());
-    const auto rows = expectedRows(test::rubyRead(path));
+    const auto rows = test::generalsInListOrder(test::rubyRead(path));
     ASSERT_EQ(generals.size(), rows.size());
     for (std::size_t i = 0; i < generals.size(); ++i) {
         const auto& general = generals[i];

@@ -177,18 +177,8 @@ TEST(Unlock, SetsEveryLockEntryToOneAndKeepsTheCounts)
         WriteRun run;
         const auto unlocked = applyEdit(
             save, [&](SaveImage& image) { return unlockStoryGenerals(image, save.rosters); }, Change::Unlock, run);
-        if (*c.refused != '\0') {
-            ASSERT_FALSE(unlocked);
-            EXPECT_NE(failureText(unlocked.failure()).find(c.refused), std::string::npos)
-                << failureText(unlocked.failure());
-        } else {
-            ASSERT_TRUE(unlocked) << failureText(unlocked.failure());
-        }
-        if (*c.changes == '\0') {
-            EXPECT_EQ(test::readBytes(path), test::readBytes(before));
-        } else {
-            EXPECT_RUBY_SEES(before, path, json::parse(c.changes));
-        }
+        const std::string said = unlocked ? "" : failureText(unlocked.failure());
+        EXPECT_EQ(test::unlockAmiss(c, bool(unlocked), said, before, path), "");
     }
 }
 

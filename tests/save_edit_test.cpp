@@ -15,7 +15,6 @@ namespace {
 namespace fs = std::filesystem;
 using test::json;
 using test::load;
-using test::setGold;
 
 TEST(SaveEdit, RefusesAChangeThatWouldBreakTheSave)
 {
@@ -59,8 +58,7 @@ TEST(SaveEdit, NeverOverwritesASaveChangedOnDiskSinceItWasLoaded)
     fs::copy_file(newer, path, fs::copy_options::overwrite_existing);  // the game saved into the slot
     const Bytes onDisk = test::readBytes(path);
 
-    WriteRun run;
-    const auto written = applyEdit(save, setGold(999), Change::OtherValues, run);
+    const auto written = test::writeGold(save, 999);
     ASSERT_FALSE(written);
     EXPECT_TRUE(written.failure().saveChangedOnDisk());
     EXPECT_EQ(test::readBytes(path), onDisk);
@@ -76,8 +74,7 @@ TEST(SaveEdit, FailuresLeaveTheDiskAsItWas)
         const auto before = test::namesIn(path.parent_path());
         const Bytes bytes = test::contentOf(path);
 
-        WriteRun run;
-        const auto written = applyEdit(save, setGold(7), Change::OtherValues, run);
+        const auto written = test::writeGold(save, 7);
         ASSERT_FALSE(written);
         EXPECT_NE(failureText(written.failure()).find(meanwhile.says), std::string::npos)
             << failureText(written.failure());

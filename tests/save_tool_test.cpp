@@ -376,17 +376,7 @@ TEST(SaveTool, UnlockLiftsEveryStoryLock)
         const auto path = test::fixture(c.fixture);
         const auto before = test::copyFile(path, "before.sav");
         const auto run = test::runSaveTool({"unlock", path.string()});
-        if (*c.refused != '\0') {
-            EXPECT_NE(run.status, 0);
-            EXPECT_NE(run.out.find(c.refused), std::string::npos) << run.out;
-        } else {
-            EXPECT_EQ(run.status, 0) << run.out;
-        }
-        if (*c.changes == '\0') {
-            EXPECT_EQ(test::readBytes(path), test::readBytes(before));
-        } else {
-            EXPECT_RUBY_SEES(before, path, json::parse(c.changes));
-        }
+        EXPECT_EQ(test::unlockAmiss(c, run.status == 0, run.out, before, path), "");
     }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "core/marshal_walker.h"
 #include "data/name_tables.h"
@@ -79,53 +80,36 @@ TEST(EveryFixture, EverySaveButtonKeepsEveryValue)
     }
 }
 
+// Each entry of a list as `entry` puts it; null (a list the save lacks) stays null.
+json eachOf(const json& list, const std::function<json(const json&)>& entry)
+{
+    if (list.is_null())
+        return nullptr;
+    json out = json::array();
+    for (const auto& item : list)
+        out.push_back(entry(item));
+    return out;
+}
+
 // Ruby's members of a roster as the command shows them, by code; null when Ruby finds none.
 json codesOf(const json& members)
 {
-    if (members.is_null())
-        return nullptr;
-    json codes = json::array();
-    for (const auto& id : members)
-        codes.push_back(data::codeForGameId(id.get<std::int64_t>()));
-    return codes;
+    return eachOf(members, [](const json& id) { return json(data::codeForGameId(id.get<std::int64_t>())); });
 }
 
 json shownCodes(const json& members)
 {
-    if (members.is_null())
-        return nullptr;
-    json codes = json::array();
-    for (const auto& member : members)
-        codes.push_back(member["code"]);
-    return codes;
+    return eachOf(members, [](const json& member) { return member["code"]; });
 }
 
 json shownWeapons(const json& weapons)
 {
-    if (weapons.is_null())
-        return nullptr;
-    json pairs = json::array();
-    for (const auto& weapon : weapons)
-        pairs.push_back({weapon["id"], weapon["quantity"]});
-    return pairs;
+    return eachOf(weapons, [](const json& weapon) { return json::array({weapon["id"], weapon["quantity"]}); });
 }
 
 json sizeOf(const json& list)
 {
     return list.is_null() ? json(nullptr) : json(list.size());
-}
-
-// Ruby's generals in the order of the general list: by the name table.
-std::vector<json> listedGenerals(const json& ruby)
-{
-    std::vector<json> rows;
-    for (const auto name : data::generalSearchNames()) {
-        for (const auto& general : ruby["generals"]) {
-            if (general["name"] == name)
-                rows.push_back(general);
-        }
-    }
-    return rows;
 }
 
 TEST(EveryFixture, ShowPrintsWhatTheGameReads)
@@ -150,7 +134,7 @@ TEST(EveryFixture, ShowPrintsWhatTheGameReads)
         EXPECT_EQ(out["removeLocks"], ruby["cant_remove"]);
         EXPECT_EQ(shownWeapons(out["weapons"]), ruby["weapons"]);
 
-        const auto rows = listedGenerals(ruby);
+        const auto rows = test::generalsInListOrder(ruby);
         ASSERT_EQ(out["generals"].size(), rows.size());
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const json& general = out["generals"][i];

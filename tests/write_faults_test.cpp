@@ -25,7 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::load;
-using test::setGold;
 using Call = FileSystem::Call;
 using test::callName;
 
@@ -90,8 +89,7 @@ CleanWrite cleanWrite()
 {
     const Slot slot = freshSlot();
     test::ScriptedFileSystem files;
-    WriteRun run(files);
-    const auto written = applyEdit(load(slot.path), setGold(777), Change::OtherValues, run);
+    const auto written = test::writeGold(load(slot.path), 777, files);
     EXPECT_TRUE(written && written->written && !written->warning);
     return {files.counts(), test::readBytes(slot.path)};
 }
@@ -111,8 +109,7 @@ TEST(WriteFaults, EveryFailedCallLeavesTheOldBytesOrExactlyTheNewOnesAndSaysWhic
                 const LoadedSave save = load(slot.path);
                 test::ScriptedFileSystem files;
                 files.failAt(kind, n, error);
-                WriteRun run(files);
-                const auto written = applyEdit(save, setGold(777), Change::OtherValues, run);
+                const auto written = test::writeGold(save, 777, files);
                 ++tried;
 
                 const Bytes onDisk = test::readBytes(slot.path);
@@ -210,8 +207,7 @@ TEST(WriteFaults, AWriteKilledAtAnyStepLeavesOldOrNewAndTheNextWriteTidiesUp)
             if (child == 0) {
                 test::ScriptedFileSystem files;
                 files.before(kind, n, [] { std::raise(SIGKILL); });
-                WriteRun run(files);
-                (void)applyEdit(save, setGold(777), Change::OtherValues, run);
+                (void)test::writeGold(save, 777, files);
                 ::_exit(0);
             }
             int status = 0;
@@ -222,8 +218,7 @@ TEST(WriteFaults, AWriteKilledAtAnyStepLeavesOldOrNewAndTheNextWriteTidiesUp)
             expectBackupsWhole(slot.path, slot.before);
 
             // The next write goes through and takes away what the killed one left.
-            WriteRun next;
-            const auto written = applyEdit(load(slot.path), setGold(778), Change::OtherValues, next);
+            const auto written = test::writeGold(load(slot.path), 778);
             ASSERT_TRUE(written) << failureText(written.failure());
             EXPECT_EQ(leftOver(slot.path), std::vector<fs::path>{});
         }
@@ -246,8 +241,7 @@ TEST(WriteFaults, AnInterruptedWriteRemovesItsTemporaryFiles)
             removeTempFilesOnInterrupt();
             test::ScriptedFileSystem files;
             files.before(Call::Write, 2, [signal] { std::raise(signal); });  // the backup's first write
-            WriteRun run(files);
-            (void)applyEdit(save, setGold(777), Change::OtherValues, run);
+            (void)test::writeGold(save, 777, files);
             ::_exit(0);
         }
         int status = 0;

@@ -28,7 +28,7 @@ ordered_json catalogJson(const data::Catalog& catalog)
     return out;
 }
 
-class Catalog final : public Command {
+class Catalog final : public SaveCommand {
 public:
     CLI::App* addTo(CLI::App& app) override
     {
@@ -47,15 +47,11 @@ public:
         if (save_.file.empty()) {
             return output.print(catalogJson(*chooseCatalog(save_)));
         }
-        const auto save = open(save_);
-        if (!save) {
-            return save.failure();
-        }
-        return output.print(catalogJson(*save->catalog));
+        return SaveCommand::run(output);
     }
 
 private:
-    SaveArgument save_;
+    Ran runOn(Output& output, const LoadedSave& save) override { return output.print(catalogJson(*save.catalog)); }
 };
 
 }  // namespace

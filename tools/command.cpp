@@ -79,6 +79,15 @@ Checked<LoadedSave> open(const SaveArgument& save)
     return std::move(loaded).value();
 }
 
+Ran SaveCommand::run(Output& output)
+{
+    const auto save = open(save_);
+    if (!save) {
+        return save.failure();
+    }
+    return runOn(output, *save);
+}
+
 Checked<LoadedSave> commit(Output& output, const LoadedSave& save, Change what, const ImageChange& change)
 {
     auto written = applyEdit(save, change, what, output.writeRun());

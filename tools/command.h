@@ -107,4 +107,30 @@ struct SaveArgument {
 [[nodiscard]] Checked<LoadedSave> commit(Output& output, const LoadedSave& save, Change what,
                                          const ImageChange& change);
 
+// Writes one change to the save, then prints the save as its file now holds it, as `shown`
+// puts it into JSON.
+template <class Shown>
+[[nodiscard]] Ran commitAndPrint(Output& output, const LoadedSave& save, Change what, const ImageChange& change,
+                                 const Shown& shown)
+{
+    const auto written = commit(output, save, what, change);
+    if (!written) {
+        return written.failure();
+    }
+    return output.print(shown(*written));
+}
+
+// A subcommand that works on the save it names, opened before anything else: a save that
+// does not open stops it with the reason.
+class SaveCommand : public Command {
+public:
+    [[nodiscard]] Ran run(Output& output) override;
+
+protected:
+    // Carries the subcommand out on the save as opened.
+    [[nodiscard]] virtual Ran runOn(Output& output, const LoadedSave& save) = 0;
+
+    SaveArgument save_;  // for addTo to fill
+};
+
 }  // namespace korvanth::tool

@@ -54,12 +54,12 @@ Ran setInventory(Output& output, const SaveArgument& file, const std::string& ki
             return stopFor(verdict.failure());
         }
     }
-    const auto written = commit(output, *save, inventoryChange(*kind),
-                                [&](SaveImage& image) { return writeInventory(image, save->rosters, *kind, stock); });
-    if (!written) {
-        return written.failure();
-    }
-    return output.print(inventoryJson(*written->catalog, *kind, inventoryOf(written->rosters, *kind)));
+    return commitAndPrint(
+        output, *save, inventoryChange(*kind),
+        [&](SaveImage& image) { return writeInventory(image, save->rosters, *kind, stock); },
+        [&](const LoadedSave& written) {
+            return inventoryJson(*written.catalog, *kind, inventoryOf(written.rosters, *kind));
+        });
 }
 
 class Inventory final : public Command {

@@ -9,7 +9,7 @@
 namespace korvanth::tool {
 namespace {
 
-class Roster final : public Command {
+class Roster final : public SaveCommand {
 public:
     explicit Roster(bool party) : party_(party) {}
 
@@ -21,13 +21,10 @@ public:
         return sub;
     }
 
-    Ran run(Output& output) override
+private:
+    Ran runOn(Output& output, const LoadedSave& save) override
     {
-        const auto save = open(save_);
-        if (!save) {
-            return save.failure();
-        }
-        const auto& roster = party_ ? save->rosters.party : save->rosters.office;
+        const auto& roster = party_ ? save.rosters.party : save.rosters.office;
         std::vector<int> parsed;
         for (const auto& code : codes_) {
             const auto value = parseInteger("武将代码", code);
@@ -39,22 +36,21 @@ public:
         const auto members = membersForCodes(parsed, roster ? roster->values : Members{});
         if (roster) {
             const auto part = party_ ? SavePart::Party : SavePart::Office;
-            if (const auto verdict = checkRoster(*save->catalog, part, roster->values, members); !verdict) {
+            if (const auto verdict = checkRoster(*save.catalog, part, roster->values, members); !verdict) {
                 return stopFor(verdict.failure());
             }
         }
-        const auto written = commit(output, *save, party_ ? Change::Party : Change::Office, [&](SaveImage& image) {
-            return party_ ? writeParty(image, save->rosters, members) : writeOffice(image, save->rosters, members);
-        });
-        if (!written) {
-            return written.failure();
-        }
-        return output.print(membersJson(*written->catalog, party_ ? written->rosters.party : written->rosters.office));
+        return commitAndPrint(
+            output, save, party_ ? Change::Party : Change::Office,
+            [&](SaveImage& image) {
+                return party_ ? writeParty(image, save.rosters, members) : writeOffice(image, save.rosters, members);
+            },
+            [&](const LoadedSave& written) {
+                return membersJson(*written.catalog, party_ ? written.rosters.party : written.rosters.office);
+            });
     }
 
-private:
     bool party_;
-    SaveArgument save_;
     std::vector<std::string> codes_;
 };
 

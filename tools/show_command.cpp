@@ -52,24 +52,15 @@ ordered_json saveJson(const LoadedSave& save)
     };
 }
 
-class Show final : public Command {
+class Show final : public SaveCommand {
 public:
     CLI::App* addTo(CLI::App& app) override
     {
         return addSaveCommand(app, "show", "Print what the editor shows for FILE, as JSON.", save_);
     }
 
-    Ran run(Output& output) override
-    {
-        const auto save = open(save_);
-        if (!save) {
-            return save.failure();
-        }
-        return output.print(saveJson(*save));
-    }
-
 private:
-    SaveArgument save_;
+    Ran runOn(Output& output, const LoadedSave& save) override { return output.print(saveJson(save)); }
 };
 
 }  // namespace

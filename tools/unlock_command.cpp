@@ -8,30 +8,23 @@
 namespace korvanth::tool {
 namespace {
 
-class Unlock final : public Command {
+class Unlock final : public SaveCommand {
 public:
     CLI::App* addTo(CLI::App& app) override
     {
         return addSaveCommand(app, "unlock", "Lift the story lock on generals.", save_);
     }
 
-    Ran run(Output& output) override
-    {
-        const auto save = open(save_);
-        if (!save) {
-            return save.failure();
-        }
-        const auto written = commit(output, *save, Change::Unlock,
-                                    [&](SaveImage& image) { return unlockStoryGenerals(image, save->rosters); });
-        if (!written) {
-            return written.failure();
-        }
-        return output.print({{"joinLocks", locksJson(written->rosters.joinLocks)},
-                             {"removeLocks", locksJson(written->rosters.removeLocks)}});
-    }
-
 private:
-    SaveArgument save_;
+    Ran runOn(Output& output, const LoadedSave& save) override
+    {
+        return commitAndPrint(
+            output, save, Change::Unlock, [&](SaveImage& image) { return unlockStoryGenerals(image, save.rosters); },
+            [](const LoadedSave& written) {
+                return ordered_json{{"joinLocks", locksJson(written.rosters.joinLocks)},
+                                    {"removeLocks", locksJson(written.rosters.removeLocks)}};
+            });
+    }
 };
 
 }  // namespace

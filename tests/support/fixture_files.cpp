@@ -134,6 +134,12 @@ ImageChange setGold(std::int64_t gold)
     };
 }
 
+Result<SavedEdit> writeGold(const LoadedSave& save, std::int64_t gold, FileSystem& files)
+{
+    WriteRun run(files);
+    return applyEdit(save, setGold(gold), Change::OtherValues, run);
+}
+
 std::vector<std::string> namesIn(const fs::path& folder)
 {
     std::vector<std::string> names;

@@ -14,6 +14,8 @@
 #include <iterator>
 #include <map>
 
+#include "data/name_tables.h"
+
 extern char** environ;  // NOLINT(readability-redundant-declaration): posix_spawn passes it on
 
 namespace korvanth::test {
@@ -238,6 +240,18 @@ json rubyRead(const fs::path& save)
         return json();
     }
     return answer["summary"];
+}
+
+std::vector<json> generalsInListOrder(const json& ruby)
+{
+    std::vector<json> rows;
+    for (const auto name : data::generalSearchNames()) {
+        for (const auto& general : ruby["generals"]) {
+            if (general["name"] == name)
+                rows.push_back(general);
+        }
+    }
+    return rows;
 }
 
 Verdict rubyCheck(const fs::path& before, const fs::path& after, const json& changes)

@@ -56,6 +56,10 @@ json expectedGameCatalog();
 // What the game sees in a save, as Ruby's Marshal.load reads it (read_save.rb's JSON).
 json rubyRead(const std::filesystem::path& save);
 
+// Ruby's generals (rubyRead's "generals") in the order the general list shows them: by the
+// name table's order.
+std::vector<json> generalsInListOrder(const json& ruby);
+
 // Ruby's verdict on a written save: after equals before with exactly these changes.
 struct Verdict {
     bool same = false;
@@ -81,6 +85,9 @@ LoadedSave load(const std::filesystem::path& path);
 
 // The edit gold=N, nothing else changed.
 ImageChange setGold(std::int64_t gold);
+
+// Writes gold=N over the save through `files`, as one run of the editor does.
+Result<SavedEdit> writeGold(const LoadedSave& save, std::int64_t gold, FileSystem& files = systemFileSystem());
 
 // The names in a folder, sorted (UTF-8); none when it cannot be listed.
 std::vector<std::string> namesIn(const std::filesystem::path& folder);

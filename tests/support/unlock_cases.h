@@ -1,6 +1,11 @@
 // Lifting the story locks, as one table for every front end's tests.
 #pragma once
 
+#include <filesystem>
+#include <string>
+
+#include "support/fixtures.h"
+
 namespace korvanth::test {
 
 struct UnlockCase {
@@ -18,5 +23,24 @@ inline constexpr UnlockCase kUnlockCases[] = {
     {"no join array", "no_join_locks", R"({"cant_remove": [1, 1]})", ""},
     {"no lock arrays", "no_locks", "", "剧情锁定数据"},
 };
+
+// What is amiss after a front end's unlock of the case's save (`done`: it said the unlock
+// was done; `said`: its words): empty when it did the unlock or refused it as the case says,
+// and the save holds the bytes it held before or exactly the case's changes.
+inline std::string unlockAmiss(const UnlockCase& c, bool done, const std::string& said,
+                               const std::filesystem::path& before, const std::filesystem::path& after)
+{
+    if (*c.refused != '\0' && (done || said.find(c.refused) == std::string::npos)) {
+        return "not refused with \"" + std::string(c.refused) + "\": " + said;
+    }
+    if (*c.refused == '\0' && !done) {
+        return "refused: " + said;
+    }
+    if (*c.changes == '\0') {
+        return readBytes(after) == readBytes(before) ? "" : "the save's bytes changed";
+    }
+    const Verdict verdict = rubyCheck(before, after, json::parse(c.changes));
+    return verdict.same ? "" : verdict.report;
+}
 
 }  // namespace korvanth::test

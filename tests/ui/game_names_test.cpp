@@ -134,7 +134,7 @@ void GameNamesTest::theButtonWaitsForASave()
     auto* button = editor.get<QPushButton>("选择游戏文件夹_按钮");
     QCOMPARE(button->text(), QString::fromUtf8("选择游戏文件夹…"));
     QVERIFY(!button->isEnabled());
-    editor.open(test::windowFixture("typical"));
+    editor.openFixture("typical");
     QVERIFY(button->isEnabled());
 }
 
@@ -225,13 +225,11 @@ void GameNamesTest::editsAGeneralOnlyTheGameKnows()
     editor.click("武将属性保存_按钮");
     QVERIFY2(editor.dialogs.messages.isEmpty(), qPrintable(editor.dialogs.messages.join('\n')));
 
-    const auto verdict = test::rubyCheck(before, save,
-                                         {{"generals",
+    QVERIFY_RUBY_SEES(before, save, (json{{"generals",
                                            {{{"index", 5},
                                              {"param_plus", {0, 0, 90, 15, 20, 25, 30, 35}},
                                              {"equips", {300, 7, 8, 0, 0}},
-                                             {"skills", {4, 65, 123, 256, 434}}}}}});
-    QVERIFY2(verdict.same, verdict.report.c_str());
+                                             {"skills", {4, 65, 123, 256, 434}}}}}}));
     QCOMPARE(editor.generalNames()[3], QString::fromUtf8("诸葛瞻"));
 }
 

@@ -32,7 +32,6 @@ namespace {
 namespace fs = std::filesystem;
 using test::json;
 
-using test::FakeDialogs;
 using test::Page;
 constexpr Page GeneralsTab = test::GeneralsPage, PartyTab = test::PartyPage, OtherTab = test::OtherPage;
 
@@ -127,25 +126,6 @@ public:
     }
 };
 
-// A fresh copy of a fixture save ("typical", "two_records", ...).
-fs::path namedSave(const QString& name)
-{
-    return test::windowFixture(name.toStdString());
-}
-
-// The rows the general list must show: Ruby's generals in the order of the name table.
-std::vector<json> expectedRows(const json& ruby)
-{
-    std::vector<json> rows;
-    for (const auto name : data::generalSearchNames()) {
-        for (const auto& general : ruby["generals"]) {
-            if (general["name"] == name)
-                rows.push_back(general);
-        }
-    }
-    return rows;
-}
-
 json asShown(const json& ruby)
 {
     json attributes(ruby["param_plus"].begin() + 2, ruby["param_plus"].end());
@@ -225,9 +205,9 @@ void GeneralsPageTest::showsEveryGeneralAsRubyReadsIt()
 {
     QFETCH(QString, fixture);
 
-    const fs::path save = namedSave(fixture);
+    const fs::path save = test::windowFixture(fixture.toStdString());
     const json ruby = test::rubyRead(save);
-    const std::vector<json> rows = expectedRows(ruby);
+    const std::vector<json> rows = test::generalsInListOrder(ruby);
     Editor editor;
     editor.open(save);
     expectNoMessages(editor);
@@ -288,7 +268,7 @@ void GeneralsPageTest::namesSkillsAndEquipment()
     QFETCH(QString, equipment);
 
     Editor editor;
-    editor.open(namedSave(fixture));
+    editor.openFixture(fixture.toStdString());
     editor.selectGeneral(row);
     QCOMPARE(editor.skills(), skills.split('|'));
     QCOMPARE(editor.equipmentTexts(), equipment.split('|'));
@@ -308,10 +288,9 @@ void GeneralsPageTest::namesSkillsAndEquipment()
 void GeneralsPageTest::showsOutOfRangeValuesAndKeepsThem()
 {
     // 刘备: param_plus 0 0 110 -3 20 100 122 7, level 60; 关羽: param_plus 0 0 1 2 3 4 5 6, level 0.
-    const fs::path save = namedSave("out_of_range_values");
-    const fs::path before = test::copyFile(save, "before.sav");
     Editor editor;
-    editor.open(save);
+    const fs::path save = editor.openFixture("out_of_range_values");
+    const fs::path before = test::copyFile(save, "before.sav");
 
     COMPARE_JSON(editor.shownGeneral()["attributes"], json({110, -3, 20, 100, 122, 7}));
     QCOMPARE(editor.spinText("武属性_编辑框"), QString("110"));
@@ -325,9 +304,7 @@ void GeneralsPageTest::showsOutOfRangeValuesAndKeepsThem()
     editor.type("智属性_编辑框", "50");
     editor.save();
     expectNoMessages(editor);
-    const auto verdict = test::rubyCheck(
-        before, save, generalsChanged({{"index", 2}, {"param_plus", {0, 0, 110, -3, 50, 100, 122, 7}}}));
-    QVERIFY2(verdict.same, verdict.report.c_str());
+    QVERIFY_RUBY_SEES(before, save, generalsChanged({{"index", 2}, {"param_plus", {0, 0, 110, -3, 50, 100, 122, 7}}}));
 
     // Typed, the same values are held to the bounds.
     editor.type("武属性_编辑框", "110");
@@ -337,9 +314,9 @@ void GeneralsPageTest::showsOutOfRangeValuesAndKeepsThem()
 void GeneralsPageTest::aSaveWithoutGeneralsClearsThePage()
 {
     Editor editor;
-    editor.open(namedSave("typical"));
+    editor.openFixture("typical");
     editor.selectGeneral(1);
-    editor.open(namedSave("no_generals"));
+    editor.openFixture("no_generals");
     expectNoMessages(editor);
 
     QVERIFY(editor.generalRows().isEmpty());
@@ -356,7 +333,7 @@ void GeneralsPageTest::aSaveWithoutGeneralsClearsThePage()
         QVERIFY2(!editor.get(combo)->isEnabled(), combo);
 
     // The next save with generals shows them again, ready to be typed into.
-    editor.open(namedSave("typical"));
+    editor.openFixture("typical");
     COMPARE_JSON(editor.shownGeneral()["attributes"], json({10, 15, 20, 25, 30, 35}));
     QCOMPARE(editor.spinText("武属性_编辑框"), QString("10"));
     QVERIFY(editor.get("武属性_编辑框")->isEnabled());
@@ -374,7 +351,7 @@ void GeneralsPageTest::nothingHappensWithoutAGeneral()
     QVERIFY(editor.skills().isEmpty());
     QVERIFY(editor.dialogs.answers.empty());
 
-    const fs::path save = namedSave("no_generals");
+    const fs::path save = test::windowFixture("no_generals");
     const Bytes original = test::readBytes(save);
     editor.open(save);
     editor.play("p118 增 d169 p120 替 兵器=0 盾牌=5");
@@ -409,10 +386,9 @@ void GeneralsPageTest::clampsTypedAttributes()
     QFETCH(int, stored);
     QFETCH(QString, said);
 
-    const fs::path save = namedSave("typical");
-    const fs::path before = test::copyFile(save, "before.sav");
     Editor editor;
-    editor.open(save);
+    const fs::path save = editor.openFixture("typical");
+    const fs::path before = test::copyFile(save, "before.sav");
     editor.selectGeneral(1);
     editor.get<QStatusBar>("状态栏")->clearMessage();
     editor.type("攻属性_编辑框", keys);
@@ -427,16 +403,14 @@ void GeneralsPageTest::clampsTypedAttributes()
     editor.save();
     expectNoMessages(editor);
     const json changed = {{"index", 3}, {"param_plus", {10, 0, 40, 12, 8, 30, 22, stored}}};
-    const auto verdict = test::rubyCheck(before, save, generalsChanged(changed));
-    QVERIFY2(verdict.same, verdict.report.c_str());
+    QVERIFY_RUBY_SEES(before, save, generalsChanged(changed));
 }
 
 void GeneralsPageTest::keepsEveryGeneralsEditsUntilSaved()
 {
-    const fs::path save = namedSave("typical");
-    const fs::path before = test::copyFile(save, "before.sav");
     Editor editor;
-    editor.open(save);
+    const fs::path save = editor.openFixture("typical");
+    const fs::path before = test::copyFile(save, "before.sav");
     editor.play("g2 武=55 智=0 g3 攻=66 兵器=11 p118 增 g0 s3 p169 替 g2");
     COMPARE_JSON(editor.shownGeneral()["attributes"], json({55, 5, 0, 28, 15, 40}));
     editor.selectGeneral(3);
@@ -457,8 +431,7 @@ void GeneralsPageTest::keepsEveryGeneralsEditsUntilSaved()
                              {"param_plus", {0, 0, 35, 25, 18, 22, 33, 66}},
                              {"equips", {11, 110, 130, 160, 500}},
                              {"skills", {4, 20, 30, 150, 250, 260, 118}}}}}};
-    const auto verdict = test::rubyCheck(before, save, changes);
-    QVERIFY2(verdict.same, verdict.report.c_str());
+    QVERIFY_RUBY_SEES(before, save, changes);
 
     // The page now shows the file as written, the same general selected, nothing marked.
     QCOMPARE(editor.get<QListWidget>("武将属性_列表框")->currentRow(), 1);
@@ -472,9 +445,9 @@ void GeneralsPageTest::keepsEveryGeneralsEditsUntilSaved()
 // Every record is listed and edited alike, the 100th and later too.
 void GeneralsPageTest::editsARecordPastThe99th()
 {
-    const fs::path save = namedSave("many_records");  // 116 records
+    const fs::path save = test::windowFixture("many_records");  // 116 records
     const fs::path before = test::copyFile(save, "before.sav");
-    const std::vector<json> rows = expectedRows(test::rubyRead(save));
+    const std::vector<json> rows = test::generalsInListOrder(test::rubyRead(save));
     QCOMPARE(rows.size(), 116u);
     Editor editor;
     editor.open(save);
@@ -490,9 +463,7 @@ void GeneralsPageTest::editsARecordPastThe99th()
     parameters[2] = 77;
     json skills = general["skills"];
     skills.push_back(118);
-    const auto verdict = test::rubyCheck(
-        before, save, generalsChanged({{"index", general["index"]}, {"param_plus", parameters}, {"skills", skills}}));
-    QVERIFY2(verdict.same, verdict.report.c_str());
+    QVERIFY_RUBY_SEES(before, save, generalsChanged({{"index", general["index"]}, {"param_plus", parameters}, {"skills", skills}}));
     QCOMPARE(editor.get<QListWidget>("武将属性_列表框")->currentRow(), 110);
 }
 
@@ -517,10 +488,9 @@ void GeneralsPageTest::picksEquipment()
     QFETCH(int, index);
     QFETCH(QVariantList, equips);
 
-    const fs::path save = namedSave("typical");
-    const fs::path before = test::copyFile(save, "before.sav");
     Editor editor;
-    editor.open(save);
+    const fs::path save = editor.openFixture("typical");
+    const fs::path before = test::copyFile(save, "before.sav");
     editor.play(moves);
     editor.save();
     expectNoMessages(editor);
@@ -532,8 +502,7 @@ void GeneralsPageTest::picksEquipment()
             ids.push_back(id.toInt());
         changes = generalsChanged({{"index", index}, {"equips", ids}});
     }
-    const auto verdict = test::rubyCheck(before, save, changes);
-    QVERIFY2(verdict.same, verdict.report.c_str());
+    QVERIFY_RUBY_SEES(before, save, changes);
 }
 
 // A combo offers the slot's catalog items and the shown general's own id, never an id seen
@@ -541,7 +510,7 @@ void GeneralsPageTest::picksEquipment()
 void GeneralsPageTest::offersOnlyTheShownGeneralsOwnIds()
 {
     Editor editor;
-    editor.open(namedSave("typical"));  // 刘备 wears 205 and 300, which the catalog lacks
+    editor.openFixture("typical");  // 刘备 wears 205 and 300, which the catalog lacks
     auto* helmets = editor.get<QComboBox>("头盔_组合框");
     auto* accessories = editor.get<QComboBox>("饰品_组合框");
     QCOMPARE(helmets->currentData().toInt(), 205);
@@ -549,7 +518,7 @@ void GeneralsPageTest::offersOnlyTheShownGeneralsOwnIds()
     editor.selectGeneral(1);  // 关羽
     QCOMPARE(helmets->findData(205), -1);
     QCOMPARE(accessories->findData(300), -1);
-    editor.open(namedSave("equip_forms"));  // another save: its own ids only
+    editor.openFixture("equip_forms");  // another save: its own ids only
     QCOMPARE(helmets->findData(205), -1);
     QCOMPARE(accessories->findData(300), -1);
     QCOMPARE(editor.get<QComboBox>("盾牌_组合框")->currentText(), QString("7"));
@@ -620,7 +589,7 @@ void GeneralsPageTest::editsSkills()
     QFETCH(QVariantList, skills);
     QFETCH(int, messages);
 
-    const fs::path save = namedSave(fixture);
+    const fs::path save = test::windowFixture(fixture.toStdString());
     const fs::path before = test::copyFile(save, "before.sav");
     const Bytes original = test::readBytes(save);
     Editor editor;
@@ -643,8 +612,7 @@ void GeneralsPageTest::editsSkills()
     if (skills.isEmpty()) {
         QVERIFY(test::readBytes(save) == original);
     } else {
-        const auto verdict = test::rubyCheck(before, save, generalsChanged({{"index", 2}, {"skills", expected}}));
-        QVERIFY2(verdict.same, verdict.report.c_str());
+        QVERIFY_RUBY_SEES(before, save, generalsChanged({{"index", 2}, {"skills", expected}}));
     }
 }
 
@@ -667,10 +635,9 @@ void GeneralsPageTest::savingWithoutChangesKeepsEveryByte()
 {
     QFETCH(QString, fixture);
 
-    const fs::path save = namedSave(fixture);
-    const Bytes original = test::readBytes(save);
     Editor editor;
-    editor.open(save);
+    const fs::path save = editor.openFixture(fixture.toStdString());
+    const Bytes original = test::readBytes(save);
     const int rows = static_cast<int>(editor.generalRows().size());
     for (int row = rows - 1; row >= 0; --row)
         editor.selectGeneral(row);
@@ -689,26 +656,22 @@ void GeneralsPageTest::savingWithoutChangesKeepsEveryByte()
 void GeneralsPageTest::namesTheGeneralsItCouldNotWrite()
 {
     // 刘备 with param_plus 0 0 1 2 3 4 5 6, and 张飞 whose skill list holds 1.5.
-    const fs::path save = namedSave("unreadable_general");
-    const fs::path before = test::copyFile(save, "before.sav");
     Editor editor;
-    editor.open(save);
+    const fs::path save = editor.openFixture("unreadable_general");
+    const fs::path before = test::copyFile(save, "before.sav");
     QCOMPARE(editor.generalRows(), QString::fromUtf8("刘备 张飞").split(' '));
     editor.play("g1 武=44 g0 武=55");
     editor.save();
 
     QCOMPARE(editor.dialogs.messages, QStringList{QString::fromUtf8("以下武将的数据无法完整识别，未写入：张飞")});
-    const auto verdict =
-        test::rubyCheck(before, save, generalsChanged({{"index", 2}, {"param_plus", {0, 0, 55, 2, 3, 4, 5, 6}}}));
-    QVERIFY2(verdict.same, verdict.report.c_str());
+    QVERIFY_RUBY_SEES(before, save, generalsChanged({{"index", 2}, {"param_plus", {0, 0, 55, 2, 3, 4, 5, 6}}}));
 }
 
 void GeneralsPageTest::pageChangeDropsUnsavedEdits()
 {
-    const fs::path save = namedSave("typical");
-    const Bytes original = test::readBytes(save);
     Editor editor;
-    editor.open(save);
+    const fs::path save = editor.openFixture("typical");
+    const Bytes original = test::readBytes(save);
     const json shown = editor.shownGeneral();
     editor.play("g1 武=99 兵器=0 d118 g0 防=1 s3 p118 替");
     QCOMPARE(editor.generalRows(), QString::fromUtf8("*刘备 *关羽 张飞 赵云").split(' '));
@@ -734,7 +697,7 @@ void GeneralsPageTest::pageChangeDropsUnsavedEdits()
 void GeneralsPageTest::filtersTheListAndThePool()
 {
     Editor editor;
-    editor.open(namedSave("two_records"));
+    editor.openFixture("two_records");
     auto* generals = editor.get<QListWidget>("武将属性_列表框");
     auto* pool = editor.get<QListWidget>("技能池_列表框");
     auto* pane = editor.get<QGroupBox>("分组框5");
@@ -788,7 +751,7 @@ void GeneralsPageTest::filtersTheListAndThePool()
 void GeneralsPageTest::equipmentCombosFindAnyPartOfAName()
 {
     Editor editor;
-    editor.open(namedSave("typical"));  // 刘备 wears 短剑·真 (14)
+    editor.openFixture("typical");  // 刘备 wears 短剑·真 (14)
     auto* combo = editor.get<QComboBox>("兵器_组合框");
     QStringList holding;
     for (int i = 0; i < combo->count(); ++i) {

@@ -161,8 +161,7 @@ void HostileFilesTest::saving()
     editor.click("其他保存_按钮");
 
     if (says.isEmpty() && editor.dialogs.messages.isEmpty()) {
-        const auto verdict = test::rubyCheck(before, path, {{"jm_size_max", 33}});
-        QVERIFY2(verdict.same, verdict.report.c_str());
+        QVERIFY_RUBY_SEES(before, path, (json{{"jm_size_max", 33}}));
         if (kind == "symlink")
             QVERIFY(fs::is_symlink(path));  // the link stays a link; the file it leads to was written
         return;

@@ -102,9 +102,7 @@ void InventoryPageTest::editsEachListAndWritesWhatTheCommandWrites()
     QVERIFY2(editor.dialogs.messages.isEmpty(), qPrintable(editor.dialogs.messages.join('\n')));
     QVERIFY2(editor.status().startsWith(QString::fromUtf8("已保存")), qPrintable(editor.status()));
 
-    const auto verdict = test::rubyCheck(
-        before, byWindow, {{"items", {{1, 5}, {300, 2}}}, {"armours", {{1, 2}, {9, 1}, {200, 150}, {7, 3}}}});
-    QVERIFY2(verdict.same, verdict.report.c_str());
+    QVERIFY_RUBY_SEES(before, byWindow, (json{{"items", {{1, 5}, {300, 2}}}, {"armours", {{1, 2}, {9, 1}, {200, 150}, {7, 3}}}}));
     for (const auto& args : std::vector<std::vector<std::string>>{
              {"inventory", byCommand.string(), "armours", "1=2", "9=1", "200=150", "7=3"},
              {"inventory", byCommand.string(), "items", "1=5", "300=2"},
@@ -119,10 +117,9 @@ void InventoryPageTest::editsEachListAndWritesWhatTheCommandWrites()
 // and nothing is written.
 void InventoryPageTest::aHashTheSaveLacksIsNotGuessed()
 {
-    const fs::path save = test::windowFixture("no_items");
-    const Bytes original = test::readBytes(save);
     Editor editor;
-    editor.open(save);
+    const fs::path save = editor.openFixture("no_items");
+    const Bytes original = test::readBytes(save);
     editor.showList(2);
     QVERIFY(!editor.list(2)->isEnabled());
     editor.click("背包增加_按钮");
@@ -137,7 +134,7 @@ void InventoryPageTest::aHashTheSaveLacksIsNotGuessed()
 void InventoryPageTest::anIdWithoutANameShowsItsId()
 {
     Editor editor;
-    editor.open(test::windowFixture("inventory_full"));
+    editor.openFixture("inventory_full");
     editor.showList(2);
     const QStringList rows = editor.rows(2);
     QCOMPARE(rows.size(), 4);

@@ -60,7 +60,6 @@ namespace {
 namespace fs = std::filesystem;
 using test::json;
 
-using test::FakeDialogs;
 using test::Page;
 using enum test::Page;
 
@@ -174,7 +173,7 @@ void MainWindowTest::pagesFromThePageTable()
     QVERIFY(editor.exposed);
     auto* tabs = editor.get<QTabWidget>("选择夹1");
     QCOMPARE(tabs->count(), static_cast<int>(kPages.size()));
-    editor.open(copyOfSample());
+    editor.openFixture("sample");
     for (const PageEntry& entry : kPages) {
         const std::string tab(entry.tab);
         QWidget* page = editor.get(tab.c_str());
@@ -413,7 +412,7 @@ void MainWindowTest::fitsTheScreen()
 void MainWindowTest::tabOrderSkipsTheWeaponPanel()
 {
     Editor editor;
-    editor.open(copyOfSample());
+    editor.openFixture("sample");
     QVERIFY(editor.activate());
     editor.pickRow("武将技能_列表框", 1);  // 替 and 增 take a stop once they have something to act on
     editor.pickRow("技能池_列表框", 1);
@@ -579,7 +578,7 @@ void MainWindowTest::controlsWaitForASave()
     QCOMPARE(editor.text("存档路径编辑框"), QString());
     QCOMPARE(editor.window.windowTitle(), QString::fromUtf8("Korvanth-存档修改器" KORVANTH_PROJECT_VERSION));
 
-    editor.open(copyOfSample());
+    editor.openFixture("sample");
     const QStringList needAPick = QString::fromUtf8(
                                       "武将技能替换_按钮 武将技能增加_按钮 队伍武将增加_按钮 队伍武将替换_按钮 "
                                       "编成所武将增加_按钮 编成所武将替换_按钮")
@@ -685,8 +684,7 @@ void MainWindowTest::savesTypedValues()
     editor.saveOtherValues();
 
     QVERIFY2(editor.dialogs.messages.isEmpty(), qPrintable(editor.dialogs.messages.join('\n')));
-    const auto verdict = test::rubyCheck(before, save, json::parse(changes.toStdString()));
-    QVERIFY2(verdict.same, verdict.report.c_str());
+    QVERIFY_RUBY_SEES(before, save, json::parse(changes.toStdString()));
     QCOMPARE((QStringList{editor.text(boxes[0]), editor.text(boxes[1]), editor.text(boxes[2])}), shown);
     QCOMPARE(editor.get(boxes[0])->isEnabled(), !shown[0].isEmpty());
 }
@@ -727,7 +725,7 @@ void MainWindowTest::clampsTypedValues()
     QFETCH(QString, said);
 
     Editor editor;
-    editor.open(copyOfSample());
+    editor.openFixture("sample");
     editor.showPage(OtherPage);
     editor.get<QStatusBar>("状态栏")->clearMessage();
     editor.type(box.toUtf8().constData(), keys);
@@ -804,9 +802,8 @@ void MainWindowTest::shortcuts()
 void MainWindowTest::pageChangeRereadsTheFile()
 {
     Editor editor;
-    const fs::path save = copyOfSample();
+    const fs::path save = editor.openFixture("sample");
     const Bytes original = test::readBytes(save);
-    editor.open(save);
     editor.showPage(OtherPage);
     editor.type("GOLD_编辑框", "777");
     editor.dialogs.unsavedAnswers.push_back(UnsavedAnswer::Discard);
@@ -828,8 +825,7 @@ void MainWindowTest::pageChangeRereadsTheFile()
 void MainWindowTest::keepsTheLastGoodSaveWhenTheFileGoesBad()
 {
     Editor editor;
-    const fs::path save = copyOfSample();
-    editor.open(save);
+    const fs::path save = editor.openFixture("sample");
     test::writeBytes(save, bytesOf("not a save any more"));
     editor.showPage(OtherPage);
 
@@ -845,8 +841,7 @@ void MainWindowTest::keepsTheLastGoodSaveWhenTheFileGoesBad()
 void MainWindowTest::doesNotOverwriteASaveChangedOnDisk()
 {
     Editor editor;
-    const fs::path save = copyOfSample();
-    editor.open(save);
+    const fs::path save = editor.openFixture("sample");
     editor.showPage(OtherPage);
     editor.type("GOLD_编辑框", "1234");
     QCOMPARE(test::runSaveTool({"set", save.string(), "gold=4321"}).status, 0);
@@ -877,7 +872,7 @@ void MainWindowTest::valuesTheSaveCannotHoldSayWhy()
 {
     QFETCH(QString, fixture);
     Editor editor;
-    editor.open(test::windowFixture(fixture.toStdString()));
+    editor.openFixture(fixture.toStdString());
     editor.showPage(OtherPage);
 
     const QWidget* gold = editor.get("GOLD_编辑框");
@@ -929,9 +924,8 @@ void MainWindowTest::savingWithoutChangesWritesNothing()
 void MainWindowTest::aSaveAnotherWriterHoldsIsLeftAlone()
 {
     Editor editor;
-    const fs::path save = copyOfSample();
+    const fs::path save = editor.openFixture("sample");
     const Bytes before = test::readBytes(save);
-    editor.open(save);
     editor.showPage(OtherPage);
     editor.type("GOLD_编辑框", "1234");
     const int held = ::open(save.c_str(), O_RDONLY);
@@ -979,10 +973,9 @@ void MainWindowTest::answersEveryWrite()
     QFETCH(QString, button);
     QFETCH(QString, said);
 
-    const fs::path save = test::windowFixture(fixture.toStdString());
-    const Bytes original = test::readBytes(save);
     Editor editor;
-    editor.open(save);
+    const fs::path save = editor.openFixture(fixture.toStdString());
+    const Bytes original = test::readBytes(save);
     editor.showPage(static_cast<Page>(page));
     auto* generals = editor.get<QListWidget>("武将属性_列表框");
     generals->setCurrentRow(1);
@@ -1022,7 +1015,7 @@ void MainWindowTest::statusLineSaysWhatTheLastActionDid()
     QTest::keyClick(&editor.window, Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(editor.status(), QString::fromUtf8("没有打开的存档，无从保存：请先打开存档。"));
 
-    editor.open(test::windowFixture("typical"));
+    editor.openFixture("typical");
     auto* line = editor.get<QStatusBar>("状态栏");
     QVERIFY(editor.status().startsWith(QString::fromUtf8("已打开：")));
     QCOMPARE(line->toolTip(), editor.status());
@@ -1054,12 +1047,11 @@ void MainWindowTest::statusLineSaysWhatTheLastActionDid()
 void MainWindowTest::savingFromTheQuestionIsSaid()
 {
     Editor editor;
-    editor.open(test::windowFixture("typical"));
+    editor.openFixture("typical");
     editor.showPage(OtherPage);
     editor.type("天赋_编辑框", "33");
     editor.dialogs.unsavedAnswers.push_back(UnsavedAnswer::Save);
-    const fs::path next = copyOfSample();
-    editor.open(next);
+    const fs::path next = editor.openFixture("sample");
     QCOMPARE(editor.dialogs.questions.size(), 1);
     const QString said = editor.status();
     QVERIFY2(said.startsWith(QString::fromUtf8("已保存，备份：")), qPrintable(said));
@@ -1104,10 +1096,10 @@ void MainWindowTest::anotherSaveEmptiesTheFilters()
     const char* const filters[] = {"武将筛选_编辑框", "技能池筛选_编辑框", "队伍武将池筛选_编辑框",
                                    "编成所武将池筛选_编辑框"};
     Editor editor;
-    editor.open(copyOfSample());
+    editor.openFixture("sample");
     for (const char* filter : filters)
         editor.get<QLineEdit>(filter)->setText(QString::fromUtf8("关"));
-    editor.open(test::windowFixture("typical"));
+    editor.openFixture("typical");
     for (const char* filter : filters)
         QVERIFY2(editor.text(filter).isEmpty(), filter);
     for (const char* list : {"武将属性_列表框", "技能池_列表框", "队伍武将池_列表框", "编成所武将池_列表框"}) {
@@ -1147,7 +1139,7 @@ void MainWindowTest::controlsWithARuleExplainIt()
 void MainWindowTest::namesAreShownWhole()
 {
     Editor editor;
-    editor.open(test::windowFixture("typical"));
+    editor.openFixture("typical");
     const char* const combos[] = {"兵器_组合框", "盾牌_组合框", "头盔_组合框", "盔甲_组合框", "饰品_组合框"};
     std::vector<int> widths;
     for (const char* name : combos) {

@@ -171,11 +171,9 @@ void RefusalsTest::windowAndCommandRefuseAlike()
     QFETCH(QStringList, command);
     QFETCH(QString, reason);
 
-    const fs::path save = test::windowFixture(fixture.toStdString());
-    const Bytes before = test::readBytes(save);
-
     Editor editor;
-    editor.open(save);
+    const fs::path save = editor.openFixture(fixture.toStdString());
+    const Bytes before = test::readBytes(save);
     editor.play(moves);
     QCOMPARE(editor.status(), reason);
 

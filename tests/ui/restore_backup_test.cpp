@@ -44,7 +44,7 @@ void RestoreBackupTest::waitsForASave()
 {
     Editor editor;
     QVERIFY(!editor.get<QPushButton>("恢复备份_按钮")->isEnabled());
-    editor.open(test::windowFixture("typical"));
+    editor.openFixture("typical");
     QVERIFY(editor.get<QPushButton>("恢复备份_按钮")->isEnabled());
 }
 
@@ -76,8 +76,7 @@ void RestoreBackupTest::putsTheChosenBackupBackAndCanBeUndone()
     editor.click("恢复备份_按钮");
     QCOMPARE(editor.dialogs.backupLists[1].size(), 2);
     QCOMPARE(editor.dialogs.backupDifferences[1], QString::fromUtf8("金钱：5000 → 1234\n|没有差异。").split('|'));
-    const auto verdict = test::rubyCheck(edited, save, json::object());
-    QVERIFY2(verdict.same, verdict.report.c_str());
+    QVERIFY_RUBY_SEES(edited, save, json::object());
     QCOMPARE(editor.text("GOLD_编辑框"), QString("1234"));
 }
 

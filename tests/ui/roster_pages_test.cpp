@@ -30,7 +30,6 @@ namespace {
 namespace fs = std::filesystem;
 using test::json;
 
-using test::FakeDialogs;
 using test::Page;
 using test::RosterControls;
 using test::rosterControls;
@@ -222,10 +221,9 @@ void RosterPagesTest::editsRosters()
     QFETCH(int, count);
     QFETCH(int, refused);
 
-    const fs::path save = test::windowFixture(fixture.toStdString());
-    const Bytes original = test::readBytes(save);
     Editor editor;
-    editor.open(save);
+    const fs::path save = editor.openFixture(fixture.toStdString());
+    const Bytes original = test::readBytes(save);
     editor.editRoster(roster, actions);
 
     const RosterControls c = rosterControls(roster);
@@ -275,18 +273,16 @@ void RosterPagesTest::savesRosters()
     QFETCH(QString, actions);
     QFETCH(QByteArray, changes);
 
-    const fs::path save = test::windowFixture(fixture.toStdString());
-    const fs::path before = test::copyFile(save, "before.sav");
     Editor editor;
-    editor.open(save);
+    const fs::path save = editor.openFixture(fixture.toStdString());
+    const fs::path before = test::copyFile(save, "before.sav");
     editor.editRoster(roster, actions);
     const RosterControls c = rosterControls(roster);
     const QStringList edited = editor.members(c.list);
     editor.click(c.save);
 
     QVERIFY2(editor.dialogs.messages.isEmpty(), qPrintable(editor.dialogs.messages.join('\n')));
-    const auto verdict = test::rubyCheck(before, save, parsed(changes));
-    QVERIFY2(verdict.same, verdict.report.c_str());
+    QVERIFY_RUBY_SEES(before, save, parsed(changes));
     // The page now shows the file as written, which is the list as it was edited.
     QCOMPARE(editor.members(c.list), edited);
     QCOMPARE(editor.text(c.count), QString::number(edited.size()));
@@ -306,10 +302,9 @@ void RosterPagesTest::savingUnchangedRostersKeepsEveryByte()
 {
     QFETCH(QString, fixture);
 
-    const fs::path save = test::windowFixture(fixture.toStdString());
-    const Bytes original = test::readBytes(save);
     Editor editor;
-    editor.open(save);
+    const fs::path save = editor.openFixture(fixture.toStdString());
+    const Bytes original = test::readBytes(save);
     for (const QString roster : {"party", "office"}) {
         const RosterControls c = rosterControls(roster);
         editor.showPage(c.page);
@@ -335,26 +330,17 @@ void RosterPagesTest::unlocksStoryGenerals()
     QFETCH(int, unlock);
     const test::UnlockCase& c = test::kUnlockCases[static_cast<std::size_t>(unlock)];
 
-    const fs::path save = test::windowFixture(c.fixture);
-    const fs::path before = test::copyFile(save, "before.sav");
     Editor editor;
-    editor.open(save);
+    const fs::path save = editor.openFixture(c.fixture);
+    const fs::path before = test::copyFile(save, "before.sav");
     editor.showPage(OtherPage);
     editor.click("解除武将锁定_按钮");
 
-    if (*c.refused != '\0') {
-        QCOMPARE(editor.dialogs.messages.size(), 1);
-        QVERIFY2(editor.dialogs.messages.first().contains(QString::fromUtf8(c.refused)),
-                 qPrintable(editor.dialogs.messages.first()));
-    } else {
-        QVERIFY2(editor.dialogs.messages.isEmpty(), qPrintable(editor.dialogs.messages.join('\n')));
-    }
-    if (*c.changes == '\0') {
-        QVERIFY(test::readBytes(save) == test::readBytes(before));
-    } else {
-        const auto verdict = test::rubyCheck(before, save, json::parse(c.changes));
-        QVERIFY2(verdict.same, verdict.report.c_str());
-    }
+    const auto& messages = editor.dialogs.messages;
+    QCOMPARE(messages.size(), *c.refused != '\0' ? 1 : 0);
+    const std::string amiss =
+        test::unlockAmiss(c, messages.isEmpty(), messages.join('\n').toStdString(), before, save);
+    QVERIFY2(amiss.empty(), amiss.c_str());
     // A second click finds the locks already lifted and leaves the file as it is.
     const Bytes unlocked = test::readBytes(save);
     editor.click("解除武将锁定_按钮");
@@ -431,8 +417,7 @@ void RosterPagesTest::refusesPartsTheSaveLacks()
     editor.editRoster(other, QString::fromUtf8(other == "party" ? "+赵云" : "+马超"));
     editor.click(rosterControls(other).save);
     QVERIFY2(editor.dialogs.messages.isEmpty(), qPrintable(editor.dialogs.messages.join('\n')));
-    const auto verdict = test::rubyCheck(before, save, parsed(changes));
-    QVERIFY2(verdict.same, verdict.report.c_str());
+    QVERIFY_RUBY_SEES(before, save, parsed(changes));
 }
 
 // ---- Filters and selection ------------------------------------------------------------------
@@ -454,7 +439,7 @@ void RosterPagesTest::filtersThePools()
 
     const RosterControls c = rosterControls(roster);
     Editor editor;
-    editor.open(test::windowFixture("party_2_office_2"));
+    editor.openFixture("party_2_office_2");
     editor.showPage(c.page);
     editor.pick(c.pool, QString::fromUtf8("马超"));
     editor.type(filter.toUtf8().constData(), QString::fromUtf8("关"));
@@ -498,10 +483,9 @@ void RosterPagesTest::keepsTheSelectedMemberAfterSaving()
     QFETCH(QString, roster);
 
     const RosterControls c = rosterControls(roster);
-    const fs::path save = test::windowFixture("party_2_office_2");
-    const fs::path before = test::copyFile(save, "before.sav");
     Editor editor;
-    editor.open(save);
+    const fs::path save = editor.openFixture("party_2_office_2");
+    const fs::path before = test::copyFile(save, "before.sav");
     editor.showPage(c.page);
     editor.pick(c.pool, QString::fromUtf8("关羽"));
     editor.click(c.add);
@@ -509,8 +493,7 @@ void RosterPagesTest::keepsTheSelectedMemberAfterSaving()
     editor.click(c.save);
     const json changes =
         roster == "party" ? json{{"party", {2, 3}}, {"battle_members_count", 2}} : json{{"office", {2, 3}}};
-    const auto verdict = test::rubyCheck(before, save, changes);
-    QVERIFY2(verdict.same, verdict.report.c_str());
+    QVERIFY_RUBY_SEES(before, save, changes);
 
     auto* list = editor.get<QListWidget>(c.list);
     QCOMPARE(editor.members(c.list), words("刘备=7 关羽=8"));

@@ -106,7 +106,7 @@ void UnsavedEditsTest::marksEdits()
     QFETCH(QString, saveButton);
 
     Editor editor;
-    editor.open(test::windowFixture("typical"));
+    editor.openFixture("typical");
     QCOMPARE(editor.window.windowTitle(), kTitle);
     editor.edit(static_cast<Page>(page));
 
@@ -125,7 +125,7 @@ void UnsavedEditsTest::marksEdits()
 void UnsavedEditsTest::marksEditedGenerals()
 {
     Editor editor;
-    editor.open(test::windowFixture("two_records"));  // the second 关羽's 武 is 1
+    editor.openFixture("two_records");  // the second 关羽's 武 is 1
     auto* list = editor.get<QListWidget>("武将属性_列表框");
     const auto rows = [list] {
         QStringList texts;

@@ -120,6 +120,15 @@ inline void typeText(QWidget* widget, const QString& text)
     }
 }
 
+// A fresh copy of a fixture save (see test::fixture); one the build did not make fails the
+// running test.
+inline std::filesystem::path windowFixture(const std::string& name, const std::string& file = {})
+{
+    const auto path = fixture(name, file);
+    QTest::qVerify(std::filesystem::is_regular_file(path), "test::fixture", name.c_str(), __FILE__, __LINE__);
+    return path;
+}
+
 // One window, shown, with the fake dialogs behind it.
 class WindowDriver {
 public:
@@ -156,6 +165,14 @@ public:
     {
         dialogs.answers.push_back(file);
         click("打开存档_按钮");
+    }
+
+    // Opens a fresh copy of the fixture save `name` (see windowFixture); gives its path.
+    std::filesystem::path openFixture(const std::string& name)
+    {
+        const auto path = windowFixture(name);
+        open(path);
+        return path;
     }
 
     void showPage(Page page)
@@ -217,13 +234,12 @@ public:
     bool exposed = false;
 };
 
-// A fresh copy of a fixture save (see test::fixture); one the build did not make fails the
-// running test.
-inline std::filesystem::path windowFixture(const std::string& name, const std::string& file = {})
-{
-    const auto path = fixture(name, file);
-    QTest::qVerify(std::filesystem::is_regular_file(path), "test::fixture", name.c_str(), __FILE__, __LINE__);
-    return path;
-}
-
 }  // namespace korvanth::test
+
+// Verifies that Ruby reads `after` as `before` with `changes` applied; else the test
+// function returns, failed, with Ruby's report.
+#define QVERIFY_RUBY_SEES(before, after, changes)                                        \
+    do {                                                                                 \
+        const auto verdict_ = ::korvanth::test::rubyCheck((before), (after), (changes)); \
+        QVERIFY2(verdict_.same, verdict_.report.c_str());                                \
+    } while (false)
