@@ -225,11 +225,12 @@ void GameNamesTest::editsAGeneralOnlyTheGameKnows()
     editor.click("武将属性保存_按钮");
     QVERIFY2(editor.dialogs.messages.isEmpty(), qPrintable(editor.dialogs.messages.join('\n')));
 
-    QVERIFY_RUBY_SEES(before, save, (json{{"generals",
-                                           {{{"index", 5},
-                                             {"param_plus", {0, 0, 90, 15, 20, 25, 30, 35}},
-                                             {"equips", {300, 7, 8, 0, 0}},
-                                             {"skills", {4, 65, 123, 256, 434}}}}}}));
+    QVERIFY_RUBY_SEES(before, save,
+                      (json{{"generals",
+                             {{{"index", 5},
+                               {"param_plus", {0, 0, 90, 15, 20, 25, 30, 35}},
+                               {"equips", {300, 7, 8, 0, 0}},
+                               {"skills", {4, 65, 123, 256, 434}}}}}}));
     QCOMPARE(editor.generalNames()[3], QString::fromUtf8("诸葛瞻"));
 }
 

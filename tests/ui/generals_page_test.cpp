@@ -463,7 +463,8 @@ void GeneralsPageTest::editsARecordPastThe99th()
     parameters[2] = 77;
     json skills = general["skills"];
     skills.push_back(118);
-    QVERIFY_RUBY_SEES(before, save, generalsChanged({{"index", general["index"]}, {"param_plus", parameters}, {"skills", skills}}));
+    QVERIFY_RUBY_SEES(before, save,
+                      generalsChanged({{"index", general["index"]}, {"param_plus", parameters}, {"skills", skills}}));
     QCOMPARE(editor.get<QListWidget>("武将属性_列表框")->currentRow(), 110);
 }
 

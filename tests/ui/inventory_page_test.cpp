@@ -102,7 +102,8 @@ void InventoryPageTest::editsEachListAndWritesWhatTheCommandWrites()
     QVERIFY2(editor.dialogs.messages.isEmpty(), qPrintable(editor.dialogs.messages.join('\n')));
     QVERIFY2(editor.status().startsWith(QString::fromUtf8("已保存")), qPrintable(editor.status()));
 
-    QVERIFY_RUBY_SEES(before, byWindow, (json{{"items", {{1, 5}, {300, 2}}}, {"armours", {{1, 2}, {9, 1}, {200, 150}, {7, 3}}}}));
+    QVERIFY_RUBY_SEES(before, byWindow,
+                      (json{{"items", {{1, 5}, {300, 2}}}, {"armours", {{1, 2}, {9, 1}, {200, 150}, {7, 3}}}}));
     for (const auto& args : std::vector<std::vector<std::string>>{
              {"inventory", byCommand.string(), "armours", "1=2", "9=1", "200=150", "7=3"},
              {"inventory", byCommand.string(), "items", "1=5", "300=2"},

@@ -338,8 +338,7 @@ void RosterPagesTest::unlocksStoryGenerals()
 
     const auto& messages = editor.dialogs.messages;
     QCOMPARE(messages.size(), *c.refused != '\0' ? 1 : 0);
-    const std::string amiss =
-        test::unlockAmiss(c, messages.isEmpty(), messages.join('\n').toStdString(), before, save);
+    const std::string amiss = test::unlockAmiss(c, messages.isEmpty(), messages.join('\n').toStdString(), before, save);
     QVERIFY2(amiss.empty(), amiss.c_str());
     // A second click finds the locks already lifted and leaves the file as it is.
     const Bytes unlocked = test::readBytes(save);
