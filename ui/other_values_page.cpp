@@ -96,9 +96,9 @@ bool OtherValuesPage::save()
     for (const ValueBox& value : valueBoxes(context_.ui)) {
         values.*value.field.value = boxValue(*value.box);
     }
-    const auto write = [values, markers = context_.state.save->markers](SaveImage& image) {
-        return writeOtherValues(image, markers, values);
-    };
+    // The index of the very image the commit edits: the save shown, which stays until the commit is done.
+    const MarkerIndex& markers = context_.state.save->markers;
+    const auto write = [values, &markers](SaveImage& image) { return writeOtherValues(image, markers, values); };
     return context_.commit(write, Change::OtherValues);
 }
 
