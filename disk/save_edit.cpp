@@ -41,7 +41,8 @@ SavedEdit unwritten(LoadedSave save)
     return SavedEdit{std::move(save), false, std::nullopt, std::nullopt};
 }
 
-// The backup the player named, when it is one of the save's own.
+// The backup the player named, when it is one of the save's own, named by itself: a link to
+// one is no backup (the folders on the way may be links).
 Result<Backup> chooseBackup(FileSystem& files, const fs::path& save, const std::optional<fs::path>& wanted)
 {
     const auto backups = listBackups(save, files);
@@ -55,6 +56,10 @@ Result<Backup> chooseBackup(FileSystem& files, const fs::path& save, const std::
         return backups->back();
     }
     const Failure notOne{.kind = FailureKind::NotABackup, .path = save, .detail = utf8Text(*wanted)};
+    const auto named = files.status(*wanted);
+    if (!named || named->type == FileType::Symlink) {
+        return notOne;
+    }
     const auto resolved = files.resolve(*wanted);
     if (!resolved) {
         return notOne;

@@ -163,6 +163,9 @@ TEST(Backups, RestoreRefusesAnythingButOneOfTheSavesOwnBackups)
     fs::copy_file(other, backups / "notes.sav");
     fs::create_symlink(other, backups / "save-20200101-000000.sav");       // named as one, but a link out
     fs::create_hard_link(other, backups / "save-20200101-000001Z-7.sav");  // named as one, another file's name
+    const fs::path own = (*listBackups(path))[0].path;
+    fs::create_symlink(own, backups / "save-20200101-000002Z-8.sav");  // named as one, a link to one
+    fs::create_symlink(own, path.parent_path() / "newest.sav");        // a link to one, beside the save
     const std::string outside[] = {
         other.string(),                                      // another save
         (*listBackups(other))[0].path.string(),              // another save's backup
@@ -170,6 +173,8 @@ TEST(Backups, RestoreRefusesAnythingButOneOfTheSavesOwnBackups)
         (backups / "save-20200101-000000x.sav").string(),    // nearly named as one
         (backups / "save-20200101-000000.sav").string(),     // a link named as one
         (backups / "save-20200101-000001Z-7.sav").string(),  // a second name of another file
+        (backups / "save-20200101-000002Z-8.sav").string(),  // a link to one of its own backups
+        (path.parent_path() / "newest.sav").string(),        // the same, from elsewhere
         (backups / ".." / "save.sav").string(),              // the save itself
         (backups / "save-20991231-235959.sav").string(),     // no such file
     };
