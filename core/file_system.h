@@ -74,8 +74,9 @@ public:
         SyncFolder,
         ListFolder,
         Exchange,
+        Unhide,
     };
-    static constexpr std::size_t kCallKinds = static_cast<std::size_t>(Call::Exchange) + 1;
+    static constexpr std::size_t kCallKinds = static_cast<std::size_t>(Call::Unhide) + 1;
 
     virtual ~FileSystem() = default;
 
@@ -93,7 +94,8 @@ public:
     // once (and is then refused by its status), it never blocks.
     [[nodiscard]] virtual SystemResult<FileHandle> openToRead(const std::filesystem::path& path) = 0;
 
-    // Creates a file that did not exist, for writing, readable and writable by its owner alone.
+    // Creates a file that did not exist, for writing, readable and writable by its owner alone
+    // (on Windows hidden, as a name starting with a dot is elsewhere, until unhide).
     [[nodiscard]] virtual SystemResult<FileHandle> createNew(const std::filesystem::path& path) = 0;
 
     // Reads up to buffer.size() bytes from offset; 0 at the end.
@@ -106,6 +108,10 @@ public:
 
     [[nodiscard]] virtual std::error_code setOwner(FileHandle file, std::uint32_t owner, std::uint32_t group) = 0;
     [[nodiscard]] virtual std::error_code setMode(FileHandle file, std::uint32_t mode) = 0;
+
+    // Shows a file createNew made, before it takes its final name: on Windows it is no longer
+    // hidden; elsewhere its name alone hid it, and this does nothing.
+    [[nodiscard]] virtual std::error_code unhide(const std::filesystem::path& path) = 0;
 
     // Extended attributes (POSIX xattrs, ACLs among them). A file system without them has none.
     [[nodiscard]] virtual SystemResult<std::vector<std::string>> attributeNames(FileHandle file) = 0;

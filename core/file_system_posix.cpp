@@ -152,6 +152,8 @@ public:
 
     std::error_code close(FileHandle file) override { return errorOf(::close(fd(file))); }
 
+    std::error_code unhide(const std::filesystem::path& /*path*/) override { return {}; }
+
     std::error_code setOwner(FileHandle file, std::uint32_t owner, std::uint32_t group) override
     {
         return errorOf(::fchown(fd(file), static_cast<uid_t>(owner), static_cast<gid_t>(group)));

@@ -211,6 +211,20 @@ bool openElsewhere(const std::filesystem::path& path)
     return false;
 }
 
+// path + tail, or path + tail + N: the first no file has (ReplaceFileW would overwrite a
+// file there, which may be one an interrupted write kept).
+std::filesystem::path unusedNameBeside(const std::filesystem::path& path, std::wstring_view tail)
+{
+    constexpr int kMostTried = 100;
+    std::filesystem::path name = path;
+    name += tail;
+    for (int n = 2; n <= kMostTried && ::GetFileAttributesW(name.c_str()) != INVALID_FILE_ATTRIBUTES; ++n) {
+        name = path;
+        name += std::wstring(tail) + std::to_wstring(n);
+    }
+    return name;
+}
+
 class WindowsFileSystem final : public FileSystem {
 public:
     SystemResult<std::filesystem::path> resolve(const std::filesystem::path& path) override
@@ -269,10 +283,11 @@ public:
         return fileHandle(handle);
     }
 
+    // Hidden, as a name starting with a dot is elsewhere, until unhide.
     SystemResult<FileHandle> createNew(const std::filesystem::path& path) override
     {
         HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                                      nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+                                      nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
         if (handle == INVALID_HANDLE_VALUE) {
             return lastError();
         }
@@ -310,6 +325,20 @@ public:
 
     std::error_code close(FileHandle file) override { return errorUnless(::CloseHandle(handleOf(file))); }
 
+    std::error_code unhide(const std::filesystem::path& path) override
+    {
+        const DWORD attributes = ::GetFileAttributesW(path.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES) {
+            return lastError();
+        }
+        if ((attributes & FILE_ATTRIBUTE_HIDDEN) == 0) {
+            return {};
+        }
+        // No attribute at all is said as FILE_ATTRIBUTE_NORMAL.
+        const DWORD shown = attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_HIDDEN);
+        return errorUnless(::SetFileAttributesW(path.c_str(), shown == 0 ? FILE_ATTRIBUTE_NORMAL : shown));
+    }
+
     // Windows files have no POSIX owner; a new file takes the folder's access control list,
     // as a file the game writes there would.
     std::error_code setOwner(FileHandle /*file*/, std::uint32_t /*owner*/, std::uint32_t /*group*/) override
@@ -330,7 +359,8 @@ public:
         if (attributes == info.FileAttributes) {
             return {};
         }
-        info.FileAttributes = attributes;
+        // No attribute at all is said as FILE_ATTRIBUTE_NORMAL: 0 would leave them as they are.
+        info.FileAttributes = attributes == 0 ? FILE_ATTRIBUTE_NORMAL : attributes;
         return errorUnless(::SetFileInformationByHandle(handleOf(file), FileBasicInfo, &info, sizeof info));
     }
 
@@ -384,12 +414,11 @@ public:
     }
 
     // ReplaceFileW puts a's file in b's place in one step and keeps b's under a third name,
-    // which then takes the name a had. Where it fails for a reason other than the file being
-    // held or the user's rights, the caller replaces the file by a rename instead.
+    // one no file has, which then takes the name a had. Where it fails for a reason other than
+    // the file being held or the user's rights, the caller replaces the file by a rename instead.
     std::error_code exchange(const std::filesystem::path& a, const std::filesystem::path& b) override
     {
-        std::filesystem::path kept = a;
-        kept += L".old";
+        const std::filesystem::path kept = unusedNameBeside(a, L".old");
         if (::ReplaceFileW(b.c_str(), a.c_str(), kept.c_str(), REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
             return errorUnless(::MoveFileExW(kept.c_str(), a.c_str(), MOVEFILE_WRITE_THROUGH));
         }

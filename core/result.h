@@ -37,6 +37,13 @@ enum class FailureKind : std::uint8_t {
     // place: its save was put back and the new file kept beside it (detail: that file's name;
     // error: why the game's save could not be put back, which is then kept beside instead).
     SavedMeanwhile,
+    // The file the new one swapped out of the save's place could not be read to be checked
+    // (error), so whether the game saved in the last instant is not known. Put back, the save
+    // holds what it held, and the new file is kept beside it (detail: that file's name)...
+    NotCheckedPutBack,
+    // ...or, where it could not be put back, the new file is in the save's place and the file
+    // swapped out is kept beside it (detail: that file's name; error: why it was not read).
+    NotCheckedKeptBeside,
     CannotWrite,
     CannotBackUp,
     ReadOnly,               // no write permission bit, or the running user may not write it (error, if any)
@@ -48,6 +55,9 @@ enum class FailureKind : std::uint8_t {
     // A write that happened, with something to add (path; error).
     WrittenNotReadBack,  // the new bytes are in place, but reading them back failed
     WrittenNotSynced,    // the new bytes are in place, but the folder could not be flushed to the disk
+    // The new bytes are in place, but the file they replaced (the save as it was) could not
+    // be removed from beside it (detail: that file's name; error).
+    ReplacedNotRemoved,
     // Backups (path: the save).
     NoBackups,   // the save has never been backed up
     NotABackup,  // a file offered for a restore is not one of the save's backups (detail: the file as given)
@@ -102,14 +112,18 @@ struct Failure {
     std::string detail;                    // a further fact: a general's name, a reason from the structure check
     std::string entry;  // the game's database file concerned, as the archive names it ("Data\Skills.rvdata2")
 
+    // The save's file no longer holds what was loaded (another program changed it, or a
+    // write's outcome could not be checked): it is to be read again.
     [[nodiscard]] bool saveChangedOnDisk() const noexcept
     {
-        return kind == FailureKind::ChangedOnDisk || kind == FailureKind::SavedMeanwhile;
+        return kind == FailureKind::ChangedOnDisk || kind == FailureKind::SavedMeanwhile ||
+               kind == FailureKind::NotCheckedKeptBeside;
     }
     // A warning about a write that happened, not a failure of it.
     [[nodiscard]] bool afterWrite() const noexcept
     {
-        return kind == FailureKind::WrittenNotReadBack || kind == FailureKind::WrittenNotSynced;
+        return kind == FailureKind::WrittenNotReadBack || kind == FailureKind::WrittenNotSynced ||
+               kind == FailureKind::ReplacedNotRemoved;
     }
 };
 

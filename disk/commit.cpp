@@ -113,19 +113,12 @@ public:
         if (auto unchanged = checkContent(); !unchanged) {
             return unchanged.failure();
         }
-        // The backup only for a write that goes ahead: made now, removed if the replace fails.
+        // The backup only for a write that goes ahead: made now, removed if nothing was replaced.
         if (auto backedUp = backUp(); !backedUp) {
             return backedUp.failure();
         }
         auto placed = place(temp);
-        if (!placed) {
-            dropNewBackup();
-            return placed.failure();
-        }
-        if (madeBackup_) {
-            run_.markBackedUp(target_, backup_);
-            pruneBackups(files_, target_);
-        }
+        settleBackup();
         return placed;
     }
 
@@ -279,51 +272,68 @@ private:
         return success();
     }
 
-    // A write that did not go ahead leaves no backup behind: none pushes real history out.
-    void dropNewBackup()
+    // What becomes of a backup this write made, once the replace is over.
+    void settleBackup()
     {
-        if (madeBackup_) {
+        if (!madeBackup_) {
+            return;
+        }
+        switch (backupFate_) {
+        case BackupFate::Drop:
+            // Nothing was replaced: a write that did not go ahead pushes no real history out.
             (void)files_.remove(backup_);
             (void)files_.syncFolder(backup_.parent_path());
+            return;
+        case BackupFate::Keep: return;
+        case BackupFate::Record:
+            run_.markBackedUp(target_, backup_);
+            pruneBackups(files_, target_);
+            return;
         }
     }
 
-    // Swaps the new file in. The file swapped out must then be the one checked, holding what
-    // was checked: a game that saved in the last instant, by a rename or into the file where
-    // it stands, is found here, its save swapped back and the new file kept beside it.
+    // Swaps the new file in. First it takes the name beside the save that the file it swaps
+    // out will keep (STEM-replaced.sav): from the swap on, that file (the game's save, if the
+    // game saved in the last instant) is never a temporary file, which an interruption or
+    // the next write would remove. It must then be the one checked, holding what was checked:
+    // a game that saved in the last instant, by a rename or into the file where it stands, is
+    // found here, its save swapped back and the new file kept beside it.
     Result<Replaced> place(TempFile& temp)
     {
-        std::error_code e = temp.exchangeWith(target_);
+        const auto aside = moveBeside("-replaced", [&](const fs::path& to) { return temp.moveTo(to, false); });
+        if (!aside) {
+            return failure(kindOf(FailureKind::CannotWrite, aside.failure()), aside.failure());
+        }
+        aside_ = *aside;
+        std::error_code e = files_.exchange(aside_, target_);
         if (e == std::errc::device_or_resource_busy) {
             locked_.close();  // Windows before 10, FAT and Wine replace no file that is open, ours included
-            e = temp.exchangeWith(target_);
+            e = files_.exchange(aside_, target_);
         }
         if (e == std::errc::operation_not_supported) {
-            return renameOver(temp);
+            return renameOver();
         }
         if (e) {
+            (void)files_.remove(aside_);  // still the new file: nothing was swapped
             return failure(kindOf(FailureKind::CannotWrite, e), e);
         }
-        const auto swappedOut = compareSwappedOut(temp.path());
+        const auto swappedOut = compareSwappedOut();
         locked_.close();  // the old file may not be moved while it is open (Windows, Wine)
         if (!swappedOut) {
-            // Not known whether anyone wrote meanwhile: the save goes back as it was found.
-            if (const auto notBack = temp.exchangeWith(target_)) {
-                return giveBack(temp, notBack);
-            }
-            return failure(FailureKind::CannotWrite, swappedOut.failure());
+            return notChecked(swappedOut.failure());
         }
         if (!*swappedOut) {
-            return giveBack(temp, temp.exchangeWith(target_));
+            return savedMeanwhile();
         }
-        return placed();
+        backupFate_ = BackupFate::Record;
+        return placed(removeSwappedOut());
     }
 
     // Whether the file swapped out is the one checked, holding what was checked; the
     // system's error when that cannot be told.
-    SystemResult<bool> compareSwappedOut(const fs::path& swappedOut)
+    SystemResult<bool> compareSwappedOut()
     {
-        const auto status = files_.status(swappedOut);
+        const auto status = files_.status(aside_);
         if (!status) {
             return status.failure();
         }
@@ -334,7 +344,7 @@ private:
         OpenFile reopened(files_);
         FileHandle file = locked_.handle();
         if (!file.valid()) {
-            const auto opened = files_.openToRead(swappedOut);
+            const auto opened = files_.openToRead(aside_);
             if (!opened) {
                 return opened.failure();
             }
@@ -348,22 +358,78 @@ private:
         return std::equal(bytes->begin(), bytes->end(), request_.expected.begin(), request_.expected.end());
     }
 
-    // After the swap back (failed: notBack), the file at the temporary name is kept beside the
-    // save under a name of its own: the new file, or, when the swap back failed, the game's.
-    Result<Replaced> giveBack(TempFile& temp, std::error_code notBack)
+    // Puts the file swapped out back in the save's place (and the new file beside it), trying
+    // twice; the system's error when it stays where it is.
+    std::error_code swapBack()
     {
-        Failure conflict = failure(FailureKind::SavedMeanwhile, notBack);
-        // Swapped back, the temporary name holds the new file; otherwise the game's.
-        const auto kept = keepBeside(temp, conflict.error ? "-game" : "-edited");
-        if (kept) {
-            const std::u8string name = kept->filename().u8string();
-            conflict.detail.assign(name.begin(), name.end());
+        const std::error_code e = files_.exchange(aside_, target_);
+        return e ? files_.exchange(aside_, target_) : e;
+    }
+
+    // The game saved in the last instant: its save goes back, the new file kept beside it as
+    // STEM-edited.sav. Where it cannot go back, the new file stays in the save's place and the
+    // game's save is kept beside it as STEM-game.sav.
+    Result<Replaced> savedMeanwhile()
+    {
+        const std::error_code notBack = swapBack();
+        if (notBack) {
+            backupFate_ = BackupFate::Record;
         }
+        Failure conflict = failure(FailureKind::SavedMeanwhile, notBack);
+        conflict.detail = nameOf(keepAs(notBack ? "-game" : "-edited"));
         return conflict;
     }
 
-    // Renames the temporary file to STEM{label}[-N]EXTENSION beside the save, a name no file has.
-    std::optional<fs::path> keepBeside(TempFile& temp, const char* label)
+    // The file swapped out could not be read: whether the game saved in the last instant is
+    // not known, and nothing is removed. The file goes back to the save's place, the new file
+    // kept beside it; where it cannot go back, it stays beside the save under the name it
+    // has, and the new file in its place. The backup stays either way.
+    Result<Replaced> notChecked(std::error_code unreadable)
+    {
+        if (swapBack()) {
+            backupFate_ = BackupFate::Record;
+            Failure kept = failure(FailureKind::NotCheckedKeptBeside, unreadable);
+            kept.detail = nameOf(aside_);
+            return kept;
+        }
+        backupFate_ = BackupFate::Keep;
+        Failure kept = failure(FailureKind::NotCheckedPutBack, unreadable);
+        kept.detail = nameOf(keepAs("-edited"));
+        return kept;
+    }
+
+    // Renames the file beside the save to STEM{label}[-N]EXTENSION; where that fails, it keeps
+    // the name it has. Its name either way.
+    const fs::path& keepAs(const char* label)
+    {
+        const auto kept = moveBeside(label, [&](const fs::path& to) { return files_.rename(aside_, to, false); });
+        if (kept) {
+            aside_ = *kept;
+        }
+        (void)files_.syncFolder(target_.parent_path());
+        return aside_;
+    }
+
+    // The file swapped out, checked to be the save as loaded, goes; where it cannot, after a
+    // second try, the write says where it is.
+    std::optional<Failure> removeSwappedOut()
+    {
+        std::error_code e = files_.remove(aside_);
+        if (e && e != std::errc::no_such_file_or_directory) {
+            e = files_.remove(aside_);
+        }
+        if (!e || e == std::errc::no_such_file_or_directory) {
+            return std::nullopt;
+        }
+        Failure left = failure(FailureKind::ReplacedNotRemoved, e);
+        left.detail = nameOf(aside_);
+        return left;
+    }
+
+    // Moves a file, by `move`, to the first of STEM{label}EXTENSION, STEM{label}-2EXTENSION ...
+    // beside the save that no file has: its new path, or the system's error.
+    template <class Move>
+    SystemResult<fs::path> moveBeside(const char* label, const Move& move) const
     {
         constexpr int kMostTried = 100;
         for (int n = 1; n <= kMostTried; ++n) {
@@ -373,43 +439,55 @@ private:
                 name += "-" + std::to_string(n);
             }
             name += target_.extension();
-            const fs::path kept = target_.parent_path() / name;
-            const std::error_code e = temp.moveTo(kept, false);
+            const fs::path beside = target_.parent_path() / name;
+            const std::error_code e = move(beside);
             if (!e) {
-                (void)files_.syncFolder(target_.parent_path());
-                return kept;
+                return beside;
             }
             if (e != std::errc::file_exists) {
-                return std::nullopt;
+                return e;
             }
         }
-        return std::nullopt;
+        return std::make_error_code(std::errc::file_exists);
+    }
+
+    static std::string nameOf(const fs::path& path)
+    {
+        const std::u8string name = path.filename().u8string();
+        return {name.begin(), name.end()};
     }
 
     // Where files cannot swap names: a rename over the save, right after the last check.
-    Result<Replaced> renameOver(TempFile& temp)
+    Result<Replaced> renameOver()
     {
-        std::error_code e = temp.moveTo(target_, true);
+        std::error_code e = files_.rename(aside_, target_, true);
         if (e == std::errc::device_or_resource_busy) {
             // The save was checked under the lock just now; a writer that takes the lock from
             // here on finds, at its own last check, that the save is no longer the file it locked.
             locked_.close();
-            e = temp.moveTo(target_, true);
+            e = files_.rename(aside_, target_, true);
         }
         if (e) {
+            (void)files_.remove(aside_);  // still the new file
             return failure(kindOf(FailureKind::CannotWrite, e), e);
         }
+        backupFate_ = BackupFate::Record;
         return placed();
     }
 
-    Result<Replaced> placed()
+    Result<Replaced> placed(std::optional<Failure> warning = std::nullopt)
     {
-        Replaced replaced{target_, std::nullopt, backup_};
-        if (auto e = files_.syncFolder(target_.parent_path())) {
+        Replaced replaced{target_, std::move(warning), backup_};
+        if (auto e = files_.syncFolder(target_.parent_path()); e && !replaced.warning) {
             replaced.warning = failure(FailureKind::WrittenNotSynced, e);
         }
         return replaced;
     }
+
+    // What becomes of the backup this write made: removed when nothing was replaced; kept,
+    // outside the run's record, when the outcome could not be checked; this run's backup
+    // once the new file is in the save's place.
+    enum class BackupFate : std::uint8_t { Drop, Keep, Record };
 
     const Replacement& request_;
     WriteRun& run_;
@@ -419,6 +497,8 @@ private:
     FileStatus saveStatus_;
     fs::path backup_;
     bool madeBackup_ = false;  // backup_ was made by this write
+    BackupFate backupFate_ = BackupFate::Drop;
+    fs::path aside_;  // beside the save: the new file, and from the swap on the file swapped out
     bool checked_ = false;
 };
 

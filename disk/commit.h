@@ -53,7 +53,7 @@ struct Replacement {
 
 struct Replaced {
     std::filesystem::path target;    // the file replaced: the save with every link followed
-    std::optional<Failure> warning;  // the new bytes are in place, but not known to be on the disk
+    std::optional<Failure> warning;  // the new bytes are in place, with something to add (Failure::afterWrite())
     std::filesystem::path backup;    // the backup of the save as it was: made now, or earlier in the run
 };
 
@@ -67,18 +67,25 @@ struct Replaced {
 //   - the new file can keep the save's owner, group, mode and extended attributes
 //     (CannotKeepOwner, CannotKeepAttributes);
 //   - the save has been backed up, on this run's first write to it (CannotBackUp); the
-//     backup is made after every other check, and removed again when the replace fails,
-//     so that no refused write pushes an older backup out.
-// The replace swaps the new file and the save (FileSystem::exchange), then checks that the
-// file swapped out is the one checked and holds `expected`: a game that saved in that last
-// instant, by a rename or into the file where it stands, gets its save swapped back, and
-// the new file is kept beside it (SavedMeanwhile). Where files cannot swap names, the new
-// file is renamed over the save right after the last check.
+//     backup is made after every other check, and removed again when nothing was replaced
+//     (the replace failed, or the game's save was swapped back), so that no refused write
+//     pushes an older backup out.
+// The replace swaps the new file and the save (FileSystem::exchange), the new file having
+// first taken the name the file swapped out then keeps beside the save (STEM-replaced.sav),
+// and then checks that the file swapped out is the one checked and holds `expected`. It
+// then goes (a warning, ReplacedNotRemoved, where it cannot). A game that saved in that last
+// instant, by a rename or into the file where it stands, gets its save swapped back, and the
+// new file is kept beside it (SavedMeanwhile). When the file swapped out cannot be read, the
+// outcome is not known: it is swapped back, or kept beside the save where it cannot be
+// (NotCheckedPutBack, NotCheckedKeptBeside). From the swap on, nothing that may be the game's
+// save is removed, whatever fails or interrupts the write. Where files cannot swap names,
+// the new file is renamed over the save right after the last check.
 // A symbolic link stays a link: the file it leads to is replaced, the temporary file
 // beside that file. Stale temporary files of an interrupted write are removed first.
-// On failure the save holds exactly what it held (or what the game saved into it); once the
-// replace has succeeded the result is success, with a warning if the folder could not be
-// flushed.
+// On failure the save holds exactly what it held (or what the game saved into it), but for
+// the failures that say the new file stands in its place (SavedMeanwhile with an error,
+// NotCheckedKeptBeside); once the replace has succeeded the result is success, with a
+// warning if the folder could not be flushed or the file swapped out not removed.
 [[nodiscard]] Result<Replaced> replaceSave(const Replacement& replacement, WriteRun& run);
 
 // Whether replaceSave could write the save now as far as its name and permissions go: the

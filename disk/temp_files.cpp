@@ -1,5 +1,6 @@
 #include "disk/temp_files.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <csignal>
@@ -17,7 +18,22 @@ namespace korvanth {
 namespace {
 
 constexpr std::string_view kTempAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-constexpr std::size_t kTempSuffixLength = 6;
+constexpr std::size_t kTempRandomLength = 6;
+// .NAME + kTempMark + six random characters + kTempEnd: no name a player would give a file.
+constexpr std::string_view kTempMark = ".korvanth-";
+constexpr std::string_view kTempEnd = ".tmp";
+
+using NativeText = std::filesystem::path::string_type;
+
+NativeText native(std::string_view ascii)
+{
+    return {ascii.begin(), ascii.end()};
+}
+
+bool isTempCharacter(std::filesystem::path::value_type c)
+{
+    return static_cast<std::uint32_t>(c) <= 0x7F && kTempAlphabet.find(static_cast<char>(c)) != std::string_view::npos;
+}
 
 // The files listed for removal. A signal handler may read them at any moment, so each slot
 // is claimed, filled and only then marked listed; the handler reads listed slots alone.
@@ -38,7 +54,9 @@ bool samePath(const Slot& slot, const std::filesystem::path::string_type& path)
     return path.size() < kLongestPath && path == slot.path.data();
 }
 
-void removeListed()
+}  // namespace
+
+void removeListedTempFiles() noexcept
 {
     for (Slot& slot : slots) {
         if (slot.state.load() == Listed) {
@@ -51,18 +69,20 @@ void removeListed()
     }
 }
 
+namespace {
+
 #if defined(_WIN32)
 // Ctrl+C, Ctrl+Break, the console closed, a logoff or shutdown: Windows runs this on a
 // thread of its own; the process then ends as it would have without it.
 BOOL WINAPI removeListedOnConsoleEvent(DWORD /*event*/)
 {
-    removeListed();
+    removeListedTempFiles();
     return FALSE;
 }
 #else
 extern "C" void removeListedAndRaise(int signal)
 {
-    removeListed();
+    removeListedTempFiles();
     std::signal(signal, SIG_DFL);
     std::raise(signal);
 }
@@ -74,30 +94,25 @@ std::filesystem::path tempPathFor(const std::filesystem::path& target)
 {
     thread_local std::mt19937 random{std::random_device{}()};
     std::uniform_int_distribution<std::size_t> pick(0, kTempAlphabet.size() - 1);
-    std::filesystem::path::string_type name = std::filesystem::path(".").native() + target.filename().native();
-    name += std::filesystem::path(".").native();
-    for (std::size_t i = 0; i < kTempSuffixLength; ++i) {
+    NativeText name = native(".") + target.filename().native() + native(kTempMark);
+    for (std::size_t i = 0; i < kTempRandomLength; ++i) {
         name += static_cast<std::filesystem::path::value_type>(kTempAlphabet[pick(random)]);
     }
+    name += native(kTempEnd);
     return target.parent_path() / name;
 }
 
 bool isTempNameFor(const std::filesystem::path& name, const std::filesystem::path& targetName)
 {
-    const std::filesystem::path::string_type prefix =
-        std::filesystem::path(".").native() + targetName.native() + std::filesystem::path(".").native();
-    const std::filesystem::path::string_type& text = name.native();
-    if (text.size() != prefix.size() + kTempSuffixLength || text.compare(0, prefix.size(), prefix) != 0) {
+    const NativeText prefix = native(".") + targetName.native() + native(kTempMark);
+    const NativeText end = native(kTempEnd);
+    const NativeText& text = name.native();
+    if (text.size() != prefix.size() + kTempRandomLength + end.size() || !text.starts_with(prefix) ||
+        !text.ends_with(end)) {
         return false;
     }
-    for (std::size_t i = prefix.size(); i < text.size(); ++i) {
-        const auto c = text[i];
-        if (static_cast<std::uint32_t>(c) > 0x7F ||
-            kTempAlphabet.find(static_cast<char>(c)) == std::string_view::npos) {
-            return false;
-        }
-    }
-    return true;
+    const auto random = text.begin() + static_cast<std::ptrdiff_t>(prefix.size());
+    return std::all_of(random, random + static_cast<std::ptrdiff_t>(kTempRandomLength), isTempCharacter);
 }
 
 void removeTempFilesOnInterrupt()
@@ -152,7 +167,7 @@ void removeStaleTempFiles(FileSystem& files, const std::filesystem::path& target
             continue;
         }
         const auto status = files.status(folder / name);
-        if (status && status->type == FileType::Regular) {
+        if (status && status->type == FileType::Regular && status->links == 1) {
             (void)files.remove(folder / name);
         }
     }
@@ -212,17 +227,18 @@ std::error_code TempFile::close()
 
 std::error_code TempFile::moveTo(const std::filesystem::path& to, bool replace)
 {
+    if (!shown_) {
+        if (const std::error_code shown = files_.unhide(path_)) {
+            return shown;
+        }
+        shown_ = true;
+    }
     const std::error_code moved = files_.rename(path_, to, replace);
     if (!moved) {
         placed_ = true;
         forgetTempFile(path_);
     }
     return moved;
-}
-
-std::error_code TempFile::exchangeWith(const std::filesystem::path& other)
-{
-    return files_.exchange(path_, other);
 }
 
 }  // namespace korvanth

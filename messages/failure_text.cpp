@@ -200,6 +200,16 @@ std::string failureText(const Failure& failure)
                (failure.detail.empty() ? std::string("修改未写入。")
                                        : "修改的结果另存为“" + failure.detail + "”，未替换存档。") +
                "请查看重新读取的存档后再修改。";
+    case FailureKind::NotCheckedPutBack:
+        return "存档" + file + "替换后无法读回被换下的文件来核对（" + reason +
+               "），不知道游戏是否在最后一刻存了档。为免覆盖，已把它换回原处，存档保持原样；修改未写入，修改的结果另存"
+               "为“" +
+               failure.detail + "”。";
+    case FailureKind::NotCheckedKeptBeside:
+        return "存档" + file + "替换后无法读回被换下的文件来核对（" + reason +
+               "），也无法把它换回：修改已写入存档，被换下的文件另存为“" + failure.detail +
+               "”。它是修改前的存档，也可能是游戏在最后一刻保存的存档，请查看后再决定留下哪一个；修改前的存档另有备份"
+               "。";
     case FailureKind::CannotWrite: return "无法写入存档" + file + "：" + reason + "。存档保持原样。";
     case FailureKind::CannotBackUp: return "无法备份存档" + file + "，未写入任何修改：" + reason + "。";
     case FailureKind::TooLargeToReopen:
@@ -222,6 +232,9 @@ std::string failureText(const Failure& failure)
                "），未写入任何修改。";
     case FailureKind::WrittenNotReadBack: return "修改已写入存档" + file + "，但写入后无法再读取它：" + reason + "。";
     case FailureKind::WrittenNotSynced: return "修改已写入存档" + file + "，但无法确认已存到磁盘上：" + reason + "。";
+    case FailureKind::ReplacedNotRemoved:
+        return "修改已写入存档" + file + "，但被换下的旧存档“" + failure.detail + "”无法删除（" + reason +
+               "）：它是修改前的存档，不再需要时可以自行删除。";
     case FailureKind::NoBackups: return "存档" + file + "还没有任何备份。";
     case FailureKind::NotABackup: return "“" + failure.detail + "”不是存档" + file + "的备份，未恢复任何内容。";
     case FailureKind::CannotWriteOutput: return "无法输出结果：" + reason + "。";

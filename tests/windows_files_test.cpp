@@ -10,6 +10,7 @@
 #include "disk/temp_files.h"
 #include "edit/other_values.h"
 #include "support/fixtures.h"
+#include "support/scripted_file_system.h"
 
 namespace korvanth {
 namespace {
@@ -171,6 +172,41 @@ TEST(WindowsFiles, ReadOnlyAndHardLinkedSavesAreRefused)
         EXPECT_EQ(written.failure().kind, FailureKind::HardLinked);
         EXPECT_EQ(written.failure().detail, "2");
     }
+}
+
+// The temporary files are hidden while they are written (elsewhere their leading dot hides
+// them); the save and the backup they become are not.
+TEST(WindowsFiles, TemporaryFilesAreHiddenAndTheFilesTheyBecomeAreNot)
+{
+    const fs::path save = test::fixture("typical", "slot.sav");
+    const fs::path backups = backupFolderFor(save);
+    std::vector<DWORD> temporary;  // the attributes of every temporary file, at each write into one
+    const auto look = [&] {
+        for (const fs::path& folder : {save.parent_path(), backups}) {
+            std::error_code ec;
+            for (const auto& entry : fs::directory_iterator(folder, ec)) {
+                if (isTempNameFor(entry.path().filename(), save.filename())) {
+                    temporary.push_back(::GetFileAttributesW(entry.path().c_str()));
+                }
+            }
+        }
+    };
+    test::ScriptedFileSystem files;
+    files.before(FileSystem::Call::Write, 1, look);  // the new save's
+    files.before(FileSystem::Call::Write, 2, look);  // the backup's
+    WriteRun run(files);
+    const auto written = writeGold(save, 4321, run);
+    ASSERT_TRUE(written) << failureText(written.failure());
+
+    ASSERT_EQ(temporary.size(), 3u);  // the new save's at both writes, the backup's at the second
+    for (const DWORD attributes : temporary) {
+        EXPECT_NE(attributes & FILE_ATTRIBUTE_HIDDEN, 0u) << attributes;
+    }
+    const fs::path backup = listBackups(save)->at(0).path;
+    for (const fs::path& file : {save, backup}) {
+        EXPECT_EQ(::GetFileAttributesW(file.c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u) << file;
+    }
+    EXPECT_EQ(strays(save), std::vector<fs::path>{});
 }
 
 // A relative path resolves to the absolute one the system knows, without "\\?\".

@@ -69,6 +69,20 @@ std::vector<fs::path> leftOver(const fs::path& save)
     return left;
 }
 
+// The file a failure says it kept beside the save: none for the others.
+std::vector<fs::path> keptBeside(const fs::path& save, const Result<SavedEdit>& written)
+{
+    if (written) {
+        return {};
+    }
+    switch (written.failure().kind) {
+    case FailureKind::SavedMeanwhile:
+    case FailureKind::NotCheckedPutBack:
+    case FailureKind::NotCheckedKeptBeside: return {save.parent_path() / written.failure().detail};
+    default: return {};
+    }
+}
+
 // Backups hold the save as it was, whole.
 void expectBackupsWhole(const fs::path& save, const Bytes& before)
 {
@@ -124,9 +138,13 @@ TEST(WriteFaults, EveryFailedCallLeavesTheOldBytesOrExactlyTheNewOnesAndSaysWhic
                     EXPECT_FALSE(written.failure().afterWrite());
                     EXPECT_FALSE(failureText(written.failure()).empty());
                 }
-                // A failed removal may leave a temporary file, for the next write to take away.
+                // A failed removal may leave a temporary file, for the next write to take away;
+                // nothing else is left but what the failure names.
                 if (kind != Call::Remove) {
-                    EXPECT_EQ(leftOver(slot.path), std::vector<fs::path>{});
+                    EXPECT_EQ(leftOver(slot.path), keptBeside(slot.path, written));
+                }
+                for (const fs::path& kept : keptBeside(slot.path, written)) {
+                    EXPECT_EQ(test::readBytes(kept), clean.after) << kept;  // the new file, not yet in place
                 }
                 expectBackupsWhole(slot.path, slot.before);
             }
@@ -135,6 +153,116 @@ TEST(WriteFaults, EveryFailedCallLeavesTheOldBytesOrExactlyTheNewOnesAndSaysWhic
     std::cout << "[ figures  ] " << tried << " injected failures over the calls of one write\n";
     RecordProperty("injections", tried);
     EXPECT_GT(tried, 60);
+}
+
+// After the swap the file swapped out may be the game's save (it saved in the last instant),
+// and the new file may stand in the save's place: whatever then fails or interrupts the
+// write, neither is removed, nor the backup unless nothing was replaced, and the message
+// says what happened and where each file is, with its name.
+TEST(WriteFaults, AfterTheSwapNothingIsLostAndTheMessageSaysWhereEachFileIs)
+{
+    enum class Holds : std::uint8_t { Before, After, Game };
+    using Faults = std::function<void(test::ScriptedFileSystem&)>;
+    struct Case {
+        const char* what;
+        bool gameSaves;    // the game saves into the file right before the swap
+        Faults faults;     // from right after the swap
+        FailureKind kind;  // the failure, or the warning of a write that went ahead
+        Holds save;        // what the save then holds
+        const char* kept;  // the file beside it, named in the message
+        Holds keptHolds;
+        bool backedUp;  // the backup of the save as it was is there
+    };
+    const auto fail = [](std::vector<std::pair<Call, int>> calls) {
+        return [calls](test::ScriptedFileSystem& files) {
+            for (const auto& [kind, times] : calls) {
+                for (int i = 0; i < times; ++i) {
+                    files.failNext(kind, std::errc::io_error);
+                }
+            }
+        };
+    };
+    const Case cases[] = {
+        {"unreadable, and the swap back fails once", false, fail({{Call::Read, 1}, {Call::Exchange, 1}}),
+         FailureKind::NotCheckedPutBack, Holds::Before, "slot-edited.sav", Holds::After, true},
+        {"unreadable, and the swap back fails every time", false, fail({{Call::Read, 1}, {Call::Exchange, 2}}),
+         FailureKind::NotCheckedKeptBeside, Holds::After, "slot-replaced.sav", Holds::Before, true},
+        {"the game saved, and neither the swap back nor a rename works", true,
+         fail({{Call::Exchange, 2}, {Call::Rename, 1}}), FailureKind::SavedMeanwhile, Holds::After, "slot-replaced.sav",
+         Holds::Game, true},
+        {"the game saved, and an interruption removes the listed temporary files", true,
+         [](test::ScriptedFileSystem&) { removeListedTempFiles(); }, FailureKind::SavedMeanwhile, Holds::Game,
+         "slot-edited.sav", Holds::After, false},
+        {"the file swapped out cannot be removed", false, fail({{Call::Remove, 2}}), FailureKind::ReplacedNotRemoved,
+         Holds::After, "slot-replaced.sav", Holds::Before, true},
+    };
+    const CleanWrite clean = cleanWrite();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Slot slot = freshSlot();
+        Bytes game = slot.before;
+        game[game.size() / 2] ^= 0x01;  // saved into the file where it stands: only the bytes tell
+        const auto holds = [&](Holds h) {
+            return h == Holds::Before ? slot.before : h == Holds::After ? clean.after : game;
+        };
+        test::ScriptedFileSystem files;
+        if (c.gameSaves) {
+            files.before(Call::Exchange, 1, [&] { test::writeBytes(slot.path, game); });
+        }
+        files.after(Call::Exchange, 1, [&] { c.faults(files); });
+        const auto written = test::writeGold(load(slot.path), 777, files);
+
+        const Failure said = written ? written->warning.value_or(Failure{}) : written.failure();
+        EXPECT_EQ(said.kind, c.kind) << failureText(said);
+        EXPECT_EQ(said.afterWrite(), bool(written));
+        const std::string text = failureText(said);
+        EXPECT_NE(text.find(std::string("“") + c.kept + "”"), std::string::npos) << text;
+        EXPECT_EQ(text.find("“”"), std::string::npos) << text;
+        EXPECT_EQ(text.find("也许是游戏）改动") != std::string::npos, c.gameSaves) << text;
+
+        EXPECT_EQ(test::readBytes(slot.path), holds(c.save));
+        const fs::path kept = slot.path.parent_path() / c.kept;
+        EXPECT_EQ(test::readBytes(kept), holds(c.keptHolds));
+        EXPECT_EQ(leftOver(slot.path), std::vector<fs::path>{kept});
+        EXPECT_EQ(listBackups(slot.path)->size(), c.backedUp ? 1u : 0u);
+        expectBackupsWhole(slot.path, slot.before);
+    }
+}
+
+// Only the editor's own temporary files are removed as stale: a player's file named as a
+// temporary file once was, beside the save or in its backup folder, and the file an earlier
+// interrupted write kept beside the save, stay.
+TEST(WriteFaults, AWriteRemovesNoFileButItsOwnStaleTemporaryFiles)
+{
+    const Slot slot = freshSlot();
+    const fs::path folder = slot.path.parent_path();
+    const fs::path backups = backupFolderFor(slot.path);
+    fs::create_directory(backups);
+    const fs::path theirs[] = {
+        folder / ".slot.sav.backup",  // six letters, as a temporary name has
+        backups / ".slot.sav.backup",
+        folder / ".slot.sav.Ab12Cd",
+        folder / "slot-replaced.sav",
+    };
+    for (const fs::path& path : theirs) {
+        test::writeBytes(path, bytesOf("a file of the player's"));
+    }
+    const fs::path ours[] = {tempPathFor(slot.path), tempPathFor(backups / slot.path.filename())};
+    for (const fs::path& path : ours) {
+        test::writeBytes(path, bytesOf("left by an interrupted write"));
+    }
+
+    const auto written = test::writeGold(load(slot.path), 777);
+    ASSERT_TRUE(written) << failureText(written.failure());
+    EXPECT_FALSE(written->warning);
+    for (const fs::path& path : theirs) {
+        EXPECT_EQ(test::readBytes(path), bytesOf("a file of the player's")) << path;
+    }
+    for (const fs::path& path : ours) {
+        EXPECT_FALSE(fs::exists(path)) << path;
+    }
+    EXPECT_EQ(test::namesIn(folder), (std::vector<std::string>{".slot.sav.Ab12Cd", ".slot.sav.backup",
+                                                               "slot-replaced.sav", "slot.sav", "slot.sav.backups"}));
 }
 
 // Opening a save or the game's database through a file system that fails one call of the
@@ -217,10 +345,16 @@ TEST(WriteFaults, AWriteKilledAtAnyStepLeavesOldOrNewAndTheNextWriteTidiesUp)
             EXPECT_TRUE(onDisk == slot.before || onDisk == clean.after);
             expectBackupsWhole(slot.path, slot.before);
 
-            // The next write goes through and takes away what the killed one left.
+            // The next write goes through and takes away what the killed one left, but for the
+            // file beside the save that the swap had swapped out (or was about to): the save as
+            // it was, or the game's had it saved then, never removed.
             const auto written = test::writeGold(load(slot.path), 778);
             ASSERT_TRUE(written) << failureText(written.failure());
-            EXPECT_EQ(leftOver(slot.path), std::vector<fs::path>{});
+            for (const fs::path& left : leftOver(slot.path)) {
+                EXPECT_EQ(left.filename(), "slot-replaced.sav");
+                const Bytes held = test::readBytes(left);
+                EXPECT_TRUE(held == slot.before || held == clean.after) << left;
+            }
         }
     }
     std::cout << "[ figures  ] " << killed << " writes killed, one before each of their calls\n";
@@ -249,6 +383,42 @@ TEST(WriteFaults, AnInterruptedWriteRemovesItsTemporaryFiles)
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
         EXPECT_EQ(test::readBytes(slot.path), slot.before);
         EXPECT_EQ(leftOver(slot.path), std::vector<fs::path>{});
+    }
+}
+
+// Interrupted while it checks the file swapped out, when the game had saved in the last
+// instant: the game's save, swapped out, stays beside the save under a name that says what
+// it is, and the next write leaves it there.
+TEST(WriteFaults, AnInterruptionDuringTheCheckLeavesTheGamesSaveBesideTheSave)
+{
+    const CleanWrite clean = cleanWrite();
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        const Slot slot = freshSlot();
+        const LoadedSave save = load(slot.path);
+        Bytes game = slot.before;
+        game[game.size() / 2] ^= 0x01;
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            removeTempFilesOnInterrupt();
+            test::ScriptedFileSystem files;
+            files.before(Call::Exchange, 1, [&] { test::writeBytes(slot.path, game); });
+            files.after(Call::Exchange, 1, [signal] { std::raise(signal); });
+            (void)test::writeGold(save, 777, files);
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+        const fs::path kept = slot.path.parent_path() / "slot-replaced.sav";
+        EXPECT_EQ(test::readBytes(kept), game);
+        EXPECT_EQ(test::readBytes(slot.path), clean.after);
+
+        const auto written = test::writeGold(load(slot.path), 778);
+        ASSERT_TRUE(written) << failureText(written.failure());
+        EXPECT_EQ(leftOver(slot.path), std::vector<fs::path>{kept});
+        EXPECT_EQ(test::readBytes(kept), game);
     }
 }
 

@@ -13,7 +13,11 @@ namespace korvanth::tool {
 
 Stop stopFor(const Failure& failure)
 {
-    return {failureText(failure), failure.kind == FailureKind::SavedMeanwhile ? kSavedMeanwhile : kRefused};
+    switch (failure.kind) {
+    case FailureKind::SavedMeanwhile: return {failureText(failure), kSavedMeanwhile};
+    case FailureKind::NotCheckedKeptBeside: return {failureText(failure), kWrittenNotChecked};
+    default: return {failureText(failure), kRefused};
+    }
 }
 
 Stop stopFor(const Refusal& refusal)

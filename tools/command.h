@@ -19,11 +19,14 @@ namespace korvanth::tool {
 // Exit statuses: 0 done (a warning, if any, on stderr); 1 refused or failed, the save as it
 // was (also a command line that cannot be read); 3 an internal error; 4 the change was
 // written, but its result could not be printed; 5 the game saved in the last instant: its
-// save was kept, the change was not written to the save but kept beside it.
+// save was kept, the change was not written to the save but kept beside it; 6 the change
+// was written, but the file it replaced could not be read to check whether the game saved
+// in the last instant: that file is kept beside the save.
 constexpr int kRefused = 1;
 constexpr int kInternalError = 3;
 constexpr int kWrittenButNotPrinted = 4;
 constexpr int kSavedMeanwhile = 5;
+constexpr int kWrittenNotChecked = 6;
 
 // Why a command stops short: its one line on stderr (after "korvanth-save: ") and its status.
 struct Stop {

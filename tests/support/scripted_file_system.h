@@ -1,7 +1,7 @@
 // A file system that passes every call to the system's, counting the calls of each kind,
-// and that can fail the n-th call of a kind with an error or run something just before
-// it: a disk failing at one step of a write, a second writer or the game acting at one
-// step, the process killed at one step.
+// and that can fail the n-th call of a kind with an error or run something just before or
+// just after it: a disk failing at one step of a write, a second writer or the game acting
+// at one step, the process killed or interrupted at one step.
 #pragma once
 
 #include <array>
@@ -23,8 +23,19 @@ public:
 
     // The n-th call (from 1) of `kind` fails with error, without reaching the system.
     void failAt(Call kind, int n, std::errc error) { failures_[{kind, n}] = std::make_error_code(error); }
+    // The next call of `kind` not yet failed fails with error (from a hook: "from here on").
+    void failNext(Call kind, std::errc error)
+    {
+        int n = counts_[static_cast<std::size_t>(kind)] + 1;
+        while (failures_.contains({kind, n})) {
+            ++n;
+        }
+        failAt(kind, n, error);
+    }
     // Runs hook just before the n-th call of `kind` reaches the system.
     void before(Call kind, int n, std::function<void()> hook) { hooks_[{kind, n}] = std::move(hook); }
+    // Runs hook just after the n-th call of `kind` has returned (failed or not).
+    void after(Call kind, int n, std::function<void()> hook) { afterHooks_[{kind, n}] = std::move(hook); }
 
     [[nodiscard]] const Counts& counts() const noexcept { return counts_; }
 
@@ -67,11 +78,14 @@ public:
     std::error_code close(FileHandle file) override
     {
         // A failed close still releases the descriptor, as the system's does.
-        if (const auto injected = enter(Call::Close)) {
-            (void)inner_.close(file);
-            return *injected;
-        }
-        return inner_.close(file);
+        const auto injected = enter(Call::Close);
+        const std::error_code closed = inner_.close(file);
+        leave(Call::Close);
+        return injected ? *injected : closed;
+    }
+    std::error_code unhide(const std::filesystem::path& path) override
+    {
+        return passCode(Call::Unhide, [&] { return inner_.unhide(path); });
     }
     std::error_code setOwner(FileHandle file, std::uint32_t owner, std::uint32_t group) override
     {
@@ -135,28 +149,34 @@ private:
         return std::nullopt;
     }
 
+    void leave(Call kind)
+    {
+        const int n = counts_[static_cast<std::size_t>(kind)];
+        if (const auto hook = afterHooks_.find({kind, n}); hook != afterHooks_.end()) {
+            hook->second();
+        }
+    }
+
     template <class Call_>
     auto pass(Call kind, Call_ call) -> decltype(call())
     {
-        if (const auto injected = enter(kind)) {
-            return *injected;
-        }
-        return call();
+        const auto injected = enter(kind);
+        auto result = injected ? decltype(call())(*injected) : call();
+        leave(kind);
+        return result;
     }
 
     template <class Call_>
     std::error_code passCode(Call kind, Call_ call)
     {
-        if (const auto injected = enter(kind)) {
-            return *injected;
-        }
-        return call();
+        return pass(kind, call);
     }
 
     FileSystem& inner_;
     Counts counts_{};
     std::map<std::pair<Call, int>, std::error_code> failures_;
     std::map<std::pair<Call, int>, std::function<void()>> hooks_;
+    std::map<std::pair<Call, int>, std::function<void()>> afterHooks_;
 };
 
 // A call kind's name, for messages.
@@ -165,7 +185,7 @@ inline const char* callName(FileSystem::Call kind)
     static constexpr const char* kNames[] = {
         "resolve", "lstat",  "fstat",  "access",       "open",        "create",    "read",      "write",
         "fsync",   "close",  "fchown", "fchmod",       "flistxattr",  "fgetxattr", "fsetxattr", "flock",
-        "rename",  "unlink", "mkdir",  "fsync folder", "list folder", "exchange",
+        "rename",  "unlink", "mkdir",  "fsync folder", "list folder", "exchange",  "unhide",
     };
     return kNames[static_cast<std::size_t>(kind)];
 }
