@@ -207,9 +207,8 @@ std::string failureText(const Failure& failure)
                failure.detail + "”。";
     case FailureKind::NotCheckedKeptBeside:
         return "存档" + file + "替换后无法读回被换下的文件来核对（" + reason +
-               "），也无法把它换回：修改已写入存档，被换下的文件另存为“" + failure.detail +
-               "”。它是修改前的存档，也可能是游戏在最后一刻保存的存档，请查看后再决定留下哪一个；修改前的存档另有备份"
-               "。";
+               "），也无法把它换回：修改已写入存档，被换下的文件留在存档旁，名为“" + failure.detail + "”。" +
+               "它是修改前的存档，也可能是游戏在最后一刻保存的存档，请查看后再决定留下哪一个；修改前的存档另有备份。";
     case FailureKind::CannotWrite: return "无法写入存档" + file + "：" + reason + "。存档保持原样。";
     case FailureKind::CannotBackUp: return "无法备份存档" + file + "，未写入任何修改：" + reason + "。";
     case FailureKind::TooLargeToReopen:

@@ -178,6 +178,17 @@ TEST(WindowsFiles, ReadOnlyAndHardLinkedSavesAreRefused)
 // them); the save and the backup they become are not.
 TEST(WindowsFiles, TemporaryFilesAreHiddenAndTheFilesTheyBecomeAreNot)
 {
+    // A file the write path makes is hidden by its attribute, whatever its name (Wine also
+    // calls every name that starts with a dot hidden), until it is shown.
+    const fs::path plain = test::testFolder() / "plain.tmp";
+    FileSystem& system = systemFileSystem();
+    const auto made = system.createNew(plain);
+    ASSERT_TRUE(made) << made.failure().message();
+    (void)system.close(*made);
+    EXPECT_NE(::GetFileAttributesW(plain.c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
+    EXPECT_FALSE(system.unhide(plain));
+    EXPECT_EQ(::GetFileAttributesW(plain.c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
+
     const fs::path save = test::fixture("typical", "slot.sav");
     const fs::path backups = backupFolderFor(save);
     std::vector<DWORD> temporary;  // the attributes of every temporary file, at each write into one
