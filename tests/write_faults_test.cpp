@@ -173,7 +173,7 @@ TEST(WriteFaults, AfterTheSwapNothingIsLostAndTheMessageSaysWhereEachFileIs)
         Holds keptHolds;
         bool backedUp;  // the backup of the save as it was is there
     };
-    const auto fail = [](std::vector<std::pair<Call, int>> calls) {
+    const auto fail = [](const std::vector<std::pair<Call, int>>& calls) {
         return [calls](test::ScriptedFileSystem& files) {
             for (const auto& [kind, times] : calls) {
                 for (int i = 0; i < times; ++i) {
