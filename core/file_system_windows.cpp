@@ -420,7 +420,15 @@ public:
     {
         const std::filesystem::path kept = unusedNameBeside(a, L".old");
         if (::ReplaceFileW(b.c_str(), a.c_str(), kept.c_str(), REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
-            return errorUnless(::MoveFileExW(kept.c_str(), a.c_str(), MOVEFILE_WRITE_THROUGH));
+            if (::MoveFileExW(kept.c_str(), a.c_str(), MOVEFILE_WRITE_THROUGH) ||
+                ::MoveFileExW(kept.c_str(), a.c_str(), MOVEFILE_WRITE_THROUGH)) {
+                return {};
+            }
+            // Half swapped: b's file stays under the third name. Undone the same way, so that
+            // a failure leaves the files as they were: b's file back in b's place, a's as a.
+            const std::error_code halfway = lastError();
+            ::ReplaceFileW(b.c_str(), kept.c_str(), a.c_str(), REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr);
+            return halfway;
         }
         const DWORD code = ::GetLastError();
         switch (code) {

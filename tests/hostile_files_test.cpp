@@ -316,25 +316,36 @@ TEST(HostileFiles, AUserWhoMayNotKeepTheSaveAsItWasWritesNothing)
     }
 }
 
-// What an interrupted write left, and only that, goes at the next write.
+// What an interrupted write left, and only that, goes at the next write: a player's file
+// named as the editor's earlier versions named their own (.slot.sav.XXXXXX) stays.
 TEST(HostileFiles, TheNextWriteRemovesStaleTemporaryFilesOfItsOwnPatternOnly)
 {
     const fs::path folder = test::testFolder();
     const fs::path save = folder / "slot.sav";
     fs::copy_file(test::fixture("typical", "save.sav"), save);
-    const std::vector<std::string> stale = {".slot.sav.Ab3dE9", ".slot.sav.000000"};
+    const std::vector<std::string> stale = {".slot.sav.korvanth-Ab3dE9.tmp", ".slot.sav.korvanth-000000.tmp"};
     const std::vector<std::string> kept = {
-        ".slot.sav.Ab3dE", ".slot.sav.Ab3dE9x", ".slot.sav.Ab-dE9", ".other.sav.Ab3dE9", "slot.sav.Ab3dE9",
+        ".slot.sav.Ab3dE9",
+        ".slot.sav.backup",
+        ".slot.sav.korvanth-Ab3dE.tmp",
+        ".slot.sav.korvanth-Ab3dE9x.tmp",
+        ".slot.sav.korvanth-Ab-dE9.tmp",
+        ".slot.sav.korvanth-Ab3dE9",
+        ".other.sav.korvanth-Ab3dE9.tmp",
+        "slot.sav.korvanth-Ab3dE9.tmp",
     };
     for (const auto& name : stale)
         test::writeBytes(folder / name, bytesOf("left by a crash"));
     for (const auto& name : kept)
         test::writeBytes(folder / name, bytesOf("not the editor's"));
-    fs::create_directory(folder / ".slot.sav.ZZZZZZ");  // the pattern, but a folder
+    fs::create_directory(folder / ".slot.sav.korvanth-ZZZZZZ.tmp");  // the pattern, but a folder
+    fs::create_hard_link(folder / ".slot.sav.backup",
+                         folder / ".slot.sav.korvanth-Linked.tmp");  // the pattern, a second name
 
     ASSERT_EQ(test::runSaveTool({"set", save.string(), "gold=1"}).status, 0);
     std::vector<std::string> expected = kept;
-    expected.insert(expected.end(), {".slot.sav.ZZZZZZ", "slot.sav", "slot.sav.backups"});
+    expected.insert(expected.end(),
+                    {".slot.sav.korvanth-ZZZZZZ.tmp", ".slot.sav.korvanth-Linked.tmp", "slot.sav", "slot.sav.backups"});
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(namesIn(folder), expected);
 }
