@@ -65,7 +65,10 @@ TEST(HostileFiles, ForeignAndBrokenFilesAreRefusedByName)
     }
 }
 
-TEST(HostileFiles, ASaveCutAtAnyMarkerOpensButIsNeverWritten)
+// A save cut inside its party: shown with what was read of the party when the walk reached
+// it, refused as damaged, saying where, when the cut leaves too few bytes for the party's
+// instance variables to begin; never written either way.
+TEST(HostileFiles, ASaveCutAtAnyMarkerIsNeverWritten)
 {
     const fs::path whole = test::fixture("typical");
     const Bytes bytes = test::readBytes(whole);
@@ -79,8 +82,10 @@ TEST(HostileFiles, ASaveCutAtAnyMarkerOpensButIsNeverWritten)
         const Bytes kept(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
         test::writeBytes(cut, kept);
         const auto shown = test::runSaveTool({"show", cut.string()});
-        EXPECT_EQ(shown.status, 0) << shown.out;
-        expectRefused(test::runSaveTool({"set", cut.string(), "gold=1", "talent=1"}), "写入");
+        if (shown.status != 0) {
+            expectRefused(shown, "已损坏");
+        }
+        expectRefused(test::runSaveTool({"set", cut.string(), "gold=1", "talent=1"}), "已损坏");
         EXPECT_EQ(test::readBytes(cut), kept);
     }
 }
@@ -108,8 +113,8 @@ TEST(HostileFiles, ASaveRubyCannotLoadIsRefusedSayingWhere)
          "Ga\\xEDe_BaseItem"},
         {"a sign", "Game_Party", "T^me_Party", "T^me_Party"},
         {"a lower-case module", "RPG::Weapon", "RPG::weapon", "RPG::weapon"},
-        {"a line break, a NUL and a control byte", "Game_Actors", std::string_view("Ga\n\0\x01_Actors", 11),
-         "Ga\\x0A\\x00\\x01_Actors"},
+        {"a line break, a NUL and a control byte", "Game_Actors", std::string_view("Ga\n\0\x01_Actor", 11),
+         "Ga\\x0A\\x00\\x01_Actor"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -72,12 +72,13 @@ TEST(PartyObject, ShowReadsThePartyTheGameLoads)
         EXPECT_EQ(out["joinLocks"], ruby["cant_join"]);
         EXPECT_EQ(stockPairs(out["inventory"]["weapons"]), ruby["weapons"]);
         EXPECT_EQ(stockPairs(out["inventory"]["items"]), ruby["items"]);
-        EXPECT_EQ(out["unread"], c.lacking ? json{{c.lacking, "not found"}} : json::object());
+        EXPECT_EQ(out["unread"], (c.lacking ? json{{c.lacking, "not found"}} : json::object()));
     }
 }
 
 TEST(PartyObject, EditsGoIntoThePartyAloneOrAreRefusedForWhatItLacks)
 {
+    const std::string game = test::makeGame({"--loose"}).string();  // names items: 4 is 酒
     for (const auto& c : kParties) {
         SCOPED_TRACE(c.fixture);
         const std::string lacking = c.lacking ? c.lacking : "";
@@ -90,7 +91,8 @@ TEST(PartyObject, EditsGoIntoThePartyAloneOrAreRefusedForWhatItLacks)
             {{"set", path.string(), "gold=1234"}, lacking == "gold" ? json() : json{{"gold", 1234}}},
             {{"party", path.string(), "7", "214"}, {{"party", {2, 214}}, {"battle_members_count", 2}}},
             {{"weapons", path.string(), "14=5"}, {{"weapons", {{14, 5}}}}},
-            {{"inventory", path.string(), "items", "3=2"}, lacking == "items" ? json() : json{{"items", {{3, 2}}}}},
+            {{"inventory", path.string(), "--game", game, "items", "4=2"},
+             lacking == "items" ? json() : json{{"items", {{4, 2}}}}},
         };
         for (const auto& edit : edits) {
             SCOPED_TRACE(edit.args.front() + " " + edit.args.back());
@@ -98,7 +100,7 @@ TEST(PartyObject, EditsGoIntoThePartyAloneOrAreRefusedForWhatItLacks)
             const auto run = test::runSaveTool(edit.args);
             if (edit.changes.is_null()) {
                 EXPECT_EQ(run.status, 1) << run.out;
-                EXPECT_NE(run.out.find("存档中没有"), std::string::npos) << run.out;
+                EXPECT_NE(run.out.find("存档中"), std::string::npos) << run.out;  // 没有 gold, 找不到 items
                 EXPECT_EQ(test::readBytes(path), test::readBytes(before));
                 continue;
             }
