@@ -55,6 +55,25 @@ TEST(SaveImage, SplicesGrowShrinkAndReplace)
     }
 }
 
+TEST(Bytes, EscapedTextIsOneLineAPersonCanRead)
+{
+    const struct {
+        std::string_view bytes;
+        const char* text;
+    } cases[] = {
+        {"Game_Party 刘备", "Game_Party 刘备"},
+        {std::string_view("a\nb\0c\x01\x7F", 7), "a\\x0Ab\\x00c\\x01\\x7F"},
+        {"back\\slash", "back\\\\slash"},
+        {"\xE5\x88", "\\xE5\\x88"},                    // a character cut short
+        {"\xC0\xAF", "\\xC0\\xAF"},                    // an overlong form
+        {"\xED\xA0\x80", "\\xED\\xA0\\x80"},           // a surrogate
+        {"\xC2\x85|\xE2\x80\xA8", "\\u0085|\\u2028"},  // line breaks beyond ASCII
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(escapedText(c.bytes), c.text) << c.text;
+    }
+}
+
 // A symbol defined in a dump (text shorter than 123 bytes).
 std::string symbol(std::string_view text)
 {
