@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace korvanth {
@@ -25,5 +26,11 @@ using Pos = int;
 
 // Uppercase hexadecimal, two digits a byte, no separators ("5B0D").
 [[nodiscard]] std::string hexText(ByteView bytes);
+
+// Bytes of a file as one line of text a person can read: printable UTF-8 characters as they
+// are; a backslash as \\; every other byte (NUL, control bytes, line breaks, bytes that are
+// no UTF-8) as \xNN, and the invisible line and control characters beyond ASCII (U+0080 to
+// U+009F, U+2028, U+2029) as \uNNNN.
+[[nodiscard]] std::string escapedText(std::string_view bytes);
 
 }  // namespace korvanth

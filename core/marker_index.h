@@ -1,8 +1,10 @@
 // The party object of a save and the nine instance variables of it that the editor finds
-// its values by. The party object is found by walking the structure of the dump the game
-// loads its state from (the file's last), never by searching bytes: an earlier object
-// with an instance variable of the same name, or a String holding those bytes, is never
-// taken for it.
+// its values by. The party object is the one the game loads as its party: the `:party`
+// entry of the Hash that the dump the game loads its state from (the file's last) holds,
+// found by walking that dump's structure, never by searching bytes. Another object with
+// instance variables of the same names (a general's own @gold, an object in the party's own
+// @last_item, in the map or the system, another party of a multi-party game), or a String
+// holding those bytes, is never taken for it.
 #pragma once
 
 #include <array>
@@ -36,19 +38,18 @@ struct MarkerPattern {
     std::string_view field;           // the name under which tools print the position
     std::string_view ivar;            // the instance variable's name
     std::optional<MarshalType> kind;  // the value's type; none: the value is never read
-    bool roster;                      // a roster: the party object is the object that holds these
 };
 
 inline constexpr std::array<MarkerPattern, 9> kMarkers{{
-    {Marker::Actors, "actorsPos", "@actors", MarshalType::Array, true},
-    {Marker::BattleMembers, "battleMembersPos", "@initialize_battle_members", MarshalType::Array, true},
-    {Marker::Items, "itemsPos", "@items", MarshalType::Hash, false},
-    {Marker::Actors2, "actors2Pos", "@actors2", MarshalType::Array, true},
-    {Marker::Weapons, "weaponsPos", "@weapons", MarshalType::Hash, false},
-    {Marker::Armors, "armorsPos", "@armors", MarshalType::Hash, false},
-    {Marker::Gold, "goldPos", "@gold", MarshalType::Fixnum, false},
-    {Marker::Expbook, "expbookPos", "@expbook", MarshalType::Fixnum, false},
-    {Marker::JmSizeMax, "jmSizeMaxPos", "@jm_size_max", MarshalType::Fixnum, false},
+    {Marker::Actors, "actorsPos", "@actors", MarshalType::Array},
+    {Marker::BattleMembers, "battleMembersPos", "@initialize_battle_members", MarshalType::Array},
+    {Marker::Items, "itemsPos", "@items", MarshalType::Hash},
+    {Marker::Actors2, "actors2Pos", "@actors2", MarshalType::Array},
+    {Marker::Weapons, "weaponsPos", "@weapons", MarshalType::Hash},
+    {Marker::Armors, "armorsPos", "@armors", MarshalType::Hash},
+    {Marker::Gold, "goldPos", "@gold", MarshalType::Fixnum},
+    {Marker::Expbook, "expbookPos", "@expbook", MarshalType::Fixnum},
+    {Marker::JmSizeMax, "jmSizeMaxPos", "@jm_size_max", MarshalType::Fixnum},
 }};
 
 [[nodiscard]] constexpr const MarkerPattern& markerPattern(Marker marker) noexcept
@@ -64,9 +65,7 @@ struct IvarPlace {
     MarshalType type = MarshalType::Nil;
 };
 
-// The object of the state dump that holds the rosters: of the objects holding at least one
-// roster instance variable, the one holding the most of the nine. Two objects holding as
-// many are no party object: the editor does not guess between them.
+// The party object: where it is and its instance variables.
 struct PartyObject {
     Pos at = 0;                                            // its type byte 'o'
     std::vector<std::pair<std::string, IvarPlace>> ivars;  // in the order of the dump
@@ -76,21 +75,38 @@ struct PartyObject {
     [[nodiscard]] std::optional<IvarPlace> ivar(std::string_view name) const;
 };
 
+// What the contents Hash of the last dump holds under `:party`.
+enum class PartyEntry : std::uint8_t {
+    None,         // no such entry: the dump is no Hash, has no `:party` key, or the walk stopped before it
+    Object,       // an object, in place or through an object link
+    NotAnObject,  // another value (a number, a String, nil, an Array ...)
+};
+
 // What one walk of a save finds.
 struct SaveStructure {
     Pos stateStart = 0;  // where the last dump begins
+    PartyEntry partyEntry = PartyEntry::None;
+    // The party object, when partyEntry is Object, with what was read of it: in a save cut
+    // short inside it, the instance variables up to the cut (a value cut off has no end).
     std::optional<PartyObject> party;
-    // The state dump names one of the nine instance variables: it is a save of this game,
-    // also when it is cut short or broken before its party object can be told (its bytes
-    // then hold one of the names; no value is ever read from them).
-    bool namesPartyIvars = false;
+    // Whether this is a save of this game (see readSaveStructure), whole or damaged.
+    bool ofThisGame = false;
     // Whether the whole image is complete Marshal dumps the game's loader reads: the verdict
-    // of checkMarshalStructure, from the same walk.
+    // of checkMarshalStructure, from the same walk, its failure saying how the bytes are
+    // damaged (Failure::damage) at a position inside the image.
     Status loadable = success();
 };
 
 // Walks the image once. A walk that stops at a fault finds what it read up to the fault
 // (and says so in `loadable`); an instance variable whose value was cut off has no end.
+//
+// A save of this game is one whose last dump is a Hash holding a `:party` key, as the
+// game's contents are. A save damaged on the way (cut short, broken, followed by stray
+// bytes) may never show that key, so a damaged image counts as one when the walk reached
+// such a key in any dump, or when the last dump is a Hash whose first key is a Symbol (the
+// shape of the game's contents and of its save header), or when the last dump's bytes name
+// one of the party's instance variables. Anything else (a file of another kind, a complete
+// dump of other data) is no save of this game.
 [[nodiscard]] SaveStructure readSaveStructure(ByteView image);
 
 // The nine instance variables of the party object.
@@ -98,6 +114,7 @@ class MarkerIndex {
 public:
     // Walks the image for its party object.
     [[nodiscard]] static MarkerIndex build(const SaveImage& image);
+    // The index of the party object a walk found, if it found one.
     [[nodiscard]] static MarkerIndex of(const SaveStructure& structure);
 
     // Where the instance variable's name stands in the party object.
@@ -111,13 +128,25 @@ public:
 
     [[nodiscard]] const std::optional<PartyObject>& party() const noexcept { return party_; }
 
-    // Neither a party object nor any of its instance variables' names: no save of this game.
-    [[nodiscard]] bool none() const noexcept;
+    // No party object: nothing of the party can be read or written.
+    [[nodiscard]] bool none() const noexcept { return !party_; }
 
 private:
     std::optional<PartyObject> party_;
     std::array<std::optional<IvarPlace>, kMarkers.size()> places_{};
-    bool named_ = false;
 };
+
+// Why the value of an instance variable of the party is not read.
+enum class Unread : std::uint8_t {
+    NotFound,   // the party has no such instance variable
+    OtherKind,  // its value is of another kind than the editor reads (a Float for gold, a Hash for the party)
+    CutOff,     // its bytes run past the end of the file
+    Malformed,  // of the right kind, but holding what the editor does not read (a text among the members)
+};
+
+// Why the party's instance variable `name`, whose value must be of `kind`, reads as nothing
+// once the reader of its value has failed: the party lacks it, its value is of another kind
+// or cut off, or (of the right kind and whole) it holds what the reader does not read.
+[[nodiscard]] Unread unreadReason(const MarkerIndex& markers, std::string_view name, MarshalType kind);
 
 }  // namespace korvanth

@@ -21,7 +21,8 @@ enum class FailureKind : std::uint8_t {
     NotAFile,      // a folder, a pipe, a device: anything but a regular file
     FileTooLarge,  // larger than any save could be
     EmptyFile,
-    NotASave,  // none of the markers a save holds
+    NotASave,          // no party the game loads, and nothing else that makes it a save of this game
+    PartyNotAnObject,  // the contents name a party, but it is no object (a number, a text, nil)
     // Changing a save (change names what the player asked for).
     PartMissing,       // the save lacks a part the change needs (part)
     PartTruncated,     // a value's bytes run past the end of the file (part)
@@ -87,6 +88,14 @@ enum class SavePart : std::uint8_t {
     Armours,
 };
 
+// How the bytes of a save fail to be the dumps the game loads, for SaveBroken and
+// WouldBreakSave.
+enum class Damage : std::uint8_t {
+    Structure,      // bytes the game's loader refuses (detail: the walker's reason)
+    CutShort,       // the file ends inside a dump (position: the last byte there is)
+    TrailingBytes,  // bytes after the last dump (position: the first of them; detail: how many)
+};
+
 // What the player asked for, for failures that name it.
 enum class Change : std::uint8_t {
     None,
@@ -111,6 +120,7 @@ struct Failure {
     std::optional<std::int64_t> position;  // the offset of the byte at fault in the file, if any
     std::string detail;                    // a further fact: a general's name, a reason from the structure check
     std::string entry;  // the game's database file concerned, as the archive names it ("Data\Skills.rvdata2")
+    Damage damage = Damage::Structure;  // for SaveBroken and WouldBreakSave
 
     // The save's file no longer holds what was loaded (another program changed it, or a
     // write's outcome could not be checked): it is to be read again.

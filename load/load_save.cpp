@@ -9,6 +9,25 @@ Failure fileFailure(FailureKind kind, const std::filesystem::path& path, std::er
     return Failure{.kind = kind, .path = path, .error = error};
 }
 
+// Why a walked save without a party object does not open: no save of this game; a save of
+// it damaged before its party can be read; or one whose contents' party is no object.
+Failure noPartyFailure(const SaveStructure& structure, const std::filesystem::path& path)
+{
+    if (!structure.ofThisGame) {
+        return fileFailure(FailureKind::NotASave, path);
+    }
+    if (!structure.loadable) {
+        Failure broken = structure.loadable.failure();
+        broken.kind = FailureKind::SaveBroken;
+        broken.path = path;
+        return broken;
+    }
+    if (structure.partyEntry == PartyEntry::NotAnObject) {
+        return fileFailure(FailureKind::PartyNotAnObject, path);
+    }
+    return fileFailure(FailureKind::NotASave, path);
+}
+
 }  // namespace
 
 Result<Bytes> readSaveFile(const std::filesystem::path& path, FileSystem& files)
@@ -48,11 +67,12 @@ Result<LoadedSave> loadSave(const std::filesystem::path& path, std::shared_ptr<c
     if (bytes->empty()) {
         return fileFailure(FailureKind::EmptyFile, path);
     }
-    LoadedSave save = readSave(path, SaveImage(std::move(bytes).value()), std::move(catalog));
-    if (save.markers.none()) {
-        return fileFailure(FailureKind::NotASave, path);
+    SaveImage image(std::move(bytes).value());
+    const SaveStructure structure = readSaveStructure(image.bytes());  // the open's one walk
+    if (!structure.party) {
+        return noPartyFailure(structure, path);
     }
-    return save;
+    return readSave(path, std::move(image), structure, std::move(catalog));
 }
 
 }  // namespace korvanth

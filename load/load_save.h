@@ -46,8 +46,11 @@ struct LoadedSave {
 [[nodiscard]] LoadedSave readSave(std::filesystem::path path, SaveImage image, const SaveStructure& structure,
                                   std::shared_ptr<const data::Catalog> catalog);
 
-// Reads the file and everything in it. A file whose state dump has no party object and
-// names none of its instance variables is not a save of this game and is refused.
+// Reads the file and everything in it. A file without the party object the game loads is
+// refused: one that is no save of this game (NotASave); a save of it damaged before its
+// party (SaveBroken, saying how and where); one whose contents' party is no object
+// (PartyNotAnObject). A damaged save whose party was reached opens, to be looked at: its
+// `loadable` says how it is damaged, and nothing is written into it.
 [[nodiscard]] Result<LoadedSave> loadSave(const std::filesystem::path& path,
                                           std::shared_ptr<const data::Catalog> catalog = data::Catalog::builtIn(),
                                           FileSystem& files = systemFileSystem());

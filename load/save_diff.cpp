@@ -19,11 +19,17 @@ Values listOf(const std::optional<IntegerArray>& array)
     return array ? Values(array->values) : std::nullopt;
 }
 
+bool unreadable(const std::optional<Unread>& why) noexcept
+{
+    return why && *why != Unread::NotFound;
+}
+
 class Differences {
 public:
     void add(SaveDifference difference)
     {
-        if (difference.before != difference.after) {
+        if (difference.before != difference.after || difference.beforeUnread != difference.afterUnread ||
+            unreadable(difference.beforeUnread) || unreadable(difference.afterUnread)) {
             found_.push_back(std::move(difference));
         }
     }
@@ -34,9 +40,37 @@ private:
     std::vector<SaveDifference> found_;
 };
 
-void diffInventory(Differences& out, InventoryKind kind, const std::optional<WeaponInventory>& before,
-                   const std::optional<WeaponInventory>& after)
+// id, count, id, count ...
+Values flatList(const std::optional<WeaponInventory>& inventory)
 {
+    if (!inventory) {
+        return std::nullopt;
+    }
+    std::vector<std::int64_t> values;
+    for (const WeaponStock& entry : inventory->weapons) {
+        values.push_back(entry.id);
+        values.push_back(entry.quantity);
+    }
+    return values;
+}
+
+void diffInventory(Differences& out, InventoryKind kind, const LoadedSave& a, const LoadedSave& b)
+{
+    const std::optional<WeaponInventory>& before = inventoryOf(a.rosters, kind);
+    const std::optional<WeaponInventory>& after = inventoryOf(b.rosters, kind);
+    const auto index = static_cast<std::size_t>(kind);
+    const auto whyBefore = unreadPart(a, SaveField::Inventory, index);
+    const auto whyAfter = unreadPart(b, SaveField::Inventory, index);
+    if (unreadable(whyBefore) || unreadable(whyAfter)) {
+        out.add({.field = SaveField::Inventory,
+                 .index = index,
+                 .wholeList = true,
+                 .before = flatList(before),
+                 .after = flatList(after),
+                 .beforeUnread = whyBefore,
+                 .afterUnread = whyAfter});
+        return;
+    }
     std::vector<std::int64_t> ids;
     for (const auto* side : {&after, &before}) {
         if (*side) {
@@ -56,7 +90,7 @@ void diffInventory(Differences& out, InventoryKind kind, const std::optional<Wea
     };
     for (const std::int64_t id : ids) {
         out.add({.field = SaveField::Inventory,
-                 .index = static_cast<std::size_t>(kind),
+                 .index = index,
                  .key = id,
                  .before = countOf(before, id),
                  .after = countOf(after, id)});
@@ -104,24 +138,85 @@ void diffGeneral(Differences& out, const GeneralRecord* before, const GeneralRec
     field(SaveField::Skills, 0, [](const GeneralValues& v) { return v.skills; });
 }
 
+// A part of the party as a save holds it: its values, its instance variable and the kind of
+// its value.
+struct Part {
+    Values values;
+    std::string_view ivar;
+    MarshalType kind = MarshalType::Nil;
+};
+
+Part markedPart(Values values, Marker marker)
+{
+    const MarkerPattern& pattern = markerPattern(marker);
+    return {std::move(values), pattern.ivar, pattern.kind.value_or(MarshalType::Nil)};
+}
+
+Part partOf(const LoadedSave& save, SaveField field, std::size_t index)
+{
+    const SaveSummary& s = save.summary;
+    const Rosters& r = save.rosters;
+    switch (field) {
+    case SaveField::Gold: return markedPart(one(s.gold), Marker::Gold);
+    case SaveField::Training: return markedPart(one(s.training), Marker::Expbook);
+    case SaveField::TalentLimit: return markedPart(one(s.talentLimit), Marker::JmSizeMax);
+    case SaveField::Party: return markedPart(listOf(r.party), rosterEntry(RosterKind::Party).marker);
+    case SaveField::Office: return markedPart(listOf(r.office), rosterEntry(RosterKind::Office).marker);
+    case SaveField::JoinLocks: return {listOf(r.joinLocks), kStoryLocks[0].ivar, MarshalType::Array};
+    case SaveField::RemoveLocks: return {listOf(r.removeLocks), kStoryLocks[1].ivar, MarshalType::Array};
+    case SaveField::Inventory: {
+        const InventoryEntry& entry = kInventoryTable.at(index);
+        return markedPart(flatList(r.*entry.stock), entry.marker);
+    }
+    default: return {};
+    }
+}
+
+// One part of the party on both sides.
+void diffPart(Differences& out, SaveField field, const LoadedSave& a, const LoadedSave& b)
+{
+    const Part before = partOf(a, field, 0);
+    const Part after = partOf(b, field, 0);
+    out.add({.field = field,
+             .before = before.values,
+             .after = after.values,
+             .beforeUnread = unreadPart(a, field),
+             .afterUnread = unreadPart(b, field)});
+}
+
+Failure brokenSide(const LoadedSave& save)
+{
+    Failure broken = save.loadable.failure();
+    broken.kind = FailureKind::SaveBroken;
+    broken.path = save.path;
+    return broken;
+}
+
 }  // namespace
 
-std::vector<SaveDifference> diffSaves(const LoadedSave& before, const LoadedSave& after)
+std::optional<Unread> unreadPart(const LoadedSave& save, SaveField field, std::size_t index)
 {
+    const Part part = partOf(save, field, index);
+    if (part.values || part.ivar.empty()) {
+        return std::nullopt;
+    }
+    return unreadReason(save.markers, part.ivar, part.kind);
+}
+
+Result<std::vector<SaveDifference>> diffSaves(const LoadedSave& before, const LoadedSave& after)
+{
+    for (const LoadedSave* side : {&before, &after}) {
+        if (!side->loadable) {
+            return brokenSide(*side);
+        }
+    }
     Differences out;
-    const SaveSummary& a = before.summary;
-    const SaveSummary& b = after.summary;
-    out.add({.field = SaveField::Gold, .before = one(a.gold), .after = one(b.gold)});
-    out.add({.field = SaveField::Training, .before = one(a.training), .after = one(b.training)});
-    out.add({.field = SaveField::TalentLimit, .before = one(a.talentLimit), .after = one(b.talentLimit)});
-    const Rosters& x = before.rosters;
-    const Rosters& y = after.rosters;
-    out.add({.field = SaveField::Party, .before = listOf(x.party), .after = listOf(y.party)});
-    out.add({.field = SaveField::Office, .before = listOf(x.office), .after = listOf(y.office)});
-    out.add({.field = SaveField::JoinLocks, .before = listOf(x.joinLocks), .after = listOf(y.joinLocks)});
-    out.add({.field = SaveField::RemoveLocks, .before = listOf(x.removeLocks), .after = listOf(y.removeLocks)});
+    for (const SaveField field : {SaveField::Gold, SaveField::Training, SaveField::TalentLimit, SaveField::Party,
+                                  SaveField::Office, SaveField::JoinLocks, SaveField::RemoveLocks}) {
+        diffPart(out, field, before, after);
+    }
     for (const InventoryKind kind : kInventoryKinds) {
-        diffInventory(out, kind, inventoryOf(x, kind), inventoryOf(y, kind));
+        diffInventory(out, kind, before, after);
     }
 
     const auto olds = numbered(before.generals);

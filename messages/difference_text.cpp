@@ -25,12 +25,13 @@ std::string inventoryTitle(std::size_t kind)
     return kind < kInventoryTable.size() ? std::string(kInventoryTable[kind].noun) : "背包";
 }
 
-// One side, its values named by `name`.
+// One side, its values named by `name`; why it holds nothing where it holds a value that
+// cannot be read.
 template <class Name>
-std::string side(const Values& values, const Name& name)
+std::string side(const Values& values, const std::optional<Unread>& why, const Name& name)
 {
     if (!values) {
-        return kNothing;
+        return why && *why != Unread::NotFound ? "（无法读取：" + unreadText(*why) + "）" : kNothing;
     }
     std::vector<std::string> parts;
     for (const std::int64_t value : *values) {
@@ -42,7 +43,24 @@ std::string side(const Values& values, const Name& name)
 template <class Name>
 std::string change(const std::string& what, const SaveDifference& d, const Name& name)
 {
-    return what + "：" + side(d.before, name) + " → " + side(d.after, name);
+    return what + "：" + side(d.before, d.beforeUnread, name) + " → " + side(d.after, d.afterUnread, name);
+}
+
+// A whole inventory Hash, id and count after id and count: "青龙刀 (14)×9、…".
+std::string stockSide(const data::Catalog& catalog, InventoryKind kind, const Values& values,
+                      const std::optional<Unread>& why)
+{
+    if (!values) {
+        return side(values, why, [](std::int64_t) { return std::string(); });
+    }
+    std::vector<std::string> parts;
+    for (std::size_t i = 0; i + 1 < values->size(); i += 2) {
+        const std::int64_t id = (*values)[i];
+        const std::string name = inventoryName(catalog, kind, id);
+        parts.push_back((name.empty() ? std::to_string(id) : name + " (" + std::to_string(id) + ")") + "×" +
+                        std::to_string((*values)[i + 1]));
+    }
+    return joined(parts);
 }
 
 }  // namespace
@@ -63,6 +81,10 @@ std::string differenceText(const data::Catalog& catalog, const SaveDifference& d
     case SaveField::RemoveLocks: return change("剧情锁定（离队）", d, number);
     case SaveField::Inventory: {
         const auto kind = static_cast<InventoryKind>(d.index);
+        if (d.wholeList) {
+            return "背包 " + inventoryTitle(d.index) + "：" + stockSide(catalog, kind, d.before, d.beforeUnread) +
+                   " → " + stockSide(catalog, kind, d.after, d.afterUnread);
+        }
         std::string name = inventoryName(catalog, kind, d.key);
         name = name.empty() ? std::to_string(d.key) : name + " (" + std::to_string(d.key) + ")";
         return change("背包 " + inventoryTitle(d.index) + " " + name, d, number);
@@ -78,6 +100,25 @@ std::string differenceText(const data::Catalog& catalog, const SaveDifference& d
                       [&](std::int64_t id) { return catalog.labelOf(data::CatalogColumn::Skill, id); });
     }
     return "（未知的差异）";
+}
+
+std::string unreadText(Unread why)
+{
+    switch (why) {
+    case Unread::NotFound: return "存档中没有它";
+    case Unread::OtherKind: return "类型不对";
+    case Unread::CutOff: return "数据被截断";
+    case Unread::Malformed: return "内容无法识别";
+    }
+    return "内容无法识别";
+}
+
+std::string comparisonText(const data::Catalog& catalog, const Result<std::vector<SaveDifference>>& differences)
+{
+    if (!differences) {
+        return "无法比较：" + failureText(differences.failure());
+    }
+    return differencesText(catalog, *differences);
 }
 
 std::string differencesText(const data::Catalog& catalog, const std::vector<SaveDifference>& differences)

@@ -52,6 +52,18 @@ std::string bytePosition(const Failure& failure)
     return std::to_string(failure.position ? *failure.position + 1 : 0);
 }
 
+// What is wrong with a damaged save, and where: "在第 3196 字节处被截断".
+std::string damageText(const Failure& failure)
+{
+    switch (failure.damage) {
+    case Damage::CutShort: return "在第 " + bytePosition(failure) + " 字节处被截断，数据不完整";
+    case Damage::TrailingBytes:
+        return "存档数据结束后，从第 " + bytePosition(failure) + " 字节起多出 " + failure.detail + " 个字节";
+    case Damage::Structure: break;
+    }
+    return "第 " + bytePosition(failure) + " 字节处的数据结构有误（" + escapedText(failure.detail) + "）";
+}
+
 }  // namespace
 
 std::string displayName(const std::filesystem::path& path)
@@ -174,7 +186,9 @@ std::string failureText(const Failure& failure)
         return "无法读取存档" + file + "：这不是普通文件（也许是管道或设备），不能作为存档打开。";
     case FailureKind::FileTooLarge: return "无法读取存档" + file + "：文件太大，不是本游戏的存档。";
     case FailureKind::EmptyFile: return "无法读取存档" + file + "：文件是空的。";
-    case FailureKind::NotASave: return file + "不是本游戏的存档：其中找不到任何存档数据。";
+    case FailureKind::NotASave: return file + "不是本游戏的存档：其中找不到游戏读取的队伍数据。";
+    case FailureKind::PartyNotAnObject:
+        return "存档" + file + "中游戏读取的队伍数据不是队伍对象，无法识别其中的金钱、队伍和背包，不能打开。";
     case FailureKind::PartMissing: return "存档中找不到可识别的" + partName(failure.part) + "，未写入任何修改。";
     case FailureKind::PartTruncated: return "存档在" + partName(failure.part) + "处被截断，未写入任何修改。";
     case FailureKind::RecordIncomplete: return "武将“" + failure.detail + "”的数据无法完整识别，未写入任何修改。";
@@ -186,8 +200,8 @@ std::string failureText(const Failure& failure)
         return "“" + changeName(failure.change) + "”会使存档无法被游戏读取，已拒绝写入，存档保持原样。（第 " +
                bytePosition(failure) + " 字节处的数据结构有误）";
     case FailureKind::SaveBroken:
-        return "存档" + file + "本身的数据结构有误（第 " + bytePosition(failure) + " 字节处：" + failure.detail +
-               "），游戏无法读取它，未写入任何修改。";
+        return "存档" + file + "已损坏：" + damageText(failure) + "，游戏无法读取它" +
+               (failure.change == Change::None ? std::string("。") : std::string("，未写入任何修改。"));
     case FailureKind::ChangedOnDisk:
         return "存档" + file +
                "在打开之后已被改动（也许游戏又存了档）。为免覆盖，未写入修改；请查看重新读取的存档后再修改。";

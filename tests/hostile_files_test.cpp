@@ -65,7 +65,10 @@ TEST(HostileFiles, ForeignAndBrokenFilesAreRefusedByName)
     }
 }
 
-TEST(HostileFiles, ASaveCutAtAnyMarkerOpensButIsNeverWritten)
+// A save cut inside its party: shown with what was read of the party when the walk reached
+// it, refused as damaged, saying where, when the cut leaves too few bytes for the party's
+// instance variables to begin; never written either way.
+TEST(HostileFiles, ASaveCutAtAnyMarkerIsNeverWritten)
 {
     const fs::path whole = test::fixture("typical");
     const Bytes bytes = test::readBytes(whole);
@@ -79,26 +82,39 @@ TEST(HostileFiles, ASaveCutAtAnyMarkerOpensButIsNeverWritten)
         const Bytes kept(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
         test::writeBytes(cut, kept);
         const auto shown = test::runSaveTool({"show", cut.string()});
-        EXPECT_EQ(shown.status, 0) << shown.out;
-        expectRefused(test::runSaveTool({"set", cut.string(), "gold=1", "talent=1"}), "写入");
+        if (shown.status != 0) {
+            expectRefused(shown, "已损坏");
+        }
+        expectRefused(test::runSaveTool({"set", cut.string(), "gold=1", "talent=1"}), "已损坏");
         EXPECT_EQ(test::readBytes(cut), kept);
     }
 }
 
-// Saves whose class names Ruby cannot look up (random mutants of a save): shown, but no
-// change is written into them.
-TEST(HostileFiles, ASaveRubyCannotLoadIsNeverWritten)
+// The number N of "第 N 字节" in a message; 0 when it names none.
+std::int64_t bytePositionIn(const std::string& message)
+{
+    const auto at = message.find("第 ");
+    return at == std::string::npos ? 0 : std::stoll(message.substr(at + std::string("第 ").size()));
+}
+
+// Saves whose class names Ruby cannot look up (random mutants of a save): damaged before
+// their party, refused with where, the bytes of the name shown escaped on the one line.
+TEST(HostileFiles, ASaveRubyCannotLoadIsRefusedSayingWhere)
 {
     const struct {
         const char* what;
         std::string_view from;
         std::string_view to;
+        const char* quoted;  // the name as the message shows it
     } cases[] = {
         {"a byte that is no UTF-8", "Game_BaseItem",
          "Ga\xED"
-         "e_BaseItem"},
-        {"a sign", "Game_Party", "T^me_Party"},
-        {"a lower-case module", "RPG::Weapon", "RPG::weapon"},
+         "e_BaseItem",
+         "Ga\\xEDe_BaseItem"},
+        {"a sign", "Game_Party", "T^me_Party", "T^me_Party"},
+        {"a lower-case module", "RPG::Weapon", "RPG::weapon", "RPG::weapon"},
+        {"a line break, a NUL and a control byte", "Game_Actors", std::string_view("Ga\n\0\x01_Actor", 11),
+         "Ga\\x0A\\x00\\x01_Actor"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -108,10 +124,59 @@ TEST(HostileFiles, ASaveRubyCannotLoadIsNeverWritten)
         ASSERT_NE(at, bytes.end());
         std::copy(c.to.begin(), c.to.end(), at);
         test::writeBytes(path, bytes);
-        EXPECT_EQ(test::runSaveTool({"show", path.string()}).status, 0);
-        expectRefused(test::runSaveTool({"set", path.string(), "gold=1"}), "数据结构有误");
+        for (const auto& args : {std::vector<std::string>{"show", path.string()},
+                                 std::vector<std::string>{"set", path.string(), "gold=1"}}) {
+            const auto run = test::runSaveTool(args);
+            expectRefused(run, "已损坏");
+            EXPECT_NE(run.out.find("数据结构有误"), std::string::npos) << run.out;
+            EXPECT_NE(run.out.find(c.quoted), std::string::npos) << run.out;
+            EXPECT_EQ(run.out.find('\0'), std::string::npos);
+        }
         EXPECT_EQ(test::readBytes(path), bytes);
         EXPECT_FALSE(fs::exists(backupFolderFor(path)));
+    }
+}
+
+// A save of this game cut short, or followed by bytes of no dump, is damaged, not "no save of
+// this game": said with where, a position inside the file.
+TEST(HostileFiles, ACutOrLengthenedSaveIsDamagedAtAPlaceInsideTheFile)
+{
+    const Bytes whole = test::readBytes(test::fixture("typical"));
+    const auto cutTo = [&](std::size_t size) { return Bytes(whole.begin(), whole.begin() + static_cast<long>(size)); };
+    const auto followedBy = [&](std::string_view extra) {
+        Bytes bytes = whole;
+        bytes.insert(bytes.end(), extra.begin(), extra.end());
+        return bytes;
+    };
+    const struct {
+        const char* what;
+        Bytes bytes;
+        const char* says;
+    } cases[] = {
+        {"cut by one byte", cutTo(whole.size() - 1), "被截断"},
+        {"cut in the generals", cutTo(1500), "被截断"},
+        {"cut in its header", cutTo(40), "被截断"},
+        {"two stray bytes", followedBy("ab"), "多出 2 个字节"},
+        {"the start of another dump", followedBy("\x04\x08"), "被截断"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path path = test::testFolder() / "damaged.sav";
+        test::writeBytes(path, c.bytes);
+        for (const auto& args : {std::vector<std::string>{"show", path.string()},
+                                 std::vector<std::string>{"set", path.string(), "gold=1"}}) {
+            const auto run = test::runSaveTool(args);
+            if (run.status == 0) {
+                continue;  // cut after the party's values: shown, as a save cut at any marker is
+            }
+            expectRefused(run, "已损坏");
+            EXPECT_NE(run.out.find(c.says), std::string::npos) << run.out;
+            EXPECT_EQ(run.out.find("不是本游戏的存档"), std::string::npos) << run.out;
+            const std::int64_t at = bytePositionIn(run.out);
+            EXPECT_GE(at, 1) << run.out;
+            EXPECT_LE(at, static_cast<std::int64_t>(c.bytes.size())) << run.out;
+        }
+        EXPECT_EQ(test::readBytes(path), c.bytes);
     }
 }
 

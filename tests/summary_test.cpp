@@ -56,7 +56,9 @@ TEST(Summary, ValuesCutOffByTheEndOfTheFileAreEmpty)
 {
     // The party's @gold, its body cut off: the name is there, the value is not.
     using namespace std::string_view_literals;
-    SaveImage image(bytesOf("\x04\x08o:\x0FGame_Party\x07:\x0C@actors[\x00:\x0A@goldi\x03\x3F"sv));
+    SaveImage image(
+        bytesOf("\x04\x08{\x06:\x0Aparty"
+                "o:\x0FGame_Party\x07:\x0C@actors[\x00:\x0A@goldi\x03\x3F"sv));
     const auto save = readSave("cut.sav", image);
     EXPECT_TRUE(save.markers[Marker::Gold]);
     EXPECT_EQ(save.summary.gold, std::nullopt);

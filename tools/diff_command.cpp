@@ -10,11 +10,29 @@
 namespace korvanth::tool {
 namespace {
 
-// One side of a difference: a number, a list, or null where that save lacks the value.
-ordered_json sideJson(const SaveDifference& d, const std::optional<std::vector<std::int64_t>>& values)
+// One side of a whole inventory Hash: {"id": count, ...}.
+ordered_json stockJson(const std::vector<std::int64_t>& values)
+{
+    ordered_json stock = ordered_json::object();
+    for (std::size_t i = 0; i + 1 < values.size(); i += 2) {
+        stock[std::to_string(values[i])] = values[i + 1];
+    }
+    return stock;
+}
+
+// One side of a difference: a number, a list, null where that save lacks the value, or
+// {"unreadable": why} where it holds one that cannot be read.
+ordered_json sideJson(const SaveDifference& d, const std::optional<std::vector<std::int64_t>>& values,
+                      const std::optional<Unread>& why)
 {
     if (!values) {
+        if (why && *why != Unread::NotFound) {
+            return {{"unreadable", unreadKey(*why)}};
+        }
         return nullptr;
+    }
+    if (d.wholeList) {
+        return stockJson(*values);
     }
     switch (d.field) {
     case SaveField::Party:
@@ -45,13 +63,16 @@ std::string generalChangeKey(const SaveDifference& d)
 }
 
 // What differs, by the keys `show` prints: {"gold": {"before": …, "after": …}, "party": …,
-// "inventory": {"weapons": {"14": …}}, "generals": [{"name", "occurrence", "changes"}]}.
+// "inventory": {"weapons": {"14": …}}, "generals": [{"name", "occurrence", "changes"}]}. An
+// inventory Hash that cannot be read on one side is one change of the whole Hash:
+// {"weapons": {"before": {"unreadable": …}, "after": {"14": 9, …}}}.
 ordered_json diffJson(const std::vector<SaveDifference>& differences)
 {
     ordered_json out = ordered_json::object();
     ordered_json generals = ordered_json::array();
     for (const auto& d : differences) {
-        const ordered_json change = {{"before", sideJson(d, d.before)}, {"after", sideJson(d, d.after)}};
+        const ordered_json change = {{"before", sideJson(d, d.before, d.beforeUnread)},
+                                     {"after", sideJson(d, d.after, d.afterUnread)}};
         switch (d.field) {
         case SaveField::Gold: out["gold"] = change; break;
         case SaveField::Training: out["training"] = change; break;
@@ -60,10 +81,11 @@ ordered_json diffJson(const std::vector<SaveDifference>& differences)
         case SaveField::Office: out["office"] = change; break;
         case SaveField::JoinLocks: out["joinLocks"] = change; break;
         case SaveField::RemoveLocks: out["removeLocks"] = change; break;
-        case SaveField::Inventory:
-            out["inventory"][std::string(inventoryKey(static_cast<InventoryKind>(d.index)))][std::to_string(d.key)] =
-                change;
+        case SaveField::Inventory: {
+            ordered_json& list = out["inventory"][std::string(inventoryKey(static_cast<InventoryKind>(d.index)))];
+            (d.wholeList ? list : list[std::to_string(d.key)]) = change;
             break;
+        }
         default:
             if (generals.empty() || generals.back()["name"] != d.general ||
                 generals.back()["occurrence"] != d.occurrence) {
@@ -100,7 +122,11 @@ public:
         if (!after) {
             return Stop{failureText(after.failure())};
         }
-        return output.print(diffJson(diffSaves(*before, *after)));
+        const auto differences = diffSaves(*before, *after);
+        if (!differences) {
+            return Stop{"无法比较这两个存档：" + failureText(differences.failure())};
+        }
+        return output.print(diffJson(*differences));
     }
 
 private:

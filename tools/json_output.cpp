@@ -147,4 +147,15 @@ ordered_json backupJson(const Backup& backup)
         {"time", backup.time}, {"size", backup.size}, {"path", utf8Path(backup.path)}, {"original", backup.original}};
 }
 
+std::string_view unreadKey(Unread why)
+{
+    switch (why) {
+    case Unread::NotFound: return "not found";
+    case Unread::OtherKind: return "wrong type";
+    case Unread::CutOff: return "cut off";
+    case Unread::Malformed: return "malformed";
+    }
+    return "malformed";
+}
+
 }  // namespace korvanth::tool

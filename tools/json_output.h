@@ -53,4 +53,8 @@ ordered_json orNull(const std::optional<T>& value)
 [[nodiscard]] ordered_json otherValuesJson(const SaveSummary& summary);
 [[nodiscard]] ordered_json backupJson(const Backup& backup);
 
+// Why a value of the party is not read, as `show` and `diff` say it: "not found", "wrong
+// type", "cut off", "malformed".
+[[nodiscard]] std::string_view unreadKey(Unread why);
+
 }  // namespace korvanth::tool

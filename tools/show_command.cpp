@@ -1,6 +1,7 @@
 // korvanth-save show FILE: what the editor shows for a save, as JSON.
 
 #include "core/marker_index.h"
+#include "load/save_diff.h"
 #include "tools/command.h"
 #include "tools/json_output.h"
 #include "tools/options.h"
@@ -18,6 +19,39 @@ ordered_json weaponsJson(const data::Catalog& catalog, const std::optional<Weapo
         weapons.push_back({{"id", w.id}, {"name", catalog.weaponName(w.id)}, {"quantity", w.quantity}});
     }
     return weapons;
+}
+
+// Why each value of the party that `show` prints as null is not read, by its key.
+ordered_json unreadJson(const LoadedSave& save)
+{
+    struct Shown {
+        const char* key;
+        SaveField field;
+        std::size_t index;
+    };
+    static constexpr Shown kShown[] = {
+        {"gold", SaveField::Gold, 0},
+        {"training", SaveField::Training, 0},
+        {"talentLimit", SaveField::TalentLimit, 0},
+        {"party", SaveField::Party, 0},
+        {"office", SaveField::Office, 0},
+        {"joinLocks", SaveField::JoinLocks, 0},
+        {"removeLocks", SaveField::RemoveLocks, 0},
+        {"weapons", SaveField::Inventory, static_cast<std::size_t>(InventoryKind::Weapons)},
+        {"armours", SaveField::Inventory, static_cast<std::size_t>(InventoryKind::Armours)},
+        {"items", SaveField::Inventory, static_cast<std::size_t>(InventoryKind::Items)},
+    };
+    ordered_json unread = ordered_json::object();
+    for (const Shown& shown : kShown) {
+        if (const auto why = unreadPart(save, shown.field, shown.index)) {
+            unread[shown.key] = unreadKey(*why);
+        }
+    }
+    if (!save.summary.battleMembersCount) {
+        const MarkerPattern& members = markerPattern(Marker::BattleMembers);
+        unread["battleMembersCount"] = unreadKey(unreadReason(save.markers, members.ivar, *members.kind));
+    }
+    return unread;
 }
 
 ordered_json saveJson(const LoadedSave& save)
@@ -49,6 +83,7 @@ ordered_json saveJson(const LoadedSave& save)
           {"armours", inventoryJson(*save.catalog, InventoryKind::Armours, r.armours)},
           {"items", inventoryJson(*save.catalog, InventoryKind::Items, r.items)}}},
         {"generals", generals},
+        {"unread", unreadJson(save)},
     };
 }
 

@@ -406,7 +406,7 @@ void MainWindow::restoreBackup()
     for (auto backup = backups->rbegin(); backup != backups->rend(); ++backup) {
         rows << QStringLiteral("%1    %2 字节").arg(QString::fromStdString(backup->time)).arg(backup->size);
         const auto old = loadSave(backup->path, current.catalog);
-        differences << QString::fromStdString(old ? differencesText(*current.catalog, diffSaves(current, *old))
+        differences << QString::fromStdString(old ? comparisonText(*current.catalog, diffSaves(current, *old))
                                                   : failureText(old.failure()));
     }
     const auto chosen = dialogs_.chooseBackup(this, rows, differences);

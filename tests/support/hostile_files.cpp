@@ -22,8 +22,8 @@ fs::path makeNotASave(const NotASave& kind)
     if (file == "mem") {
         return "/proc/self/mem";
     }
-    if (file == "foreign.sav") {
-        return fixture("foreign");
+    if (file == "foreign.sav" || file == "party_number.sav") {
+        return fixture(file.substr(0, file.size() - 4));
     }
     const fs::path path = testFolder() / file;
     if (file == "empty.sav") {

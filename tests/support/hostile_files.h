@@ -23,6 +23,7 @@ inline constexpr NotASave kNotASaves[] = {
     {"random bytes", "random.sav", "不是本游戏的存档"},
     {"a folder", "folder.sav", "文件夹"},
     {"a Marshal dump of something else", "foreign.sav", "不是本游戏的存档"},
+    {"contents whose party is a number", "party_number.sav", "不是队伍对象"},
     {"a file that is not there", "missing.sav", "无法读取"},
     {"a file whose reading fails", "mem", "无法读取"},  // /proc/self/mem fails with EIO, whoever runs the test
     {"a pipe, which must not make the editor wait", "pipe.sav", "不是普通文件"},

@@ -76,7 +76,7 @@ void HostileFilesTest::saving_data()
     for (const auto& entry : kMarkers) {
         QTest::newRow(
             qPrintable("cut after " + QString::fromLatin1(entry.ivar.data(), static_cast<int>(entry.ivar.size()))))
-            << "cut:" + QString::number(static_cast<int>(entry.marker)) << "写入";
+            << "cut:" + QString::number(static_cast<int>(entry.marker)) << "已损坏";
     }
     for (std::size_t i = 0; i < std::size(test::kMeanwhiles); ++i) {
         QTest::newRow(test::kMeanwhiles[i].what)
@@ -129,6 +129,13 @@ void HostileFilesTest::saving()
 
     test::WindowDriver editor;
     editor.open(path);
+    if (kind.startsWith("cut:") && !editor.dialogs.messages.isEmpty()) {
+        // Cut before the party's instance variables could begin: refused as it is opened.
+        QCOMPARE(editor.dialogs.messages.size(), 1);
+        QVERIFY2(editor.dialogs.messages.first().contains(says), qPrintable(editor.dialogs.messages.first()));
+        QVERIFY(test::readBytes(path) == test::readBytes(before));
+        return;
+    }
     QVERIFY2(editor.dialogs.messages.isEmpty(), qPrintable(editor.dialogs.messages.join('\n')));
     // A save the editor cannot write is said on opening, and its save buttons stay disabled,
     // their tooltips saying why; so does Ctrl+S.

@@ -659,6 +659,14 @@ void MainWindowTest::savesTypedValues_data()
         "20000000 300 1");
     row("a save without gold", "no_gold", "- 42 -", R"({"expbook": 42})", " 42 10");
     row("gold a Float", "gold_float", "- 42 -", R"({"expbook": 42})", " 42 10");
+    // The party the game loads, whatever else holds the same instance variables.
+    row("a party without gold beside a general holding all of the party's", "lookalike_actor_no_gold", "- - 33",
+        R"({"jm_size_max": 33})", " 300 33");
+    row("a party holding one like it in its @last_item", "lookalike_last_item_no_gold", "- 42 -", R"({"expbook": 42})",
+        " 42 10");
+    row("two look-alikes beside the party", "lookalike_tie", "4242 - -", R"({"gold": 4242})", "4242 300 10");
+    row("the second of three parties", "three_parties", "4242 - 9", R"({"gold": 4242, "jm_size_max": 9})",
+        "4242 300 9");
     // The header's copy of the party stays as it is; Ruby compares every dump.
     row("under a header holding a copy of the party", "gold_100_header_copy", "5000 - 9",
         R"({"gold": 5000, "jm_size_max": 9})", "5000 300 9");

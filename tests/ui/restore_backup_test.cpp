@@ -25,6 +25,7 @@ private slots:
     void waitsForASave();
     void putsTheChosenBackupBackAndCanBeUndone();
     void saysWhenThereIsNoBackup();
+    void saysWhatCannotBeCompared();
     void cancelledOrRefusedChangesNothing_data();
     void cancelledOrRefusedChangesNothing();
 };
@@ -92,6 +93,36 @@ void RestoreBackupTest::saysWhenThereIsNoBackup()
     QVERIFY2(editor.dialogs.messages[0].contains("还没有备份"), qPrintable(editor.dialogs.messages[0]));
     QVERIFY2(editor.status().contains("还没有备份"), qPrintable(editor.status()));
     QVERIFY(test::readBytes(save) == before);
+}
+
+// What a restore would change says of a value that cannot be read that it cannot, on both
+// sides, never that it is unchanged; a backup that cannot be compared says why.
+void RestoreBackupTest::saysWhatCannotBeCompared()
+{
+    Editor editor;
+    const fs::path save = test::windowFixture("gold_float");  // gold 2.5, no integer
+    editor.open(save);
+    editor.showPage(test::OtherPage);
+    editor.type("天赋_编辑框", "33");
+    editor.click("其他保存_按钮");
+
+    editor.dialogs.backupChoices.push_back(std::nullopt);
+    editor.click("恢复备份_按钮");
+    QCOMPARE(editor.dialogs.backupDifferences.size(), 1);
+    QCOMPARE(
+        editor.dialogs.backupDifferences[0],
+        QStringList{QString::fromUtf8("金钱：（无法读取：类型不对） → （无法读取：类型不对）\n天赋数上限：33 → 10\n")});
+
+    // The backup cut short: damaged, not compared.
+    const fs::path backup = listBackups(save)->front().path;
+    Bytes cut = test::readBytes(backup);
+    cut.pop_back();
+    test::writeBytes(backup, cut);
+    editor.dialogs.backupChoices.push_back(std::nullopt);
+    editor.click("恢复备份_按钮");
+    const QString said = editor.dialogs.backupDifferences[1].value(0);
+    QVERIFY2(said.startsWith(QString::fromUtf8("无法比较：")) && said.contains(QString::fromUtf8("已损坏")),
+             qPrintable(said));
 }
 
 // The list cancelled, or the question about unsaved edits answered 取消: the file keeps its

@@ -95,6 +95,9 @@ void WindowAndCommandTest::oneEditGivesTheSameBytes_data()
     row("party member removed", "party_2_3", "队伍 -1", "party 8");
     row("office members removed, one by Del", "office_2_3_4", "编成所 ~2 +文鸯 -1", "office 9 215");
     row("unlock", "locked_long_join_and_3", "解锁", "unlock");
+    row("party of the second of three parties", "three_parties", "队伍 +邓艾", "party 7 8 9 214");
+    row("other values beside a general holding all of the party's", "lookalike_actor_no_gold", "其他 天赋=33",
+        "set talent=33");
 }
 
 void WindowAndCommandTest::oneEditGivesTheSameBytes()
