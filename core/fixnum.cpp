@@ -6,7 +6,7 @@ namespace korvanth {
 
 Bytes encodeFixnum(std::int64_t v)
 {
-    assert(v >= -(std::int64_t{1} << 31) && v < (std::int64_t{1} << 31));
+    assert(v >= kFixnumMin && v <= kFixnumMax);
     if (v == 0) {
         return {0x00};
     }

@@ -59,8 +59,13 @@ struct Fixnum {
     return decodeFixnum(image.sliceAt(pos, 5));
 }
 
+// The integers Ruby writes as a Fixnum: those of the four-byte form. A larger one is a
+// Bignum, which the editor never writes.
+inline constexpr std::int64_t kFixnumMin = -(std::int64_t{1} << 31);
+inline constexpr std::int64_t kFixnumMax = (std::int64_t{1} << 31) - 1;
+
 // The body Ruby itself writes for v (its shortest form). v must fit the four-byte
-// form: -2^31 <= v < 2^31.
+// form: kFixnumMin <= v <= kFixnumMax.
 [[nodiscard]] Bytes encodeFixnum(std::int64_t v);
 
 // Appends the integer v, its type byte and Ruby's own body, to bytes.

@@ -491,49 +491,4 @@ Result<MarshalTree> readMarshalTree(ByteView image)
     return tree;
 }
 
-bool isValidUtf8(ByteView bytes) noexcept
-{
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const Byte lead = bytes[i];
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        }
-        int length = 0;
-        std::uint32_t code = 0;
-        std::uint32_t least = 0;  // the smallest code point of this length: below it the form is overlong
-        if ((lead & 0xE0) == 0xC0) {
-            length = 2;
-            code = lead & 0x1Fu;
-            least = 0x80;
-        } else if ((lead & 0xF0) == 0xE0) {
-            length = 3;
-            code = lead & 0x0Fu;
-            least = 0x800;
-        } else if ((lead & 0xF8) == 0xF0) {
-            length = 4;
-            code = lead & 0x07u;
-            least = 0x10000;
-        } else {
-            return false;
-        }
-        if (bytes.size() - i < static_cast<std::size_t>(length)) {
-            return false;
-        }
-        for (int k = 1; k < length; ++k) {
-            const Byte next = bytes[i + static_cast<std::size_t>(k)];
-            if ((next & 0xC0) != 0x80) {
-                return false;
-            }
-            code = (code << 6) | (next & 0x3Fu);
-        }
-        if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-            return false;
-        }
-        i += static_cast<std::size_t>(length);
-    }
-    return true;
-}
-
 }  // namespace korvanth

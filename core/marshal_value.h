@@ -23,6 +23,7 @@
 #include "core/bytes.h"
 #include "core/marshal_walker.h"
 #include "core/result.h"
+#include "core/utf8.h"
 
 namespace korvanth {
 
@@ -148,8 +149,5 @@ private:
 // Reads every dump of the image into a tree. Fails, with kind MarshalBroken, the position
 // and the walker's reason as the detail, where the walker finds the image broken.
 [[nodiscard]] Result<MarshalTree> readMarshalTree(ByteView image);
-
-// Whether the bytes are valid UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
-[[nodiscard]] bool isValidUtf8(ByteView bytes) noexcept;
 
 }  // namespace korvanth

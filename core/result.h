@@ -66,10 +66,11 @@ enum class FailureKind : std::uint8_t {
     CannotWriteOutput,
     // Reading the game's own database (path: the file, or the folder for GameDataNotFound).
     MarshalBroken,       // bytes that are no Marshal 4.8 dump (position, detail)
-    GameDataNotFound,    // no Data folder with the four database files and no Game.rgss3a
+    GameDataNotFound,    // neither a database file in a Data folder nor Game.rgss3a
     GameDataUnreadable,  // a database file or the archive cannot be read (error)
     GameArchiveBroken,   // the archive is not one the game reads (position, detail; entry where one is at fault)
     GameDataBroken,      // a database file is not the game's (entry, position in it, detail)
+    GameDataMissing,     // a database file the game has not (entry; path: the Data folder, or the archive)
 };
 
 // A part of a save, for failures that name one.

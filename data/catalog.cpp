@@ -51,6 +51,13 @@ std::vector<std::string> repeatedNames(const std::vector<CatalogRow>& rows)
     return repeated;
 }
 
+Catalog::Origins builtInOrigins()
+{
+    Catalog::Origins origins;
+    origins.fill({Catalog::Source::BuiltIn, {}});
+    return origins;
+}
+
 std::vector<std::string> builtInSearchNames()
 {
     std::vector<std::string> names;
@@ -62,8 +69,14 @@ std::vector<std::string> builtInSearchNames()
 
 }  // namespace
 
-Catalog::Catalog(Source source, Columns columns, std::vector<std::string> searchNames, std::filesystem::path folder)
-    : source_(source), columns_(std::move(columns)), searchNames_(std::move(searchNames)), folder_(std::move(folder))
+Catalog::Catalog(Origins origins, Columns columns, std::vector<std::string> searchNames, std::filesystem::path folder)
+    : origins_(std::move(origins)),
+      source_(std::ranges::any_of(origins_, [](const Origin& o) { return o.source == Source::Game; })
+                  ? Source::Game
+                  : Source::BuiltIn),
+      columns_(std::move(columns)),
+      searchNames_(std::move(searchNames)),
+      folder_(std::move(folder))
 {
     for (std::size_t c = 0; c < kCatalogColumnCount; ++c) {
         repeated_[c] = repeatedNames(columns_[c]);
@@ -73,15 +86,21 @@ Catalog::Catalog(Source source, Columns columns, std::vector<std::string> search
 std::shared_ptr<const Catalog> Catalog::builtIn()
 {
     static const std::shared_ptr<const Catalog> catalog(
-        new Catalog(Source::BuiltIn, builtInColumns(), builtInSearchNames(), {}));
+        new Catalog(builtInOrigins(), builtInColumns(), builtInSearchNames(), {}));
     return catalog;
 }
 
 std::shared_ptr<const Catalog> Catalog::fromGame(Columns columns, std::vector<std::string> searchNames,
                                                  std::filesystem::path folder)
 {
+    return fromGame(std::move(columns), std::move(searchNames), std::move(folder), Origins{});
+}
+
+std::shared_ptr<const Catalog> Catalog::fromGame(Columns columns, std::vector<std::string> searchNames,
+                                                 std::filesystem::path folder, Origins origins)
+{
     return std::shared_ptr<const Catalog>(
-        new Catalog(Source::Game, std::move(columns), std::move(searchNames), std::move(folder)));
+        new Catalog(std::move(origins), std::move(columns), std::move(searchNames), std::move(folder)));
 }
 
 std::span<const CatalogRow> Catalog::column(CatalogColumn column) const noexcept
@@ -140,7 +159,7 @@ std::string Catalog::memberName(std::int64_t gameId) const
         return row->name;
     }
     // The built-in table names the codes without a general 未知1 … 未知38.
-    if (source_ == Source::BuiltIn) {
+    if (origin(CatalogColumn::General).source == Source::BuiltIn) {
         return std::string(generalNameForCode(codeForGameId(gameId)));
     }
     return std::string(kUnlistedGeneralName);
@@ -148,7 +167,7 @@ std::string Catalog::memberName(std::int64_t gameId) const
 
 std::string Catalog::weaponName(std::int64_t id) const
 {
-    if (source_ == Source::BuiltIn) {
+    if (origin(CatalogColumn::Weapon).source == Source::BuiltIn) {
         return id >= 0 && id < kWeaponIdBound ? std::string(weaponNameForId(static_cast<int>(id))) : std::string();
     }
     const CatalogRow* row = find(CatalogColumn::Weapon, id);

@@ -32,16 +32,34 @@ public:
     enum class Source : std::uint8_t { BuiltIn, Game };
     using Columns = std::array<std::vector<CatalogRow>, kCatalogColumnCount>;
 
+    // Where the names of one column come from. Each of the game's database files stands on
+    // its own: a column whose file could not be read holds the built-in names.
+    struct Origin {
+        Source source = Source::Game;
+        std::filesystem::path file;  // the game's file the names were read from (a database file or the archive)
+
+        friend bool operator==(const Origin&, const Origin&) = default;
+    };
+    using Origins = std::array<Origin, kCatalogColumnCount>;
+
     // The names compiled into the program: the item catalog, the 58 generals of the name tables.
     [[nodiscard]] static std::shared_ptr<const Catalog> builtIn();
 
     // The game's own names, from the game folder `folder`. Columns hold rows in id order; equipment columns
     // start with "空" 0; the General column holds game ids. searchNames are the generals to look for in a save,
-    // in the order of the general list.
+    // in the order of the general list. origins: where each column's names come from (without, all from the
+    // game); a column of the built-in names holds the rows builtIn() has.
+    [[nodiscard]] static std::shared_ptr<const Catalog> fromGame(Columns columns, std::vector<std::string> searchNames,
+                                                                 std::filesystem::path folder, Origins origins);
     [[nodiscard]] static std::shared_ptr<const Catalog> fromGame(Columns columns, std::vector<std::string> searchNames,
                                                                  std::filesystem::path folder);
 
+    // Game when any column's names are the game's.
     [[nodiscard]] Source source() const noexcept { return source_; }
+    [[nodiscard]] const Origin& origin(CatalogColumn column) const noexcept
+    {
+        return origins_[static_cast<std::size_t>(column)];
+    }
     // The game folder the names come from; empty for the built-in names.
     [[nodiscard]] const std::filesystem::path& folder() const noexcept { return folder_; }
 
@@ -76,10 +94,11 @@ public:
     [[nodiscard]] std::string weaponName(std::int64_t id) const;
 
 private:
-    Catalog(Source source, Columns columns, std::vector<std::string> searchNames, std::filesystem::path folder);
+    Catalog(Origins origins, Columns columns, std::vector<std::string> searchNames, std::filesystem::path folder);
 
     [[nodiscard]] bool repeats(CatalogColumn column, std::string_view name) const noexcept;
 
+    Origins origins_;
     Source source_;
     Columns columns_;
     std::array<std::vector<std::string>, kCatalogColumnCount> repeated_;  // per column, the names of two rows or more

@@ -4,18 +4,13 @@
 
 #include "core/file_reader.h"
 #include "core/marshal_walker.h"
+#include "core/utf8.h"
 
 namespace korvanth {
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string utf8Text(const fs::path& path)
-{
-    const std::u8string text = path.u8string();
-    return {text.begin(), text.end()};
-}
 
 // The save after a write: read again from the file replaced, or, when that fails, the
 // image written. The walk of the written bytes (the check before the write) is theirs
@@ -55,7 +50,7 @@ Result<Backup> chooseBackup(FileSystem& files, const fs::path& save, const std::
     if (!wanted) {
         return backups->back();
     }
-    const Failure notOne{.kind = FailureKind::NotABackup, .path = save, .detail = utf8Text(*wanted)};
+    const Failure notOne{.kind = FailureKind::NotABackup, .path = save, .detail = utf8Of(*wanted)};
     const auto named = files.status(*wanted);
     if (!named || named->type == FileType::Symlink) {
         return notOne;
@@ -85,7 +80,7 @@ bool isOwnFile(const SystemResult<FileStatus>& status)
 // in the backup folder is refused, on every system.
 Result<Bytes> readBackup(FileSystem& files, const fs::path& save, const Backup& backup)
 {
-    const Failure notOne{.kind = FailureKind::NotABackup, .path = save, .detail = utf8Text(backup.path)};
+    const Failure notOne{.kind = FailureKind::NotABackup, .path = save, .detail = utf8Of(backup.path)};
     const auto before = files.status(backup.path);
     if (!isOwnFile(before)) {
         return notOne;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "core/fixnum.h"
+
 namespace korvanth {
 
 struct Bounds {
@@ -20,6 +22,10 @@ inline constexpr Bounds kTrainingBounds{0, 16777215};  // the largest value of t
 inline constexpr Bounds kTalentBounds{0, 90};
 inline constexpr Bounds kAttributeBounds{0, 100};
 inline constexpr Bounds kLevelBounds{1, 50};
+// Any integer a save holds where the editor writes one (a count, say): Ruby's four-byte form.
+inline constexpr Bounds kIntegerBounds{kFixnumMin, kFixnumMax};
+// An id or a general's code: none is negative.
+inline constexpr Bounds kIdBounds{0, kFixnumMax};
 
 }  // namespace korvanth
 

@@ -11,6 +11,7 @@ namespace korvanth {
 
 namespace {
 
+namespace fs = std::filesystem;
 using data::CatalogColumn;
 using data::CatalogRow;
 
@@ -53,19 +54,35 @@ std::vector<std::string> searchNamesOf(const std::vector<GameEntry>& actors)
 
 std::shared_ptr<const data::Catalog> catalogOf(const GameData& game)
 {
+    const data::Catalog& builtIn = *data::Catalog::builtIn();
+    const GameDataLocation location{game.folder, game.packed};
     data::Catalog::Columns columns;
-    const auto column = [&columns](CatalogColumn c) -> std::vector<CatalogRow>& {
-        return columns[static_cast<std::size_t>(c)];
+    data::Catalog::Origins origins;
+    // The column from the file's entries, or the built-in one when the file was not read.
+    const auto fill = [&](CatalogColumn c, GameDataFile file, std::vector<CatalogRow> rows) {
+        const auto k = static_cast<std::size_t>(c);
+        if (holds(game, file)) {
+            columns[k] = std::move(rows);
+            origins[k] = {data::Catalog::Source::Game, game.folder.empty() ? fs::path() : fileAt(location, file)};
+        } else {
+            const auto kept = builtIn.column(c);
+            columns[k].assign(kept.begin(), kept.end());
+            origins[k] = {data::Catalog::Source::BuiltIn, {}};
+        }
     };
-    column(CatalogColumn::Weapon) = slotOf(game.weapons);
-    column(CatalogColumn::Shield) = slotOf(game.shields);
-    column(CatalogColumn::Helmet) = slotOf(game.helmets);
-    column(CatalogColumn::Armour) = slotOf(game.armours);
-    column(CatalogColumn::Accessory) = slotOf(game.accessories);
-    column(CatalogColumn::Skill) = rowsOf(game.skills);
-    column(CatalogColumn::General) = rowsOf(game.actors);
-    column(CatalogColumn::Item) = rowsOf(game.items);
-    return data::Catalog::fromGame(std::move(columns), searchNamesOf(game.actors), game.folder);
+    fill(CatalogColumn::Weapon, GameDataFile::Weapons, slotOf(game.weapons));
+    fill(CatalogColumn::Shield, GameDataFile::Armors, slotOf(game.shields));
+    fill(CatalogColumn::Helmet, GameDataFile::Armors, slotOf(game.helmets));
+    fill(CatalogColumn::Armour, GameDataFile::Armors, slotOf(game.armours));
+    fill(CatalogColumn::Accessory, GameDataFile::Armors, slotOf(game.accessories));
+    fill(CatalogColumn::Skill, GameDataFile::Skills, rowsOf(game.skills));
+    fill(CatalogColumn::General, GameDataFile::Actors, rowsOf(game.actors));
+    fill(CatalogColumn::Item, GameDataFile::Items, rowsOf(game.items));
+    const auto builtInNames = builtIn.searchNames();
+    std::vector<std::string> searchNames = holds(game, GameDataFile::Actors)
+                                               ? searchNamesOf(game.actors)
+                                               : std::vector<std::string>(builtInNames.begin(), builtInNames.end());
+    return data::Catalog::fromGame(std::move(columns), std::move(searchNames), game.folder, std::move(origins));
 }
 
 CatalogChoice chooseCatalog(const std::filesystem::path& saveFile,
@@ -75,7 +92,9 @@ CatalogChoice chooseCatalog(const std::filesystem::path& saveFile,
     if (!game) {
         return CatalogChoice{data::Catalog::builtIn(), game.failure()};
     }
-    return CatalogChoice{catalogOf(*game), std::nullopt, game->leftOut};
+    // No file read: the built-in names, each file's problem said.
+    auto catalog = game->problems.size() == kGameDataFiles.size() ? data::Catalog::builtIn() : catalogOf(*game);
+    return CatalogChoice{std::move(catalog), std::nullopt, game->problems, game->leftOut};
 }
 
 }  // namespace korvanth

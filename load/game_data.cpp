@@ -1,5 +1,6 @@
 #include "load/game_data.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "core/file_reader.h"
@@ -103,12 +104,32 @@ Result<ReadEntry> readEntry(MarshalRef element, std::size_t index, GameDataFile 
                      }};
 }
 
+// A file the location does not hold. where: the Data folder, or the archive.
+Failure missingFile(GameDataFile file, fs::path where)
+{
+    Failure failure;
+    failure.kind = FailureKind::GameDataMissing;
+    failure.path = std::move(where);
+    failure.entry = std::string(namesOf(file).archive);
+    return failure;
+}
+
+Failure unreadableFile(GameDataFile file, Failure read)
+{
+    Failure failure = gameDataUnreadable(std::move(read));
+    failure.entry = std::string(namesOf(file).archive);
+    return failure;
+}
+
 Result<Bytes> readLooseFile(FileSystem& files, const fs::path& folder, GameDataFile file)
 {
     const fs::path path = folder / kDataFolder / namesOf(file).loose;
     auto opened = ReadFile::open(files, path);
     if (!opened) {
-        return gameDataUnreadable(opened.failure());
+        if (opened.failure().error == std::errc::no_such_file_or_directory) {
+            return missingFile(file, folder / kDataFolder);
+        }
+        return unreadableFile(file, opened.failure());
     }
     if (opened->status().size > kMaxGameDataFileSize) {
         Failure failure = brokenData(file, std::nullopt, "larger than any database file");
@@ -117,46 +138,56 @@ Result<Bytes> readLooseFile(FileSystem& files, const fs::path& folder, GameDataF
     }
     auto bytes = opened->readAll();
     if (!bytes) {
-        return gameDataUnreadable(bytes.failure());
+        return unreadableFile(file, bytes.failure());
     }
     return bytes;
 }
 
-Result<std::array<Bytes, kGameDataFiles.size()>> readLooseFiles(FileSystem& fileSystem, const fs::path& folder)
+Result<Bytes> readPackedFile(const GameArchive& archive, const fs::path& archivePath, GameDataFile file)
 {
-    std::array<Bytes, kGameDataFiles.size()> files;
-    for (const GameDataFile file : kGameDataFiles) {
-        auto bytes = readLooseFile(fileSystem, folder, file);
-        if (!bytes) {
-            return bytes.failure();
-        }
-        files[static_cast<std::size_t>(file)] = std::move(bytes).value();
+    const ArchiveEntry* entry = archive.find(namesOf(file).archive);
+    if (!entry) {
+        return missingFile(file, archivePath);
     }
-    return files;
+    if (entry->size > kMaxGameDataFileSize) {
+        Failure failure = brokenData(file, std::nullopt, "larger than any database file");
+        failure.path = archivePath;
+        return failure;
+    }
+    auto bytes = archive.extract(*entry);
+    if (!bytes) {
+        Failure failure = bytes.failure();
+        failure.entry = std::string(namesOf(file).archive);
+        return failure;
+    }
+    return bytes;
 }
 
-Result<std::array<Bytes, kGameDataFiles.size()>> readPackedFiles(FileSystem& fileSystem, const fs::path& archivePath)
+// What read gives for each file, in kGameDataFiles order (a Result has no empty state to
+// fill an array with later).
+template <class Read>
+auto forEachFile(Read read) -> std::array<decltype(read(GameDataFile::Actors)), kGameDataFiles.size()>
 {
+    static_assert(kGameDataFiles.size() == 5);
+    return {read(GameDataFile::Actors), read(GameDataFile::Skills), read(GameDataFile::Weapons),
+            read(GameDataFile::Armors), read(GameDataFile::Items)};
+}
+
+// Every file's bytes at the location, or why a file has none. Fails when the archive
+// itself cannot be read.
+using FileBytes = std::array<Result<Bytes>, kGameDataFiles.size()>;
+
+Result<FileBytes> readFiles(FileSystem& fileSystem, const GameDataLocation& location)
+{
+    if (!location.packed) {
+        return forEachFile([&](GameDataFile file) { return readLooseFile(fileSystem, location.folder, file); });
+    }
+    const fs::path archivePath = location.folder / kArchiveName;
     auto archive = GameArchive::openFile(archivePath, fileSystem);
     if (!archive) {
         return archive.failure();
     }
-    std::array<Bytes, kGameDataFiles.size()> files;
-    for (const GameDataFile file : kGameDataFiles) {
-        const ArchiveEntry* entry = archive->find(namesOf(file).archive);
-        if (!entry || entry->size > kMaxGameDataFileSize) {
-            Failure failure = brokenData(file, std::nullopt,
-                                         entry ? "larger than any database file" : "the archive does not hold it");
-            failure.path = archivePath;
-            return failure;
-        }
-        auto bytes = archive->extract(*entry);
-        if (!bytes) {
-            return bytes.failure();
-        }
-        files[static_cast<std::size_t>(file)] = std::move(bytes).value();
-    }
-    return files;
+    return forEachFile([&](GameDataFile file) { return readPackedFile(*archive, archivePath, file); });
 }
 
 // Sorts armours into the four slots by their equipment type. An armour of any other
@@ -207,15 +238,19 @@ std::optional<GameDataLocation> gameDataIn(const fs::path& folder)
 {
     // The engine reads a loose file before looking into the archive, so a folder with
     // both is read from its loose files, as the game does.
-    bool allLoose = true;
+    std::size_t loose = 0;
     for (const GameDataFile file : kGameDataFiles) {
-        allLoose = allLoose && isRegularFile(folder / kDataFolder / namesOf(file).loose);
+        loose += isRegularFile(folder / kDataFolder / namesOf(file).loose) ? 1 : 0;
     }
-    if (allLoose) {
+    if (loose == kGameDataFiles.size()) {
         return GameDataLocation{folder, false};
     }
     if (isRegularFile(folder / kArchiveName)) {
         return GameDataLocation{folder, true};
+    }
+    // A game whose Data folder lacks a file: the rest are still its names.
+    if (loose > 0) {
+        return GameDataLocation{folder, false};
     }
     return std::nullopt;
 }
@@ -270,54 +305,71 @@ Result<DatabaseFile> readDatabaseFile(ByteView bytes, GameDataFile file)
     return read;
 }
 
-Result<GameData> readGameData(const std::array<ByteView, kGameDataFiles.size()>& files)
+namespace {
+
+// The database from each file's entries, or each file's problem.
+GameData gameDataOf(std::array<Result<DatabaseFile>, kGameDataFiles.size()> read)
 {
-    std::array<std::vector<DatabaseEntry>, kGameDataFiles.size()> read;
     GameData data;
+    std::array<std::vector<DatabaseEntry>, kGameDataFiles.size()> entries;
     for (const GameDataFile file : kGameDataFiles) {
-        const auto k = static_cast<std::size_t>(file);
-        auto entries = readDatabaseFile(files[k], file);
-        if (!entries) {
-            return entries.failure();
+        auto& one = read[static_cast<std::size_t>(file)];
+        if (!one) {
+            data.problems.push_back(GameFileProblem{file, one.failure()});
+            continue;
         }
-        read[k] = std::move(entries->entries);
-        data.leftOut.insert(data.leftOut.end(), entries->leftOut.begin(), entries->leftOut.end());
+        entries[static_cast<std::size_t>(file)] = std::move(one->entries);
+        data.leftOut.insert(data.leftOut.end(), one->leftOut.begin(), one->leftOut.end());
     }
-    data.actors = plainEntries(read[static_cast<std::size_t>(GameDataFile::Actors)]);
-    data.skills = plainEntries(read[static_cast<std::size_t>(GameDataFile::Skills)]);
-    data.weapons = plainEntries(read[static_cast<std::size_t>(GameDataFile::Weapons)]);
-    data.items = plainEntries(read[static_cast<std::size_t>(GameDataFile::Items)]);
-    sortArmours(read[static_cast<std::size_t>(GameDataFile::Armors)], data);
+    data.actors = plainEntries(entries[static_cast<std::size_t>(GameDataFile::Actors)]);
+    data.skills = plainEntries(entries[static_cast<std::size_t>(GameDataFile::Skills)]);
+    data.weapons = plainEntries(entries[static_cast<std::size_t>(GameDataFile::Weapons)]);
+    data.items = plainEntries(entries[static_cast<std::size_t>(GameDataFile::Items)]);
+    sortArmours(entries[static_cast<std::size_t>(GameDataFile::Armors)], data);
     return data;
+}
+
+}  // namespace
+
+bool holds(const GameData& data, GameDataFile file) noexcept
+{
+    return std::ranges::none_of(data.problems, [file](const GameFileProblem& p) { return p.file == file; });
+}
+
+fs::path fileAt(const GameDataLocation& location, GameDataFile file)
+{
+    return location.packed ? location.folder / kArchiveName : location.folder / kDataFolder / namesOf(file).loose;
+}
+
+GameData readGameData(const std::array<ByteView, kGameDataFiles.size()>& files)
+{
+    return gameDataOf(
+        forEachFile([&](GameDataFile file) { return readDatabaseFile(files[static_cast<std::size_t>(file)], file); }));
 }
 
 Result<GameData> loadGameData(const GameDataLocation& location, FileSystem& fileSystem)
 {
-    const fs::path archivePath = location.folder / kArchiveName;
-    auto files =
-        location.packed ? readPackedFiles(fileSystem, archivePath) : readLooseFiles(fileSystem, location.folder);
+    auto files = readFiles(fileSystem, location);
     if (!files) {
         return files.failure();
     }
-    std::array<ByteView, kGameDataFiles.size()> views;
-    for (std::size_t k = 0; k < views.size(); ++k) {
-        views[k] = (*files)[k];
-    }
-    auto data = readGameData(views);
-    if (!data) {
-        Failure failure = data.failure();
-        failure.path = archivePath;
-        if (!location.packed) {
-            for (const GameDataFile file : kGameDataFiles) {
-                if (failure.entry == namesOf(file).archive) {
-                    failure.path = location.folder / kDataFolder / namesOf(file).loose;
-                }
-            }
+    // A file's entries, or its problem naming the file it lies in.
+    const auto entriesOf = [&](GameDataFile file) -> Result<DatabaseFile> {
+        const auto& bytes = (*files)[static_cast<std::size_t>(file)];
+        if (!bytes) {
+            return bytes.failure();
         }
-        return failure;
-    }
-    data->folder = location.folder;
-    data->packed = location.packed;
+        auto read = readDatabaseFile(*bytes, file);
+        if (!read) {
+            Failure failure = read.failure();
+            failure.path = fileAt(location, file);
+            return failure;
+        }
+        return read;
+    };
+    GameData data = gameDataOf(forEachFile(entriesOf));
+    data.folder = location.folder;
+    data.packed = location.packed;
     return data;
 }
 

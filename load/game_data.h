@@ -49,10 +49,21 @@ struct LeftOutEntry {
     friend bool operator==(const LeftOutEntry&, const LeftOutEntry&) = default;
 };
 
+// A database file whose names could not be read: missing (GameDataMissing), unreadable
+// (GameDataUnreadable, GameArchiveBroken for its entry) or not the game's (GameDataBroken).
+// Its lists are empty and its names are the built-in ones; the other files are read as usual.
+struct GameFileProblem {
+    GameDataFile file = GameDataFile::Actors;
+    Failure reason;
+};
+
 // The named entries of the database, each list in ascending id.
 struct GameData {
     std::filesystem::path folder;  // the game folder the names came from
     bool packed = false;           // read from Game.rgss3a rather than loose files
+    // The files whose names could not be read, in kGameDataFiles order; none when every file
+    // was read (a GameData made in memory holds every file).
+    std::vector<GameFileProblem> problems;
     std::vector<GameEntry> weapons;
     std::vector<GameEntry> shields;      // armours of equipment type 1
     std::vector<GameEntry> helmets;      // 2
@@ -71,6 +82,9 @@ struct GameData {
 // "RPG::Skill", the class of its entries.
 [[nodiscard]] std::string_view entryClassOf(GameDataFile file) noexcept;
 
+// Whether the file's names were read (it has no problem).
+[[nodiscard]] bool holds(const GameData& data, GameDataFile file) noexcept;
+
 // Where a game's database lies.
 struct GameDataLocation {
     std::filesystem::path folder;  // the game folder
@@ -79,8 +93,12 @@ struct GameDataLocation {
     friend bool operator==(const GameDataLocation&, const GameDataLocation&) = default;
 };
 
-// The database in one folder: its Data folder when it holds all the files, otherwise
-// its Game.rgss3a; nullopt when it has neither.
+// The file a database file is read from at a location: Data/NAME.rvdata2, or Game.rgss3a.
+[[nodiscard]] std::filesystem::path fileAt(const GameDataLocation& location, GameDataFile file);
+
+// The database in one folder: its Data folder when it holds all the files, otherwise its
+// Game.rgss3a, otherwise its Data folder when it holds some of them (the others missing);
+// nullopt when it has none of them.
 [[nodiscard]] std::optional<GameDataLocation> gameDataIn(const std::filesystem::path& folder);
 
 // The database nearest a save: in the save's own folder or up to kGameFolderLevelsAbove
@@ -103,11 +121,15 @@ struct DatabaseFile {
 };
 [[nodiscard]] Result<DatabaseFile> readDatabaseFile(ByteView bytes, GameDataFile file);
 
-// The database from the files' bytes (in kGameDataFiles order).
-[[nodiscard]] Result<GameData> readGameData(const std::array<ByteView, kGameDataFiles.size()>& files);
+// The database from the files' bytes (in kGameDataFiles order), each file on its own: one
+// that is not the game's is a problem of that file alone.
+[[nodiscard]] GameData readGameData(const std::array<ByteView, kGameDataFiles.size()>& files);
 
-// Reads the database at a location. Fails with kind GameDataUnreadable (a file or the
-// archive cannot be read), GameArchiveBroken or GameDataBroken; path names the file.
+// Reads the database at a location, each file on its own: a file missing (GameDataMissing;
+// path: the Data folder, or the archive), unreadable (GameDataUnreadable) or broken
+// (GameArchiveBroken, GameDataBroken; path: the file, or the archive) is a problem of that
+// file, the others read as usual. Fails as a whole only when the archive itself cannot be
+// read (GameDataUnreadable, GameArchiveBroken; path: the archive).
 [[nodiscard]] Result<GameData> loadGameData(const GameDataLocation& location, FileSystem& files = systemFileSystem());
 
 // The database for a save: from gameFolder alone when one is given, otherwise the one

@@ -4,6 +4,7 @@
 #include <array>
 #include <utility>
 
+#include "core/utf8.h"
 #include "edit/other_values.h"
 #include "load/equipment_slots.h"
 #include "load/load_save.h"
@@ -68,8 +69,7 @@ std::string damageText(const Failure& failure)
 
 std::string displayName(const std::filesystem::path& path)
 {
-    const std::u8string name = path.filename().u8string();
-    return "“" + std::string(name.begin(), name.end()) + "”";
+    return "“" + utf8Of(path.filename()) + "”";
 }
 
 std::string systemErrorText(const std::error_code& error)
@@ -260,6 +260,8 @@ std::string failureText(const Failure& failure)
     case FailureKind::GameDataBroken:
         return "游戏数据“" + entryName(failure.entry) + "”已损坏或不是本游戏的数据" +
                (failure.position ? "（第 " + bytePosition(failure) + " 字节处）" : std::string()) + "。";
+    case FailureKind::GameDataMissing:
+        return "游戏数据“" + entryName(failure.entry) + "”缺失（" + file + "中没有它）。";
     }
     return "操作失败。";
 }
@@ -284,6 +286,15 @@ std::string builtInNamesText(const Failure& reason)
         return "未找到游戏数据：使用内置名称表";
     }
     return failureText(reason) + "使用内置名称表。";
+}
+
+std::string builtInFileText(const GameFileProblem& problem)
+{
+    // What stands in for each file's names, in kGameDataFiles order.
+    static constexpr std::array<const char*, kGameDataFiles.size()> kInstead{
+        "武将名称改用内置名称表。", "技能名称改用内置名称表。", "兵器名称改用内置名称表。", "防具名称改用内置名称表。",
+        "道具只显示编号（内置名称表中没有道具）。"};
+    return failureText(problem.reason) + kInstead[static_cast<std::size_t>(problem.file)];
 }
 
 std::string leftOutEntryText(const LeftOutEntry& entry)

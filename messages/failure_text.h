@@ -40,6 +40,10 @@ namespace korvanth {
 // could not be read.
 [[nodiscard]] std::string builtInNamesText(const Failure& reason);
 
+// A file of the game's database whose names could not be read: what is wrong with it, and
+// that its names (the skills', say) are the built-in ones; the rest are the game's.
+[[nodiscard]] std::string builtInFileText(const GameFileProblem& problem);
+
 // An equipment slot: 兵器 盾牌 头盔 盔甲 饰品 (0..4).
 [[nodiscard]] std::string slotName(std::size_t slot);
 

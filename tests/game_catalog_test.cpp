@@ -145,7 +145,24 @@ TEST(ChooseCatalog, TheGamesNamesWhereverTheDataIsFound)
     }
 }
 
-TEST(ChooseCatalog, NoDataOrBadDataGivesTheBuiltInNamesAndTheReason)
+// The columns each database file gives.
+std::vector<CatalogColumn> columnsOf(GameDataFile file)
+{
+    switch (file) {
+    case GameDataFile::Actors: return {CatalogColumn::General};
+    case GameDataFile::Skills: return {CatalogColumn::Skill};
+    case GameDataFile::Weapons: return {CatalogColumn::Weapon};
+    case GameDataFile::Armors:
+        return {CatalogColumn::Shield, CatalogColumn::Helmet, CatalogColumn::Armour, CatalogColumn::Accessory};
+    case GameDataFile::Items: return {CatalogColumn::Item};
+    }
+    return {};
+}
+
+// No database, or an archive that cannot be read: every name is the built-in one, and the
+// reason. A database file missing or broken: its own columns hold the built-in names, the
+// others the game's, and the file and the reason are told.
+TEST(ChooseCatalog, NoDataOrBadDataGivesTheBuiltInNamesWhereItIsAndTheReason)
 {
     const fs::path root = test::testFolder();
     const auto corrupt = [](const fs::path& file, const std::function<void(Bytes&)>& change) {
@@ -158,40 +175,74 @@ TEST(ChooseCatalog, NoDataOrBadDataGivesTheBuiltInNamesAndTheReason)
         std::vector<std::string> form;
         std::function<void(const fs::path&)> spoil;
         FailureKind kind;
+        std::optional<GameDataFile> file;  // the file whose names alone are lost; none: every name
     } cases[] = {
         {"no data",
          {"--loose"},
          [](const fs::path& game) { fs::remove_all(game / "Data"); },
-         FailureKind::GameDataNotFound},
-        {"a truncated database file",
-         {"--loose"},
-         [&](const fs::path& game) {
-             corrupt(game / "Data" / "Skills.rvdata2", [](Bytes& b) { b.resize(b.size() / 2); });
-         },
-         FailureKind::GameDataBroken},
-        {"a foreign database file",
-         {"--loose"},
-         [](const fs::path& game) { test::writeBytes(game / "Data" / "Actors.rvdata2", bytesOf("\x89PNG\r\n\x1A\n")); },
-         FailureKind::GameDataBroken},
+         FailureKind::GameDataNotFound,
+         std::nullopt},
         {"a garbled archive",
          {"--packed"},
          [&](const fs::path& game) {
              corrupt(game / "Game.rgss3a", [](Bytes& b) { std::fill(b.begin() + 12, b.begin() + 40, Byte{0xEE}); });
          },
-         FailureKind::GameArchiveBroken},
-        {"an archive without the skills",
-         {"--packed", "--without", "Skills"},
+         FailureKind::GameArchiveBroken,
+         std::nullopt},
+        {"a truncated database file",
+         {"--loose"},
+         [&](const fs::path& game) {
+             corrupt(game / "Data" / "Skills.rvdata2", [](Bytes& b) { b.resize(b.size() / 2); });
+         },
+         FailureKind::GameDataBroken,
+         GameDataFile::Skills},
+        {"a foreign database file",
+         {"--loose"},
+         [](const fs::path& game) { test::writeBytes(game / "Data" / "Actors.rvdata2", bytesOf("\x89PNG\r\n\x1A\n")); },
+         FailureKind::GameDataBroken,
+         GameDataFile::Actors},
+        {"an archive without the armours",
+         {"--packed", "--without", "Armors"},
          [](const fs::path&) {},
-         FailureKind::GameDataBroken},
+         FailureKind::GameDataMissing,
+         GameDataFile::Armors},
+        {"a Data folder without the items",
+         {"--loose"},
+         [](const fs::path& game) { fs::remove(game / "Data" / "Items.rvdata2"); },
+         FailureKind::GameDataMissing,
+         GameDataFile::Items},
     };
+    const json builtIn = shown(*Catalog::builtIn());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const fs::path game = test::makeGame(c.form, test::testFolder());
         c.spoil(game);
         const CatalogChoice choice = chooseCatalog(game / "slot1.sav");
-        EXPECT_EQ(choice.catalog, Catalog::builtIn());
-        ASSERT_TRUE(choice.fallback);
-        EXPECT_EQ(choice.fallback->kind, c.kind);
+        if (!c.file) {
+            EXPECT_EQ(choice.catalog, Catalog::builtIn());
+            ASSERT_TRUE(choice.fallback);
+            EXPECT_EQ(choice.fallback->kind, c.kind);
+            continue;
+        }
+        EXPECT_FALSE(choice.fallback);
+        ASSERT_EQ(choice.builtInFiles.size(), 1u);
+        EXPECT_EQ(choice.builtInFiles[0].file, *c.file);
+        EXPECT_EQ(choice.builtInFiles[0].reason.kind, c.kind);
+        json expected = test::expectedGameCatalog();
+        for (const CatalogColumn column : columnsOf(*c.file)) {
+            const std::string key(data::kCatalogColumnKeys[static_cast<std::size_t>(column)]);
+            expected[key] = builtIn[key];
+            EXPECT_EQ(choice.catalog->origin(column).source, Catalog::Source::BuiltIn) << key;
+        }
+        EXPECT_EQ(shown(*choice.catalog), expected);
+        EXPECT_EQ(choice.catalog->source(), Catalog::Source::Game);
+        EXPECT_EQ(
+            choice.catalog->origin(CatalogColumn::Weapon),
+            (Catalog::Origin{Catalog::Source::Game,
+                             c.form[0] == "--packed" ? game / "Game.rgss3a" : game / "Data" / "Weapons.rvdata2"}));
+        // Without the actors, the generals are searched for by the built-in names alone.
+        EXPECT_EQ(choice.catalog->searchNames().size() == Catalog::builtIn()->searchNames().size(),
+                  c.file == GameDataFile::Actors);
     }
     // A folder named for the save that holds no game: the folder named is the one reported.
     const CatalogChoice named = chooseCatalog(root / "slot1.sav", root);

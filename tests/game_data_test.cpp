@@ -38,6 +38,24 @@ const json& expected()
     return rows;
 }
 
+// What a reader must list when one file's names could not be read: its lists empty.
+json expectedWithout(GameDataFile file)
+{
+    json rows = expected();
+    switch (file) {
+    case GameDataFile::Actors: rows["actors"] = json::array(); break;
+    case GameDataFile::Skills: rows["skills"] = json::array(); break;
+    case GameDataFile::Weapons: rows["weapons"] = json::array(); break;
+    case GameDataFile::Items: rows["items"] = json::array(); break;
+    case GameDataFile::Armors:
+        for (const char* slot : {"shields", "helmets", "armours", "accessories"}) {
+            rows[slot] = json::array();
+        }
+        break;
+    }
+    return rows;
+}
+
 TEST(GameData, LooseAndPackedListExactlyTheGamesNames)
 {
     for (const bool packed : {false, true}) {
@@ -109,11 +127,17 @@ TEST(GameData, WhichFormAFolderOffers)
     // Loose files win over the archive beside them: the engine reads them first.
     EXPECT_EQ(gameDataIn(test::makeGame({"--loose", "--packed"}, root / "both")),
               (GameDataLocation{root / "both", false}));
-    // A Data folder missing a file does not count; the archive does.
+    // A Data folder missing a file gives way to the archive; without one it is the game's
+    // still, the file missing; without any of the files it is no game's.
     const fs::path partial = test::makeGame({"--loose", "--packed"}, root / "partial");
     fs::remove(partial / "Data" / "Weapons.rvdata2");
     EXPECT_EQ(gameDataIn(partial), (GameDataLocation{partial, true}));
     fs::remove(partial / "Game.rgss3a");
+    EXPECT_EQ(gameDataIn(partial), (GameDataLocation{partial, false}));
+    for (const GameDataFile file : kGameDataFiles) {
+        fs::remove(partial / "Data" / fileNameOf(file));
+    }
+    fs::create_directories(partial / "Data" / "Maps");
     EXPECT_EQ(gameDataIn(partial), std::nullopt);
     // A folder named like a file is not one.
     fs::create_directories(root / "odd" / "Game.rgss3a");
@@ -158,7 +182,8 @@ void writeRubyDump(const fs::path& file, const std::string& expression)
     ASSERT_EQ(run.status, 0) << run.out;
 }
 
-TEST(GameData, BrokenOrForeignDatabaseFilesFail)
+// A database file that is not the game's costs its own names; the other files are read.
+TEST(GameData, ABrokenOrForeignDatabaseFileCostsOnlyItsOwnNames)
 {
     const fs::path pristine = test::makeGame({"--loose"});
     const Bytes skills = test::readBytes(pristine / "Data" / "Skills.rvdata2");
@@ -190,11 +215,38 @@ TEST(GameData, BrokenOrForeignDatabaseFilesFail)
         const fs::path file = game / "Data" / "Skills.rvdata2";
         c.spoil(file);
         const auto data = loadGameData(GameDataLocation{game, false});
-        ASSERT_FALSE(data.ok());
-        EXPECT_EQ(data.failure().kind, FailureKind::GameDataBroken);
-        EXPECT_EQ(data.failure().path, file);
-        EXPECT_EQ(data.failure().entry, "Data\\Skills.rvdata2");
-        EXPECT_FALSE(data.failure().detail.empty());
+        ASSERT_TRUE(data.ok());
+        EXPECT_EQ(listed(*data), expectedWithout(GameDataFile::Skills));
+        ASSERT_EQ(data->problems.size(), 1u);
+        const Failure& reason = data->problems[0].reason;
+        EXPECT_EQ(data->problems[0].file, GameDataFile::Skills);
+        EXPECT_EQ(reason.kind, FailureKind::GameDataBroken);
+        EXPECT_EQ(reason.path, file);
+        EXPECT_EQ(reason.entry, "Data\\Skills.rvdata2");
+        EXPECT_FALSE(reason.detail.empty());
+    }
+}
+
+// A game without one of the files (a patch left it out, say) keeps the names of the others,
+// loose or packed; the file is said to be missing, not broken.
+TEST(GameData, AMissingFileCostsOnlyItsOwnNames)
+{
+    for (const bool packed : {false, true}) {
+        SCOPED_TRACE(packed ? "packed" : "loose");
+        const fs::path game = test::makeGame(packed ? std::vector<std::string>{"--packed", "--without", "Items"}
+                                                    : std::vector<std::string>{"--loose"});
+        if (!packed) {
+            fs::remove(game / "Data" / "Items.rvdata2");
+        }
+        const auto data = loadGameDataFor(game / "slot1.sav");
+        ASSERT_TRUE(data.ok()) << data.failure().detail;
+        EXPECT_EQ(listed(*data), expectedWithout(GameDataFile::Items));
+        ASSERT_EQ(data->problems.size(), 1u);
+        const Failure& reason = data->problems[0].reason;
+        EXPECT_EQ(data->problems[0].file, GameDataFile::Items);
+        EXPECT_EQ(reason.kind, FailureKind::GameDataMissing);
+        EXPECT_EQ(reason.entry, "Data\\Items.rvdata2");
+        EXPECT_EQ(reason.path, packed ? game / "Game.rgss3a" : game / "Data");
     }
 }
 
@@ -225,54 +277,48 @@ TEST(GameData, NamesWithoutAnEncodingAreReadAndUnreadableOnesLeftOut)
     EXPECT_FALSE(hasId(expectedOdd["actors"], 3) || hasId(expectedOdd["skills"], 9));
 }
 
+// An archive whose entry table cannot be read costs every name; files garbled inside a
+// sound table cost their own names only.
 TEST(GameData, BrokenArchivesFail)
 {
     const struct {
         const char* what;
-        std::vector<std::string> options;
         std::function<Bytes(Bytes)> spoil;
-        FailureKind kind;
-        const char* entry;  // nullptr: any
+        bool whole;         // the archive fails, not files in it
+        const char* entry;  // of the failure, when whole
     } cases[] = {
-        {"truncated",
-         {},
-         [](Bytes b) { return Bytes(b.begin(), b.begin() + static_cast<long>(b.size() / 2)); },
-         FailureKind::GameArchiveBroken,
+        {"truncated", [](Bytes b) { return Bytes(b.begin(), b.begin() + static_cast<long>(b.size() / 2)); }, true,
          "Data\\Skills.rvdata2"},  // the first file cut off
-        {"foreign",
-         {},
-         [](const Bytes&) { return bytesOf("PK\x03\x04 a zip, say"); },
-         FailureKind::GameArchiveBroken,
-         ""},
+        {"foreign", [](const Bytes&) { return bytesOf("PK\x03\x04 a zip, say"); }, true, ""},
         {"its files garbled",
-         {},
          [](Bytes b) {
              for (std::size_t i = b.size() - 2000; i < b.size() - 1000; ++i) {
                  b[i] ^= 0x5A;
              }
              return b;
          },
-         FailureKind::GameDataBroken,
-         nullptr},
-        {"without Skills",
-         {"--without", "Skills"},
-         [](Bytes b) { return b; },
-         FailureKind::GameDataBroken,
-         "Data\\Skills.rvdata2"},
+         false, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        std::vector<std::string> options = c.options;
-        options.push_back("--packed");
-        const fs::path game = test::makeGame(options);
+        const fs::path game = test::makeGame({"--packed"});
         const fs::path file = game / "Game.rgss3a";
         test::writeBytes(file, c.spoil(test::readBytes(file)));
         const auto data = loadGameDataFor(game / "slot1.sav");
-        ASSERT_FALSE(data.ok());
-        EXPECT_EQ(data.failure().kind, c.kind);
-        EXPECT_EQ(data.failure().path, file);
-        if (c.entry != nullptr) {
+        if (c.whole) {
+            ASSERT_FALSE(data.ok());
+            EXPECT_EQ(data.failure().kind, FailureKind::GameArchiveBroken);
+            EXPECT_EQ(data.failure().path, file);
             EXPECT_EQ(data.failure().entry, c.entry);
+            continue;
+        }
+        ASSERT_TRUE(data.ok());
+        ASSERT_FALSE(data->problems.empty());
+        EXPECT_LT(data->problems.size(), kGameDataFiles.size());
+        for (const GameFileProblem& problem : data->problems) {
+            EXPECT_EQ(problem.reason.kind, FailureKind::GameDataBroken);
+            EXPECT_EQ(problem.reason.path, file);
+            EXPECT_EQ(problem.reason.entry, archiveNameOf(problem.file));
         }
     }
 }

@@ -2,6 +2,9 @@
 // named with --game; and the built-in names when the game's data is missing or broken.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "load/equipment_slots.h"
 #include "support/fixtures.h"
 
@@ -41,6 +44,34 @@ json labelOf(const json& catalog, const std::string& column, const json& id)
     return nullptr;
 }
 
+// What "names" says of names from the game in folder, loose or packed: the game's file of
+// each column, or the built-in names for the columns of builtIn.
+json namesFrom(const fs::path& folder, bool packed, const std::vector<std::string>& builtIn = {})
+{
+    const std::pair<const char*, const char*> files[] = {
+        {"weapon", "Weapons"},   {"shield", "Armors"}, {"helmet", "Armors"},  {"armour", "Armors"},
+        {"accessory", "Armors"}, {"skill", "Skills"},  {"general", "Actors"}, {"item", "Items"},
+    };
+    json columns = json::object();
+    for (const auto& [column, file] : files) {
+        const fs::path read = packed ? folder / "Game.rgss3a" : folder / "Data" / (std::string(file) + ".rvdata2");
+        columns[column] = std::find(builtIn.begin(), builtIn.end(), column) != builtIn.end()
+                              ? json{{"source", "built-in"}}
+                              : json{{"source", "game"}, {"file", read.string()}};
+    }
+    return {{"source", "game"}, {"folder", folder.string()}, {"columns", columns}};
+}
+
+// What "names" says of the built-in names.
+json builtInNames()
+{
+    json columns = json::object();
+    for (const char* column : {"weapon", "shield", "helmet", "armour", "accessory", "skill", "general", "item"}) {
+        columns[column] = {{"source", "built-in"}};
+    }
+    return {{"source", "built-in"}, {"columns", columns}};
+}
+
 fs::path saveWithGame(const std::vector<std::string>& form)
 {
     const fs::path save = test::fixture("game_names");
@@ -58,7 +89,7 @@ TEST(GameNames, ShowNamesEveryItemAndSkillTheGameNames)
         ASSERT_EQ(shown.status, 0) << shown.errors;
         EXPECT_EQ(shown.errors, "");
         const json& out = shown.out;
-        EXPECT_EQ(out["names"], (json{{"source", "game"}, {"folder", save.parent_path().string()}}));
+        EXPECT_EQ(out["names"], namesFrom(save.parent_path(), std::string(form) == "--packed"));
         std::vector<std::string> names;
         for (const auto& general : out["generals"]) {
             names.push_back(general["name"]);
@@ -89,7 +120,7 @@ TEST(GameNames, CatalogPrintsTheNamesInUse)
     for (auto& general : expected["general"]) {
         general["code"] = general["id"].get<int>() + 5;
     }
-    const json fromGame = {{"source", "game"}, {"folder", save.parent_path().string()}};
+    const json fromGame = namesFrom(save.parent_path(), true);
     const struct {
         std::vector<std::string> args;
         json names;
@@ -109,7 +140,7 @@ TEST(GameNames, CatalogPrintsTheNamesInUse)
     // Without a save or a game: the built-in names, 58 generals among them.
     const Output builtIn = run({"catalog"});
     ASSERT_EQ(builtIn.status, 0);
-    EXPECT_EQ(builtIn.out["names"], (json{{"source", "built-in"}}));
+    EXPECT_EQ(builtIn.out["names"], builtInNames());
     EXPECT_EQ(builtIn.out["general"].size(), 58u);
     EXPECT_EQ(builtIn.out["skill"][8], (json{{"id", 219}, {"name", "真·青龙〖将技〗 (219)"}}));
 }
@@ -177,29 +208,68 @@ TEST(GameNames, TheGamesListsBoundWhatCanBeGiven)
     EXPECT_EQ(test::readBytes(save), original);
 }
 
-TEST(GameNames, BrokenOrMissingDataGivesTheBuiltInNamesAndSaysWhy)
+// No game data: the built-in names, said on stderr when a folder was named. A database file
+// missing or broken costs its own names alone, and stderr names it and says which.
+TEST(GameNames, MissingOrBrokenDataGivesTheBuiltInNamesWhereItIsAndSaysWhy)
 {
-    const fs::path save = test::fixture("game_names");
-    const fs::path data = test::makeGame({"--loose"}, save.parent_path()) / "Data";
-    test::writeBytes(data / "Skills.rvdata2", bytesOf("not a database"));
-    const fs::path empty = test::testFolder();
+    const std::string skillBroken = "游戏数据“" + (fs::path("Data") / "Skills.rvdata2").string() +
+                                    "”已损坏或不是本游戏的数据（第 1 字节处）。技能名称改用内置名称表。\n";
+    const std::string itemsMissing = "游戏数据“" + (fs::path("Data") / "Items.rvdata2").string() + "”缺失（";
+    const std::string itemsInstead = "中没有它）。道具只显示编号（内置名称表中没有道具）。\n";
     const struct {
-        std::vector<std::string> args;
+        const char* what;
+        std::vector<std::string> form;               // the game beside the save
+        std::function<void(const fs::path&)> spoil;  // of the save's folder
+        bool named;                                  // --game, a folder without game data
+        std::vector<std::string> builtInColumns;     // none: every name is built-in
         std::string says;
     } cases[] = {
-        // The database file is named the running system's way: Data/Skills.rvdata2 here.
-        {{"show", save.string()},
-         "游戏数据“" + (fs::path("Data") / "Skills.rvdata2").string() +
-             "”已损坏或不是本游戏的数据（第 1 字节处）。使用内置名称表。\n"},
-        {{"show", save.string(), "--game", empty.string()}, "未找到游戏数据：使用内置名称表\n"},
+        {"Skills broken",
+         {"--loose"},
+         [](const fs::path& game) { test::writeBytes(game / "Data" / "Skills.rvdata2", bytesOf("not a database")); },
+         false,
+         {"skill"},
+         skillBroken},
+        {"Items missing from Data",
+         {"--loose"},
+         [](const fs::path& game) { fs::remove(game / "Data" / "Items.rvdata2"); },
+         false,
+         {"item"},
+         itemsMissing + "“Data”" + itemsInstead},
+        {"Items missing from the archive",
+         {"--packed", "--without", "Items"},
+         {},
+         false,
+         {"item"},
+         itemsMissing + "“Game.rgss3a”" + itemsInstead},
+        {"a folder without game data", {"--loose"}, {}, true, {}, "未找到游戏数据：使用内置名称表\n"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.args.back());
-        const Output shown = run(c.args);
+        SCOPED_TRACE(c.what);
+        const fs::path save = saveWithGame(c.form);
+        const fs::path game = save.parent_path();
+        if (c.spoil) {
+            c.spoil(game);
+        }
+        std::vector<std::string> args{"show", save.string()};
+        if (c.named) {
+            args.insert(args.end(), {"--game", test::testFolder().string()});
+        }
+        const Output shown = run(args);
         ASSERT_EQ(shown.status, 0) << shown.errors;
-        EXPECT_EQ(shown.out["names"], (json{{"source", "built-in"}}));
-        EXPECT_EQ(shown.out["generals"].size(), 3u);  // the built-in names know 刘备, 关羽 and 张飞
-        EXPECT_EQ(shown.errors, std::string("korvanth-save: ") + c.says);
+        EXPECT_EQ(shown.errors, "korvanth-save: " + c.says);
+        const json& generals = shown.out["generals"];
+        if (c.builtInColumns.empty()) {
+            EXPECT_EQ(shown.out["names"], builtInNames());
+            EXPECT_EQ(generals.size(), 3u);  // the built-in names know 刘备, 关羽 and 张飞
+            continue;
+        }
+        EXPECT_EQ(shown.out["names"], namesFrom(game, c.form[0] == "--packed", c.builtInColumns));
+        // The other files' names are the game's: its five generals, and skill 4 is the game's
+        // 普通攻击 unless the skills are lost.
+        ASSERT_EQ(generals.size(), 5u);
+        EXPECT_EQ(generals[3]["skills"][0],
+                  (json{{"id", 4}, {"name", c.builtInColumns[0] == "skill" ? "剧情条件1" : "普通攻击"}}));
     }
     // No data anywhere near the save is the usual case and goes unremarked.
     const Output quiet = run({"show", test::fixture("typical").string()});

@@ -3,6 +3,9 @@
 
 #include <sys/stat.h>
 
+#include <functional>
+
+#include "core/utf8.h"
 #include "disk/backups.h"
 #include "load/load_save.h"
 #include "support/fixtures.h"
@@ -75,7 +78,8 @@ TEST(SaveTool, ErrorsAreOneLineAndLeaveTheFileUntouched)
 }
 
 // Out of range is refused with the range, never brought into it: the window clamps as
-// the player types, a script must learn that its value was not taken.
+// the player types, a script must learn that its value was not taken. Every number is read
+// whole, past 32 and 64 bits too, and refused as typed: 2^32 + 7 is never taken for 7.
 TEST(SaveTool, ValuesOutOfRangeAreRefusedWithTheRange)
 {
     const auto path = test::fixture("typical");
@@ -91,6 +95,18 @@ TEST(SaveTool, ValuesOutOfRangeAreRefusedWithTheRange)
         {{"set", path.string(), "gold=5", "talent=91"}, "天赋数上限必须在 0 到 90 之间，不能是 91。"},
         {{"general", path.string(), "--row", "1", "wu=101"}, "武必须在 0 到 100 之间，不能是 101。"},
         {{"general", path.string(), "--row", "1", "gong=-5"}, "攻必须在 0 到 100 之间，不能是 -5。"},
+        {{"set", path.string(), "gold=18446744073709551621"},
+         "金钱必须在 0 到 999999 之间，不能是 18446744073709551621。"},
+        {{"party", path.string(), "4294967303", "8"}, "武将代码必须在 0 到 2147483647 之间，不能是 4294967303。"},
+        {{"office", path.string(), "7", "99999999999"}, "武将代码必须在 0 到 2147483647 之间，不能是 99999999999。"},
+        {{"general", path.string(), "--row", "4294967297", "wu=1"}, "没有第 4294967297 行武将（共 4 行）。"},
+        {{"general", path.string(), "--row", "0", "wu=1"}, "没有第 0 行武将（共 4 行）。"},
+        {{"general", path.string(), "--name", "关羽", "weapon=4294967310"},
+         "兵器必须在 0 到 2147483647 之间，不能是 4294967310。"},
+        {{"general", path.string(), "--name", "关羽", "skills=4,4294967306"},
+         "技能必须在 0 到 2147483647 之间，不能是 4294967306。"},
+        {{"weapons", path.string(), "4294967310=1"}, "ID必须在 0 到 2147483647 之间，不能是 4294967310。"},
+        {{"weapons", path.string(), "14=4294967305"}, "数量必须在 -2147483648 到 2147483647 之间，不能是 4294967305。"},
     };
     for (const auto& c : cases) {
         const auto run = test::runSaveTool(c.args);
@@ -137,7 +153,8 @@ TEST(SaveTool, ShowListsGeneralsRostersLocksAndWeapons)
                           bytes.begin() + static_cast<std::ptrdiff_t>(at + name.size())),
               name);
     // Without the game's data, the built-in names: an id they do not name has none.
-    EXPECT_EQ(out["names"], (json{{"source", "built-in"}}));
+    EXPECT_EQ(out["names"]["source"], "built-in");
+    EXPECT_EQ(out["names"]["columns"]["skill"], (json{{"source", "built-in"}}));
     EXPECT_EQ(first["skills"][0], (json{{"id", 4}, {"name", "剧情条件1"}}));
     EXPECT_EQ(first["equipment"]["helmet"], (json{{"id", 205}, {"name", nullptr}}));
 }
@@ -367,6 +384,55 @@ TEST(SaveTool, AChangeRewritesOnlyItsOwnBytes)
     ASSERT_EQ(test::runSaveTool({"weapons", path.string(), "14=10", "200=1", "259=99"}).status, 0);
     EXPECT_EQ(std::filesystem::file_size(path), std::filesystem::file_size(weaponsBefore) + 2);  // 14 in 02 0E 00
     EXPECT_RUBY_SEES(weaponsBefore, path, (json{{"weapons", {{14, 10}, {200, 1}, {259, 99}}}}));
+}
+
+// Linux lets a file name hold any bytes. One that is not UTF-8 is printed with U+FFFD where
+// it cannot be read, in the JSON and in the error lines alike: never an internal error, and
+// the status is the command's own.
+TEST(SaveTool, NamesThatAreNotUtf8ArePrintedWithReplacementCharacters)
+{
+    const std::string fffd = "\xEF\xBF\xBD";
+    const std::filesystem::path root = test::testFolder();
+    std::filesystem::rename(test::makeGame({"--loose"}), root / "game\xFF");
+    const std::filesystem::path save = root / "game\xFF" / "slot\xFE.sav";
+    std::filesystem::copy_file(test::fixture("game_names"), save);
+    const Bytes original = test::readBytes(save);
+    const std::string folder = root.string() + "/game" + fffd;
+    const std::string backup = folder + "/slot" + fffd + ".sav.backups/slot" + fffd + "-";
+
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::function<void(const std::string&)> check;  // of what was printed
+    } cases[] = {
+        {{"set", save.string(), "gold=7"}, 0, [](const std::string& out) { EXPECT_EQ(json::parse(out)["gold"], 7); }},
+        {{"backups", save.string()},
+         0,
+         [&](const std::string& out) {
+             EXPECT_EQ(json::parse(out)[0]["path"].get<std::string>().rfind(backup, 0), 0u) << out;
+         }},
+        {{"restore", save.string()},
+         0,
+         [&](const std::string& out) {
+             EXPECT_EQ(json::parse(out)["restored"]["path"].get<std::string>().rfind(backup, 0), 0u) << out;
+             EXPECT_EQ(test::readBytes(save), original);
+         }},
+        {{"show", save.string()},
+         0,
+         [&](const std::string& out) { EXPECT_EQ(json::parse(out)["names"]["folder"], folder); }},
+        {{"show", (root / "lost\xFE.sav").string()},
+         1,
+         [&](const std::string& out) {
+             EXPECT_EQ(out, "korvanth-save: 无法读取存档“lost" + fffd + ".sav”：没有这个文件或文件夹。\n");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        const auto run = test::runSaveTool(c.args);
+        EXPECT_EQ(run.status, c.status) << run.out;
+        EXPECT_TRUE(isValidUtf8(bytesOf(run.out))) << run.out;
+        c.check(run.out);
+    }
 }
 
 TEST(SaveTool, UnlockLiftsEveryStoryLock)

@@ -266,7 +266,8 @@ TEST(WriteFaults, AWriteRemovesNoFileButItsOwnStaleTemporaryFiles)
 }
 
 // Opening a save or the game's database through a file system that fails one call of the
-// read, every call in turn: the open fails, naming the file, with the system's reason.
+// read, every call in turn: the open fails (for the database, the file read fails, its
+// names alone lost), naming the file, with the system's reason.
 TEST(ReadFaults, EveryFailedReadCallFailsTheOpenNamingTheFileAndTheReason)
 {
     struct Open {
@@ -282,16 +283,23 @@ TEST(ReadFaults, EveryFailedReadCallFailsTheOpenNamingTheFileAndTheReason)
          FailureKind::CannotRead, "slot.sav"},
     };
 #if !defined(_WIN32)  // the game's database is made by Ruby
+    // A database file that cannot be read costs its own names: the first such file.
+    const auto gameStatusOf = [](const Result<GameData>& game) {
+        if (game && !game->problems.empty()) {
+            return Status(game->problems.front().reason);
+        }
+        return game ? success() : Status(game.failure());
+    };
     const fs::path loose = test::makeGame({"--loose"});
     const fs::path packed = test::makeGame({"--packed"});
     opens.push_back({"loose database files",
                      [&](FileSystem& files) {
-                         return statusOf(loadGameData({loose, false}, files));
+                         return gameStatusOf(loadGameData({loose, false}, files));
                      },
                      FailureKind::GameDataUnreadable, ".rvdata2"});
     opens.push_back({"the packed archive",
                      [&](FileSystem& files) {
-                         return statusOf(loadGameData({packed, true}, files));
+                         return gameStatusOf(loadGameData({packed, true}, files));
                      },
                      FailureKind::GameDataUnreadable, "Game.rgss3a"});
 #endif

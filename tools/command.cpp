@@ -1,13 +1,12 @@
 #include "tools/command.h"
 
-#include <cerrno>
-#include <iostream>
 #include <utility>
 
 #include "load/game_catalog.h"
 #include "messages/failure_text.h"
 #include "messages/refusal_text.h"
 #include "tools/options.h"
+#include "tools/standard_streams.h"
 
 namespace korvanth::tool {
 
@@ -27,34 +26,32 @@ Stop stopFor(const Refusal& refusal)
 
 Ran Output::print(const nlohmann::ordered_json& json)
 {
-    errno = 0;
-    std::cout << json.dump(2) << '\n';
-    return flushed();
+    // A text that is not UTF-8 (a file name, say) is printed with U+FFFD where it cannot be
+    // read, never refused.
+    return printText(json.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + '\n');
 }
 
-Ran Output::flushed()
+Ran Output::printText(std::string_view text)
 {
-    std::cout.flush();
-    std::error_code error;
+    std::error_code error = writeOut(text);
     if (closed_) {
         error = std::make_error_code(std::errc::bad_file_descriptor);
-    } else if (!std::cout) {
-        error = {errno != 0 ? errno : EIO, std::generic_category()};
-    } else {
+    }
+    if (!error) {
         return done();
     }
-    const std::string text = failureText({.kind = FailureKind::CannotWriteOutput, .error = error});
+    const std::string said = failureText({.kind = FailureKind::CannotWriteOutput, .error = error});
     if (saved_) {
-        return Stop{"修改已写入存档，但" + text, kWrittenButNotPrinted};
+        return Stop{"修改已写入存档，但" + said, kWrittenButNotPrinted};
     }
-    return Stop{text};
+    return Stop{said};
 }
 
 void Output::wrote(const SavedEdit& edit)
 {
     saved_ = saved_ || edit.written;
     if (edit.warning) {
-        std::cerr << "korvanth-save: 警告：" << failureText(*edit.warning) << '\n';
+        printError("警告：" + failureText(*edit.warning));
     }
 }
 
@@ -66,10 +63,13 @@ std::shared_ptr<const data::Catalog> chooseCatalog(const SaveArgument& save)
     const bool named = !save.game.empty();
     auto choice = korvanth::chooseCatalog(pathOf(save.file), named ? std::optional(pathOf(save.game)) : std::nullopt);
     if (choice.fallback && (named || choice.fallback->kind != FailureKind::GameDataNotFound)) {
-        std::cerr << "korvanth-save: " << builtInNamesText(*choice.fallback) << '\n';
+        printError(builtInNamesText(*choice.fallback));
+    }
+    for (const auto& problem : choice.builtInFiles) {
+        printError(builtInFileText(problem));
     }
     for (const auto& entry : choice.leftOut) {
-        std::cerr << "korvanth-save: " << leftOutEntryText(entry) << '\n';
+        printError(leftOutEntryText(entry));
     }
     return std::move(choice.catalog);
 }

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "core/result.h"
 #include "disk/save_edit.h"
@@ -54,8 +55,8 @@ public:
 
     // Prints the result; a failed output is an error, not a silent success.
     [[nodiscard]] Ran print(const nlohmann::ordered_json& json);
-    // Whether what was printed so far reached standard output.
-    [[nodiscard]] Ran flushed();
+    // Prints text (UTF-8) as it is: the help, the version.
+    [[nodiscard]] Ran printText(std::string_view text);
     // A write that happened: remembered, and its warning, if any, said on stderr.
     void wrote(const SavedEdit& edit);
 
@@ -100,7 +101,8 @@ struct SaveArgument {
 
 // The names for a save (or, without one, for the game folder alone). Falling back to the
 // built-in names goes unremarked only when no game data was looked for by name and none
-// was found; otherwise stderr says why.
+// was found; otherwise stderr says why, and names each file of the game's whose names
+// are the built-in ones.
 [[nodiscard]] std::shared_ptr<const data::Catalog> chooseCatalog(const SaveArgument& save);
 
 // The save, read with the names chooseCatalog gives.

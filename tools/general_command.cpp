@@ -1,16 +1,21 @@
 // korvanth-save general FILE (--row N | --name NAME) KEY=VALUE...: one general, as page 武将
 // changes it.
 
-#include <iostream>
-
 #include "edit/generals.h"
 #include "messages/failure_text.h"
 #include "tools/command.h"
 #include "tools/json_output.h"
 #include "tools/options.h"
+#include "tools/standard_streams.h"
 
 namespace korvanth::tool {
 namespace {
+
+// A row past the general list, the row as typed.
+std::string noSuchRowText(const std::string& /*what*/, const std::string& given, Bounds rows)
+{
+    return "没有第 " + given + " 行武将（共 " + std::to_string(rows.high) + " 行）。";
+}
 
 class General final : public Command {
 public:
@@ -27,7 +32,7 @@ public:
 
     Ran run(Output& output) override
     {
-        if (row_ <= 0 && name_.empty()) {
+        if (row_.empty() && name_.empty()) {
             return Stop{"请用 --row 或 --name 指定武将。"};
         }
         std::vector<std::string_view> keys;
@@ -73,7 +78,7 @@ public:
         // written either way; one not found again is shown as it was written.
         const auto& before = save->generals[*index];
         if (*index >= written->generals.size() || written->generals[*index].name != before.name) {
-            std::cerr << "korvanth-save: 警告：修改已写入，但写入后读不回武将“" << before.name << "”。\n";
+            printError("警告：修改已写入，但写入后读不回武将“" + before.name + "”。");
             GeneralRecord asWritten = before;
             asWritten.values = edited[*index];
             return output.print(generalJson(*save->catalog, *index, asWritten));
@@ -85,12 +90,13 @@ private:
     // The index of the general --row or --name picks.
     Checked<std::size_t> findRow(const LoadedSave& save) const
     {
-        if (row_ > 0) {
-            if (static_cast<std::size_t>(row_) > save.generals.size()) {
-                return Stop{"没有第 " + std::to_string(row_) + " 行武将（共 " + std::to_string(save.generals.size()) +
-                            " 行）。"};
+        if (!row_.empty()) {
+            const auto row =
+                parseInteger("--row", row_, Bounds{1, static_cast<std::int64_t>(save.generals.size())}, noSuchRowText);
+            if (!row) {
+                return row.failure();
             }
-            return static_cast<std::size_t>(row_ - 1);
+            return static_cast<std::size_t>(*row - 1);
         }
         for (std::size_t i = 0; i < save.generals.size(); ++i) {
             if (save.generals[i].name == name_)
@@ -106,7 +112,7 @@ private:
         GeneralValues edited = old;
         for (std::size_t k = 0; k < kAttributeCount; ++k) {
             if (const auto it = args.find(std::string(attributeKey(k))); it != args.end()) {
-                const auto value = parseRanged(attributeName(k), it->second, kAttributeBounds);
+                const auto value = parseInteger(attributeName(k), it->second, kAttributeBounds);
                 if (!value) {
                     return value.failure();
                 }
@@ -115,7 +121,7 @@ private:
         }
         for (std::size_t s = 0; s < kEquipmentSlots; ++s) {
             if (const auto it = args.find(std::string(slotKey(s))); it != args.end()) {
-                const auto picked = parseInteger(it->first, it->second);
+                const auto picked = parseInteger(slotName(s), it->second, kIdBounds);
                 if (!picked) {
                     return picked.failure();
                 }
@@ -127,7 +133,7 @@ private:
             }
         }
         if (const auto it = args.find("skills"); it != args.end()) {
-            auto skills = parseList("skills", it->second);
+            auto skills = parseList("技能", it->second, kIdBounds);
             if (!skills) {
                 return skills.failure();
             }
@@ -140,7 +146,7 @@ private:
     }
 
     SaveArgument save_;
-    int row_ = 0;
+    std::string row_;
     std::string name_;
     std::vector<std::string> values_;
 };

@@ -33,11 +33,13 @@ Ran setInventory(Output& output, const SaveArgument& file, const std::string& ki
         const auto eq = arg.find('=');
         if (eq == std::string::npos)
             return Stop{"背包参数的格式是 ID=数量：" + arg};
-        const auto id = parseInteger("ID", arg.substr(0, eq));
+        const auto id = parseInteger("ID", arg.substr(0, eq), kIdBounds);
         if (!id) {
             return id.failure();
         }
-        const auto quantity = parseInteger("数量", arg.substr(eq + 1));
+        // A count outside 1..99 is the editing rules' to refuse, in their words; one the save
+        // cannot hold is refused here.
+        const auto quantity = parseInteger("数量", arg.substr(eq + 1), kIntegerBounds);
         if (!quantity) {
             return quantity.failure();
         }

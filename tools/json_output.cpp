@@ -4,6 +4,7 @@
 #include <iterator>
 #include <utility>
 
+#include "core/utf8.h"
 #include "data/name_tables.h"
 #include "edit/edit_operations.h"
 
@@ -69,16 +70,24 @@ std::optional<InventoryKind> inventoryKindNamed(std::string_view name)
 
 std::string utf8Path(const std::filesystem::path& path)
 {
-    const std::u8string text = path.u8string();
-    return {text.begin(), text.end()};
+    return utf8Of(path);
 }
 
 ordered_json namesJson(const data::Catalog& catalog)
 {
-    if (catalog.source() == data::Catalog::Source::Game) {
-        return {{"source", "game"}, {"folder", utf8Path(catalog.folder())}};
+    using Source = data::Catalog::Source;
+    ordered_json columns = ordered_json::object();
+    for (std::size_t c = 0; c < data::kCatalogColumnCount; ++c) {
+        const auto column = static_cast<data::CatalogColumn>(c);
+        const auto& origin = catalog.origin(column);
+        columns[std::string(columnKey(column))] =
+            origin.source == Source::Game ? ordered_json{{"source", "game"}, {"file", utf8Path(origin.file)}}
+                                          : ordered_json{{"source", "built-in"}};
     }
-    return {{"source", "built-in"}};
+    if (catalog.source() == Source::Game) {
+        return {{"source", "game"}, {"folder", utf8Path(catalog.folder())}, {"columns", columns}};
+    }
+    return {{"source", "built-in"}, {"columns", columns}};
 }
 
 ordered_json membersJson(const data::Catalog& catalog, const std::optional<IntegerArray>& roster)

@@ -37,9 +37,12 @@ ordered_json orNull(const std::optional<T>& value)
     return value ? ordered_json(*value) : ordered_json(nullptr);
 }
 
+// A path as the JSON gives it: UTF-8, with U+FFFD where the name is not.
 [[nodiscard]] std::string utf8Path(const std::filesystem::path& path);
 
-// Where the names came from: the game folder, or the names built into the program.
+// Where the names came from: "source" "game" and the game "folder" when any are the game's,
+// otherwise "built-in"; and under "columns", each catalog column's own: "game" and the
+// "file" read (a database file, or the archive), or "built-in".
 [[nodiscard]] ordered_json namesJson(const data::Catalog& catalog);
 // A roster's members, each its code and name.
 [[nodiscard]] ordered_json membersJson(const data::Catalog& catalog, const std::optional<IntegerArray>& roster);

@@ -8,21 +8,20 @@
 #include <cerrno>
 #include <csignal>
 #include <exception>
-#include <iostream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/utf8.h"
 #include "core/version.h"
 #include "disk/temp_files.h"
 #include "tools/command.h"
+#include "tools/standard_streams.h"
 
 #include "core/windows_api.h"
 
-#if defined(_WIN32)
-#include <fcntl.h>
-#include <io.h>
-#else
+#if !defined(_WIN32)
 #include <fcntl.h>
 #include <unistd.h>
 #endif
@@ -71,9 +70,9 @@ bool guardStandardStreams()
 Ran parseFailed(const CLI::App& app, const CLI::ParseError& error, Output& output)
 {
     if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) {
-        errno = 0;
-        (void)app.exit(error);
-        return output.flushed();
+        std::ostringstream text;
+        (void)app.exit(error, text, text);
+        return output.printText(text.str());
     }
     std::string message = error.what();
     std::replace(message.begin(), message.end(), '\n', ' ');
@@ -111,6 +110,7 @@ Ran run(int argc, char** argv, Output& output)
 // The command's one boundary: every error ends here as one line on stderr.
 static int runCommand(int argc, char** argv)
 {
+    prepareStandardStreams();
     Output output(guardStandardStreams());
     korvanth::removeTempFilesOnInterrupt();
     try {
@@ -118,44 +118,25 @@ static int runCommand(int argc, char** argv)
         if (ran) {
             return 0;
         }
-        std::cerr << "korvanth-save: " << ran.failure().message << '\n';
+        printError(ran.failure().message);
         return ran.failure().status;
     } catch (const std::exception& error) {
-        std::cerr << "korvanth-save: 内部错误：" << error.what() << '\n';
+        printError(std::string("内部错误：") + error.what());
     } catch (...) {
-        std::cerr << "korvanth-save: 内部错误。\n";
+        printError("内部错误。");
     }
     return kInternalError;
 }
 
 #if defined(_WIN32)
-namespace {
-
-std::string utf8Of(const wchar_t* text)
-{
-    const int size = ::WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    if (size <= 0) {
-        return {};
-    }
-    std::string utf8(static_cast<std::size_t>(size), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8.data(), size, nullptr, nullptr);
-    utf8.pop_back();  // the terminating zero
-    return utf8;
-}
-
-}  // namespace
-
 // Windows: the arguments as the system keeps them, UTF-16, turned into UTF-8 for the parser;
-// the output in UTF-8 and byte for byte as on Linux ("\n", not "\r\n").
+// the output as tools/standard_streams.h writes it.
 int wmain(int argc, wchar_t** argv)
 {
-    ::SetConsoleOutputCP(CP_UTF8);
-    (void)::_setmode(::_fileno(stdout), _O_BINARY);
-    (void)::_setmode(::_fileno(stderr), _O_BINARY);
     std::vector<std::string> args;
     args.reserve(static_cast<std::size_t>(argc));
     for (int i = 0; i < argc; ++i) {
-        args.push_back(utf8Of(argv[i]));
+        args.push_back(korvanth::utf8FromUtf16(reinterpret_cast<const char16_t*>(argv[i])));  // wchar_t: 16 bits
     }
     std::vector<char*> pointers;
     for (auto& arg : args) {

@@ -36,33 +36,28 @@ std::filesystem::path pathOf(const std::string& utf8)
 #endif
 }
 
-Checked<std::int64_t> parseInteger(const std::string& what, std::string_view text)
+Checked<std::int64_t> parseInteger(const std::string& what, std::string_view text, Bounds bounds, OutsideText outside)
 {
     std::int64_t value = 0;
     const auto* end = text.data() + text.size();
     const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (ec != std::errc{} || ptr != end || text.empty()) {
+    if (ptr != end || text.empty() || (ec != std::errc{} && ec != std::errc::result_out_of_range)) {
         return Stop{what + " 必须是整数：" + std::string(text)};
     }
-    return value;
-}
-
-Checked<std::int64_t> parseRanged(const std::string& what, std::string_view text, Bounds bounds)
-{
-    const auto value = parseInteger(what, text);
-    if (value && !bounds.holds(*value)) {
-        return Stop{outOfRangeText(what, std::string(text), bounds)};
+    // Past 64 bits is past any bounds: refused as typed, never cut to fit.
+    if (ec == std::errc::result_out_of_range || !bounds.holds(value)) {
+        return Stop{(outside ? outside : outOfRangeText)(what, std::string(text), bounds)};
     }
     return value;
 }
 
-Checked<std::vector<std::int64_t>> parseList(const std::string& what, const std::string& text)
+Checked<std::vector<std::int64_t>> parseList(const std::string& what, const std::string& text, Bounds bounds)
 {
     std::vector<std::int64_t> values;
     std::string_view rest = text;
     while (!rest.empty()) {
         const auto comma = rest.find(',');
-        const auto value = parseInteger(what, rest.substr(0, comma));
+        const auto value = parseInteger(what, rest.substr(0, comma), bounds);
         if (!value) {
             return value.failure();
         }

@@ -27,12 +27,17 @@ CLI::App* addSaveCommand(CLI::App& app, const char* name, const char* help, Save
 // UTF-16 command line), and become a path without passing through a code page.
 [[nodiscard]] std::filesystem::path pathOf(const std::string& utf8);
 
-// A whole decimal integer; `what` names it in the refusal.
-[[nodiscard]] Checked<std::int64_t> parseInteger(const std::string& what, std::string_view text);
-// An integer the editor keeps within bounds: one outside them is refused, never clamped.
-[[nodiscard]] Checked<std::int64_t> parseRanged(const std::string& what, std::string_view text, Bounds bounds);
-// Integers separated by commas.
-[[nodiscard]] Checked<std::vector<std::int64_t>> parseList(const std::string& what, const std::string& text);
+// The one reader of every number on the command line: a whole decimal integer, read as 64
+// bits, within bounds (what the save can hold, or the value's own range). What is no
+// integer, and an integer outside bounds however large, is refused quoting the text as
+// typed; `what` names it. outside, when given, words the refusal of an integer out of
+// bounds instead of outOfRangeText.
+using OutsideText = std::string (*)(const std::string& what, const std::string& given, Bounds bounds);
+[[nodiscard]] Checked<std::int64_t> parseInteger(const std::string& what, std::string_view text, Bounds bounds,
+                                                 OutsideText outside = nullptr);
+// Integers separated by commas, each within bounds.
+[[nodiscard]] Checked<std::vector<std::int64_t>> parseList(const std::string& what, const std::string& text,
+                                                           Bounds bounds);
 // Splits KEY=VALUE arguments, refusing keys outside allowed and repeated keys.
 [[nodiscard]] Checked<std::map<std::string, std::string>> parseAssignments(
     const std::vector<std::string>& args, const std::vector<std::string_view>& allowed);

@@ -27,11 +27,11 @@ private:
         const auto& roster = party_ ? save.rosters.party : save.rosters.office;
         std::vector<int> parsed;
         for (const auto& code : codes_) {
-            const auto value = parseInteger("武将代码", code);
+            const auto value = parseInteger("武将代码", code, kIdBounds);
             if (!value) {
                 return value.failure();
             }
-            parsed.push_back(static_cast<int>(*value));
+            parsed.push_back(static_cast<int>(*value));  // within kIdBounds: an int holds it
         }
         const auto members = membersForCodes(parsed, roster ? roster->values : Members{});
         if (roster) {

@@ -45,7 +45,7 @@ public:
             if (it == assignments->end()) {
                 continue;
             }
-            const auto value = parseRanged(partName(field.part), it->second, field.bounds);
+            const auto value = parseInteger(partName(field.part), it->second, field.bounds);
             if (!value) {
                 return value.failure();
             }

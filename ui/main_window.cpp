@@ -309,8 +309,9 @@ void MainWindow::chooseGameFolder()
         return;
     }
     const CatalogChoice names = chooseCatalog(savePath, *folder);
-    if (names.fallback) {
-        reportFailure(*names.fallback);
+    if (names.fallback || names.catalog->source() == data::Catalog::Source::BuiltIn) {
+        // Not one name of the folder's game can be read: the folder is not taken.
+        reportFailure(names.fallback ? *names.fallback : names.builtInFiles.front().reason);
         return;
     }
     const auto forgetSettled = qScopeGuard([this] { settled_.clear(); });
@@ -328,15 +329,22 @@ void MainWindow::chooseGameFolder()
 }
 
 // The status line once a save is read with the names chosen for it: the file (when newly
-// opened) and where the names came from (or why the built-in ones stand in).
+// opened) and where the names came from, and why the built-in ones stand in where they do
+// (for every name, or for the files of the game's that could not be read).
 void MainWindow::showReadStatus(const CatalogChoice& names, bool opened)
 {
     QStringList said;
     if (opened) {
         said << QStringLiteral("已打开：%1").arg(displayPath(state_.save->path));
     }
-    said << (names.fallback ? QString::fromStdString(builtInNamesText(*names.fallback))
-                            : QStringLiteral("名称取自游戏数据：") + displayPath(names.catalog->folder()));
+    if (names.fallback) {
+        said << QString::fromStdString(builtInNamesText(*names.fallback));
+    } else if (names.catalog->source() == data::Catalog::Source::Game) {
+        said << QStringLiteral("名称取自游戏数据：") + displayPath(names.catalog->folder());
+    }
+    for (const GameFileProblem& problem : names.builtInFiles) {
+        said << QString::fromStdString(builtInFileText(problem));
+    }
     for (const LeftOutEntry& entry : names.leftOut) {
         said << QString::fromStdString(leftOutEntryText(entry));
     }

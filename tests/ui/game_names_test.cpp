@@ -237,28 +237,46 @@ void GameNamesTest::editsAGeneralOnlyTheGameKnows()
 void GameNamesTest::fallsBackToTheBuiltInNames_data()
 {
     QTest::addColumn<QString>("spoil");
-    QTest::newRow("no data") << "";
-    QTest::newRow("a broken file") << "Skills.rvdata2";
+    QTest::addColumn<bool>("broken");  // written over as a nil; otherwise removed
+    QTest::newRow("no data") << "" << false;
+    QTest::newRow("a broken file") << "Skills.rvdata2" << true;
+    QTest::newRow("a missing file") << "Items.rvdata2" << false;
 }
 
+// Without game data every name is built-in; a database file broken or missing costs its own
+// names only, and the status line says which file, what is wrong and whose names stand in.
 void GameNamesTest::fallsBackToTheBuiltInNames()
 {
     QFETCH(QString, spoil);
+    QFETCH(bool, broken);
     const fs::path save = test::windowFixture("game_names");
     QString status = QString::fromUtf8("未找到游戏数据：使用内置名称表");
+    QStringList generals = QString::fromUtf8("刘备 关羽 张飞").split(' ');
+    int skills = 39;  // the built-in pool
     if (!spoil.isEmpty()) {
         const fs::path data = test::makeGame({"--loose"}, save.parent_path()) / "Data";
-        test::writeBytes(data / spoil.toStdString(), Bytes{0x04, 0x08, 0x30});  // nil, not an Array
+        if (broken) {
+            test::writeBytes(data / spoil.toStdString(), Bytes{0x04, 0x08, 0x30});  // nil, not an Array
+        } else {
+            fs::remove(data / spoil.toStdString());
+        }
         const CatalogChoice names = chooseCatalog(save);
-        QVERIFY(names.fallback && names.fallback->kind == FailureKind::GameDataBroken);
-        status = QString::fromStdString(failureText(*names.fallback)) + QString::fromUtf8("使用内置名称表。");
+        QCOMPARE(names.builtInFiles.size(), std::size_t{1});
+        QCOMPARE(names.builtInFiles[0].reason.kind,
+                 broken ? FailureKind::GameDataBroken : FailureKind::GameDataMissing);
+        status = folderText(save.parent_path()) + QString::fromUtf8("；") +
+                 QString::fromStdString(builtInFileText(names.builtInFiles[0]));
+        generals = QString::fromUtf8("刘备 关羽 张飞 诸葛瞻 诸葛孔明").split(' ');
+        if (!broken) {
+            skills = static_cast<int>(test::expectedGameCatalog()["skill"].size());
+        }
     }
     Editor editor;
     editor.open(save);
     QCOMPARE(editor.status(), openedText(save, status));
     QVERIFY(editor.dialogs.messages.isEmpty());
-    QCOMPARE(editor.generalNames(), QString::fromUtf8("刘备 关羽 张飞").split(' '));
-    QCOMPARE(editor.get<QListWidget>("技能池_列表框")->count(), 39);
+    QCOMPARE(editor.generalNames(), generals);
+    QCOMPARE(editor.get<QListWidget>("技能池_列表框")->count(), skills);
     QVERIFY(editor.get<QPushButton>("选择游戏文件夹_按钮")->isEnabled());
 }
 
