@@ -84,6 +84,35 @@ void readSaveWith400Names(benchmark::State& state)
 }
 BENCHMARK(readSaveWith400Names)->Unit(benchmark::kMillisecond);
 
+// The parts of an open one by one: the walk with the party finder, and the name search with the
+// readers of the general records it finds.
+void walkForParty(benchmark::State& state, SavePath save)
+{
+    const auto bytes = korvanth::readSaveFile(save());
+    for (auto _ : state) {
+        auto structure = korvanth::readSaveStructure(bytes.value());
+        benchmark::DoNotOptimize(structure);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes->size()));
+}
+BENCHMARK_CAPTURE(walkForParty, text_heavy, playedSave)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(walkForParty, object_heavy, objectHeavySave)->Unit(benchmark::kMillisecond);
+
+void findGenerals(benchmark::State& state, SavePath save)
+{
+    const auto bytes = korvanth::readSaveFile(save());
+    const korvanth::SaveImage image(bytes.value());
+    const auto start = korvanth::readSaveStructure(image.bytes()).stateStart;
+    const auto names = korvanth::data::Catalog::builtIn()->searchNames();
+    for (auto _ : state) {
+        auto generals = korvanth::readGenerals(image, names, start);
+        benchmark::DoNotOptimize(generals);
+    }
+    state.SetBytesProcessed(state.iterations() * image.size());
+}
+BENCHMARK_CAPTURE(findGenerals, text_heavy, playedSave)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(findGenerals, object_heavy, objectHeavySave)->Unit(benchmark::kMillisecond);
+
 // The check every write passes before it reaches the disk.
 void checkStructure(benchmark::State& state, SavePath save)
 {
