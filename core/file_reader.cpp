@@ -93,6 +93,9 @@ SystemResult<Bytes> readToEnd(FileSystem& files, FileHandle file, std::uintmax_t
     Bytes bytes;
     std::uint64_t offset = 0;
     std::size_t chunk = static_cast<std::size_t>(std::min<std::uintmax_t>(sizeHint, kMaxSaveFileSize)) + 1;
+    constexpr std::size_t kNextChunk = std::size_t{1} << 16;
+    // Room for the read that finds the end after the first, so that it moves no byte read.
+    bytes.reserve(chunk + kNextChunk);
     for (;;) {
         if (bytes.size() > kMaxSaveFileSize) {
             return std::make_error_code(std::errc::file_too_large);
@@ -107,7 +110,7 @@ SystemResult<Bytes> readToEnd(FileSystem& files, FileHandle file, std::uintmax_t
         if (*got == 0) {
             return bytes;
         }
-        chunk = 1 << 16;
+        chunk = kNextChunk;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "core/record_locator.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <limits>
 #include <utility>
@@ -69,10 +70,14 @@ public:
             }
             indexes_.push_back(order[k]);
             ++slotOf(text)->count;
+            const auto first = static_cast<Byte>(text[0]);
+            firstBytes_[first / 64] |= std::uint64_t{1} << (first % 64);
         }
     }
 
     [[nodiscard]] bool empty() const noexcept { return indexes_.empty(); }
+    // Whether some name begins with byte b: most strings are told apart by their first byte.
+    [[nodiscard]] bool mayBegin(Byte b) const noexcept { return (firstBytes_[b / 64] >> (b % 64)) & 1U; }
     [[nodiscard]] std::size_t shortest() const noexcept { return shortest_; }
     [[nodiscard]] std::size_t longest() const noexcept { return longest_; }
 
@@ -129,7 +134,8 @@ private:
         return slots_[i];
     }
 
-    std::vector<Slot> slots_;  // a power of two, at most half full
+    std::array<std::uint64_t, 4> firstBytes_{};  // the first bytes of the names, as 256 bits
+    std::vector<Slot> slots_;                    // a power of two, at most half full
     std::vector<std::size_t> indexes_;
     std::size_t shortest_ = kMaxNameLength;
     std::size_t longest_ = 0;
@@ -170,11 +176,59 @@ std::optional<Pos> findAnchored(ByteView bytes, ByteView step, int n, int distan
     });
 }
 
+SymbolLinks::SymbolLinks(ByteView window) : window_(window)
+{
+    const Byte* data = window.data();
+    const std::size_t size = window.size();
+    for (std::size_t i = 0; i < size; ++i) {
+        const void* link = std::memchr(data + i, typeByte(MarshalType::SymbolLink), size - i);
+        if (link == nullptr) {
+            break;
+        }
+        i = static_cast<std::size_t>(static_cast<const Byte*>(link) - data);
+        at_.push_back(static_cast<Pos>(i));
+    }
+}
+
+std::optional<Pos> SymbolLinks::findAnchored(int n, const AnchorTest& accepts) const
+{
+    if (n < 1) {
+        return std::nullopt;  // there is no 0th link
+    }
+    const auto first = static_cast<std::size_t>(n - 1);
+    const std::size_t end = std::min(at_.size(), first + static_cast<std::size_t>(kLinksTried));
+    for (std::size_t k = first; k < end; ++k) {
+        if (accepts(window_, at_[k])) {
+            return at_[k];
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<Pos> SymbolLinks::findAnchored(int n, int distance, Byte test) const
+{
+    return findAnchored(n, [&](ByteView all, Pos at) {
+        // The first `test` byte after the link stands distance bytes after it.
+        const auto from = static_cast<std::size_t>(at) + 1;
+        const auto target = static_cast<std::size_t>(at) + static_cast<std::size_t>(distance);
+        if (distance < 1 || target >= all.size() || all[target] != test) {
+            return false;
+        }
+        return std::find(all.begin() + static_cast<std::ptrdiff_t>(from),
+                         all.begin() + static_cast<std::ptrdiff_t>(target),
+                         test) == all.begin() + static_cast<std::ptrdiff_t>(target);
+    });
+}
+
 std::optional<Pos> findSkillListLink(ByteView body)
 {
-    static constexpr Byte kLink[] = {typeByte(MarshalType::SymbolLink)};
+    return findSkillListLink(SymbolLinks(body));
+}
+
+std::optional<Pos> findSkillListLink(const SymbolLinks& links)
+{
     const RecordLink& skills = recordLink(RecordField::SkillList);
-    return findAnchored(body, kLink, skills.firstLink, [&skills](ByteView all, Pos at) {
+    return links.findAnchored(skills.firstLink, [&skills](ByteView all, Pos at) {
         const ByteView link = all.subspan(static_cast<std::size_t>(at));  // link[0] is the 3B
         const auto countAt = static_cast<std::size_t>(skills.valueOffset);
         if (link.size() <= countAt || link[static_cast<std::size_t>(skills.anchorDistance)] != skills.anchor) {
@@ -283,11 +337,11 @@ std::vector<std::vector<Pos>> findGeneralRecords(const SaveImage& image, std::sp
         }
         const std::size_t start = at + 1 + static_cast<std::size_t>(length->length);
         const auto nameLength = static_cast<std::size_t>(length->value);
-        if (start < first || nameLength > size - start) {
+        if (start < first || nameLength > size - start || !table.mayBegin(data[start])) {
             continue;
         }
         const auto found = table.find(std::string_view(reinterpret_cast<const char*>(data + start), nameLength));
-        if (found.empty() || encodeFixnum(length->value).size() != static_cast<std::size_t>(length->length)) {
+        if (found.empty() || fixnumBodyLength(length->value) != length->length) {
             continue;  // no name, or a length in a longer form than Ruby writes
         }
         const auto namePos = static_cast<Pos>(start);
