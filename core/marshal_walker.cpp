@@ -240,14 +240,18 @@ enum Listen : std::uint8_t {
     kParts = 4,
     kIvars = 8,
     kObjects = 16,
+    kEncodings = 32,
 };
 
 std::uint8_t listenMask(const MarshalEvents& events) noexcept
 {
     return static_cast<std::uint8_t>((events.dumps ? kDumps : 0) | (events.values ? kValues : 0) |
                                      (events.parts ? kParts : 0) | (events.ivars ? kIvars : 0) |
-                                     (events.objects ? kObjects : 0));
+                                     (events.objects ? kObjects : 0) | (events.encodings ? kEncodings : 0));
 }
+
+// Of the events listened to, those reported inside quiet parts: the walk's own.
+constexpr std::uint8_t kAlwaysReported = kDumps | kObjects;
 
 class Walker {
 public:
@@ -337,7 +341,7 @@ private:
     void setReporting(bool reporting) noexcept
     {
         reporting_ = reporting;
-        listen_ = reporting ? mask_ : static_cast<std::uint8_t>(mask_ & (kDumps | kObjects));
+        listen_ = reporting ? mask_ : static_cast<std::uint8_t>(mask_ & kAlwaysReported);
     }
 
     // One step of the frame on top: reads one part or more, or closes the frame.
@@ -832,14 +836,18 @@ private:
             text.bytes = ByteView(data_ + textAt, static_cast<std::size_t>(length->value));
             visitor_.value(text);
         }
-        if (listen_ & kIvars) {
+        // The wrapper's ivars, reported unless they are the encoding and the visitor skips it.
+        const bool encoding = nameText.size() == 1 && nameText[0] == 'E';
+        const std::uint8_t ivarsListen =
+            encoding && !(mask_ & kEncodings) ? static_cast<std::uint8_t>(listen_ & kAlwaysReported) : listen_;
+        if (ivarsListen & kIvars) {
             visitor_.beginIvars(1);
         }
         const bool defines = data_[nameAt] == kSymbolByte;
         if (defines) {
             symbols_.push_back(Symbol{nameText});
         }
-        if (listen_ & kIvars) {
+        if (ivarsListen & kIvars) {
             MarshalValue symbol;
             symbol.type = defines ? MarshalType::Symbol : MarshalType::SymbolLink;
             symbol.at = static_cast<Pos>(nameAt);
@@ -849,14 +857,14 @@ private:
         }
         pos_ = valueAt + 1;
         const Byte flag = data_[valueAt];
-        if (listen_ & kValues) {
+        if (ivarsListen & kValues) {
             MarshalValue value;
             value.type = static_cast<MarshalType>(flag);
             value.at = static_cast<Pos>(valueAt);
             value.end = here();
             visitor_.value(value);
         }
-        if (listen_ & kIvars) {
+        if (ivarsListen & kIvars) {
             visitor_.endIvars();
         }
         // As the general way leaves it: the wrapper's last value read is the flag.

@@ -46,6 +46,9 @@ struct MarshalEvents {
     bool parts = true;    // begin() or enter(), end()
     bool ivars = true;    // beginIvars(), fieldName(), endIvars()
     bool objects = true;  // objectIndexed()
+    // A String's encoding as Ruby writes most texts, I " ... with the one instance variable
+    // E (true for UTF-8, false for US-ASCII): its beginIvars(), fieldName(), value(), endIvars().
+    bool encodings = true;
 };
 
 // Receives what the walker reads, in the order of the bytes. Every method does nothing

@@ -27,6 +27,7 @@ std::string skipNew(const std::uint8_t* data, std::size_t size)
 {
     struct Skipper final : korvanth::MarshalVisitor {
         int entered = 0;
+        [[nodiscard]] korvanth::MarshalEvents events() const override { return {.encodings = false}; }
         Parts enter(const korvanth::MarshalValue& /*value*/) override
         {
             return ++entered % 2 ? Parts::Skip : Parts::Report;
