@@ -5,7 +5,7 @@
 //   - the open: korvanth::loadSave in this process, what the window and `show` do to open a
 //     save (the file read, the walk, the party finder, the name search, the readers);
 //   - `korvanth-save show` as a whole process, start-up and JSON included, and
-//     `korvanth-save --version`, the start-up alone.
+//     `korvanth-save --version`, the start-up alone; and `true`, what any process costs here.
 // The figures are CPU times (user and system). A round measures each in turn, the ratios are
 // taken round by round and their median printed, which holds when the machine's speed drifts.
 //   korvanth_against_ruby [ROUNDS [KORVANTH_SAVE]]   (KORVANTH_SAVE: another build's command)
@@ -128,6 +128,7 @@ struct Round {
     double open = 0;
     double show = 0;
     double version = 0;
+    double empty = 0;  // a process that does nothing: the floor of a whole process here
 };
 
 std::string tool = KORVANTH_SAVE_TOOL;  // korvanth-save, this build's unless given
@@ -138,10 +139,11 @@ std::optional<Round> measureRound(const std::string& save)
     const auto open = openMs(save);
     const auto show = processMs({tool, "show", save});
     const auto version = processMs({tool, "--version"});
-    if (!ruby || !open || !show || !version) {
+    const auto empty = processMs({"true"});
+    if (!ruby || !open || !show || !version || !empty) {
         return std::nullopt;
     }
-    return Round{*ruby, *open, *show, *version};
+    return Round{*ruby, *open, *show, *version, *empty};
 }
 
 const char* verdict(double ratio, double goal)
@@ -159,11 +161,11 @@ int main(int argc, char** argv)
     }
     std::printf(
         "%d rounds of: Ruby's Marshal.load in its process (median of %d), the editor's open in this\n"
-        "process (median of %d), `korvanth-save show` and `korvanth-save --version` as whole processes.\n"
+        "process (median of %d), `korvanth-save show`, `korvanth-save --version` and `true` as whole processes.\n"
         "CPU milliseconds, medians over the rounds; ratios to Ruby's load, median of the rounds' ratios.\n\n",
         rounds, kLoadsPerRound, kLoadsPerRound);
-    std::printf("%-13s %8s %9s %7s %-19s %7s %-19s %9s\n", "save", "bytes", "Ruby load", "open", "open/Ruby (goal)",
-                "show", "show/Ruby (goal)", "--version");
+    std::printf("%-13s %8s %9s %7s %-19s %7s %-19s %9s %6s\n", "save", "bytes", "Ruby load", "open", "open/Ruby (goal)",
+                "show", "show/Ruby (goal)", "--version", "true");
     for (const auto& bench : korvanth::bench::kBenchSaves) {
         const std::string save = bench.path().string();
         if (!measureRound(save)) {  // also the warm-up
@@ -192,11 +194,11 @@ int main(int argc, char** argv)
         };
         const double openRatio = median(openRatios);
         const double showRatio = median(showRatios);
-        std::printf("%-13s %8ju %9.2f %7.2f %5.3f (<=%.2f %-6s) %7.2f %5.3f (<=%.2f %-6s) %9.2f\n",
+        std::printf("%-13s %8ju %9.2f %7.2f %5.3f (<=%.2f %-6s) %7.2f %5.3f (<=%.2f %-6s) %9.2f %6.2f\n",
                     std::string(bench.name).c_str(), static_cast<std::uintmax_t>(std::filesystem::file_size(save)),
                     figure(&Round::ruby), figure(&Round::open), openRatio, kOpenGoal, verdict(openRatio, kOpenGoal),
                     figure(&Round::show), showRatio, showGoal(bench.name), verdict(showRatio, showGoal(bench.name)),
-                    figure(&Round::version));
+                    figure(&Round::version), figure(&Round::empty));
     }
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "tools/command.h"
 
 #include <cerrno>
+#include <iomanip>
 #include <iostream>
 #include <utility>
 
@@ -28,7 +29,7 @@ Stop stopFor(const Refusal& refusal)
 Ran Output::print(const nlohmann::ordered_json& json)
 {
     errno = 0;
-    std::cout << json.dump(2) << '\n';
+    std::cout << std::setw(2) << json << '\n';  // as dump(2) gives it, without the whole text in memory first
     return flushed();
 }
 
