@@ -1,7 +1,6 @@
 #include "tools/command.h"
 
 #include <cerrno>
-#include <iomanip>
 #include <iostream>
 #include <utility>
 
@@ -29,7 +28,7 @@ Stop stopFor(const Refusal& refusal)
 Ran Output::print(const nlohmann::ordered_json& json)
 {
     errno = 0;
-    std::cout << std::setw(2) << json << '\n';  // as dump(2) gives it, without the whole text in memory first
+    std::cout << json.dump(2) << '\n';
     return flushed();
 }
 
