@@ -2,7 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "bench/played_save.h"
+#include "bench/bench_saves.h"
 #include "edit/generals.h"
 #include "load/load_save.h"
 

@@ -1,4 +1,5 @@
-// Opening a save of about 1 MB: from disk through every reader, and the readers alone.
+// Opening a save of about 1 MB, text-heavy and object-heavy: from disk through every reader,
+// and the readers alone.
 
 #include <benchmark/benchmark.h>
 
@@ -7,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "bench/played_save.h"
+#include "bench/bench_saves.h"
 #include "core/marshal_walker.h"
 #include "data/name_tables.h"
 #include "load/game_catalog.h"
@@ -17,30 +18,34 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using korvanth::bench::objectHeavySave;
 using korvanth::bench::playedSave;
+using SavePath = const fs::path& (*)();
 
-void openSaveFromDisk(benchmark::State& state)
+void openSaveFromDisk(benchmark::State& state, SavePath save)
 {
-    const fs::path& path = playedSave();
+    const fs::path& path = save();
     for (auto _ : state) {
-        auto save = korvanth::loadSave(path);
-        benchmark::DoNotOptimize(save);
+        auto loaded = korvanth::loadSave(path);
+        benchmark::DoNotOptimize(loaded);
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fs::file_size(path)));
 }
-BENCHMARK(openSaveFromDisk)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(openSaveFromDisk, text_heavy, playedSave)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(openSaveFromDisk, object_heavy, objectHeavySave)->Unit(benchmark::kMillisecond);
 
-void readSaveInMemory(benchmark::State& state)
+void readSaveInMemory(benchmark::State& state, SavePath save)
 {
-    const auto bytes = korvanth::readSaveFile(playedSave());
+    const auto bytes = korvanth::readSaveFile(save());
     const korvanth::SaveImage image(bytes.value());
     for (auto _ : state) {
-        auto save = korvanth::readSave("played.sav", image);
-        benchmark::DoNotOptimize(save);
+        auto loaded = korvanth::readSave("played.sav", image);
+        benchmark::DoNotOptimize(loaded);
     }
     state.SetBytesProcessed(state.iterations() * image.size());
 }
-BENCHMARK(readSaveInMemory)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(readSaveInMemory, text_heavy, playedSave)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(readSaveInMemory, object_heavy, objectHeavySave)->Unit(benchmark::kMillisecond);
 
 // The same readers with the names of a game of 400 actors: the 58 built-in ones and 342
 // more that the save does not hold (each a pass of its own, were the names searched one
@@ -79,17 +84,47 @@ void readSaveWith400Names(benchmark::State& state)
 }
 BENCHMARK(readSaveWith400Names)->Unit(benchmark::kMillisecond);
 
-// The check every write passes before it reaches the disk.
-void checkStructure(benchmark::State& state)
+// The parts of an open one by one: the walk with the party finder, and the name search with the
+// readers of the general records it finds.
+void walkForParty(benchmark::State& state, SavePath save)
 {
-    const auto bytes = korvanth::readSaveFile(playedSave());
+    const auto bytes = korvanth::readSaveFile(save());
+    for (auto _ : state) {
+        auto structure = korvanth::readSaveStructure(bytes.value());
+        benchmark::DoNotOptimize(structure);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes->size()));
+}
+BENCHMARK_CAPTURE(walkForParty, text_heavy, playedSave)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(walkForParty, object_heavy, objectHeavySave)->Unit(benchmark::kMillisecond);
+
+void findGenerals(benchmark::State& state, SavePath save)
+{
+    const auto bytes = korvanth::readSaveFile(save());
+    const korvanth::SaveImage image(bytes.value());
+    const auto start = korvanth::readSaveStructure(image.bytes()).stateStart;
+    const auto names = korvanth::data::Catalog::builtIn()->searchNames();
+    for (auto _ : state) {
+        auto generals = korvanth::readGenerals(image, names, start);
+        benchmark::DoNotOptimize(generals);
+    }
+    state.SetBytesProcessed(state.iterations() * image.size());
+}
+BENCHMARK_CAPTURE(findGenerals, text_heavy, playedSave)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(findGenerals, object_heavy, objectHeavySave)->Unit(benchmark::kMillisecond);
+
+// The check every write passes before it reaches the disk.
+void checkStructure(benchmark::State& state, SavePath save)
+{
+    const auto bytes = korvanth::readSaveFile(save());
     for (auto _ : state) {
         auto checked = korvanth::checkMarshalStructure(bytes.value());
         benchmark::DoNotOptimize(checked);
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes->size()));
 }
-BENCHMARK(checkStructure)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(checkStructure, text_heavy, playedSave)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(checkStructure, object_heavy, objectHeavySave)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -7,7 +7,7 @@
 
 #include <filesystem>
 
-#include "bench/played_save.h"
+#include "bench/bench_saves.h"
 #include "disk/save_edit.h"
 #include "edit/other_values.h"
 

@@ -68,6 +68,21 @@ inline constexpr std::int64_t kFixnumMax = (std::int64_t{1} << 31) - 1;
 // form: kFixnumMin <= v <= kFixnumMax.
 [[nodiscard]] Bytes encodeFixnum(std::int64_t v);
 
+// How many bytes that body takes: encodeFixnum(v).size(), without making it.
+[[nodiscard]] constexpr int fixnumBodyLength(std::int64_t v) noexcept
+{
+    if (v == 0 || (v > 0 && v < 123) || (v < 0 && v > -124)) {
+        return 1;
+    }
+    for (int i = 1; i <= 4; ++i) {
+        v >>= 8;  // arithmetic shift: negatives run towards -1
+        if (v == 0 || v == -1) {
+            return i + 1;
+        }
+    }
+    return 5;
+}
+
 // Appends the integer v, its type byte and Ruby's own body, to bytes.
 void appendTaggedFixnum(Bytes& bytes, std::int64_t v);
 

@@ -38,6 +38,9 @@ class PartyFinder final : public MarshalVisitor {
 public:
     explicit PartyFinder(ByteView image) : image_(image) {}
 
+    // A String's encoding changes nothing here: its 'I' wrapper's events are not asked for.
+    [[nodiscard]] MarshalEvents events() const override { return {.encodings = false}; }
+
     void beginDump(Pos at) override
     {
         reachedParty_ = reachedParty_ || dump_.reachedParty;
@@ -47,6 +50,7 @@ public:
         ivars_.clear();
         objectAt_.clear();
         candidates_.clear();
+        partyIvarSymbols_.clear();
     }
 
     void objectIndexed(int /*index*/, Pos at) override { objectAt_.push_back(at); }
@@ -110,7 +114,7 @@ public:
         Open& object = open_.back();
         const std::string_view name = textOf(symbol.bytes);
         object.named = true;
-        object.holdsPartyIvar = object.holdsPartyIvar || isPartyIvar(name);
+        object.holdsPartyIvar = object.holdsPartyIvar || isPartyIvarSymbol(symbol.number, name);
         dump_.namesPartyIvar = dump_.namesPartyIvar || object.holdsPartyIvar;
         ivars_.push_back(Ivar{name, IvarPlace{.name = symbol.at}});
     }
@@ -243,6 +247,20 @@ private:
         return static_cast<int>(ivars_.size() - 1);
     }
 
+    // Whether the symbol of that index, whose text is name, is one of the nine: told once per
+    // symbol of the dump, since every object names its instance variables by links to them.
+    bool isPartyIvarSymbol(std::int64_t index, std::string_view name)
+    {
+        const auto i = static_cast<std::size_t>(index);
+        if (i >= partyIvarSymbols_.size()) {
+            partyIvarSymbols_.resize(i + 1, SymbolKind::Unknown);
+        }
+        if (partyIvarSymbols_[i] == SymbolKind::Unknown) {
+            partyIvarSymbols_[i] = isPartyIvar(name) ? SymbolKind::PartyIvar : SymbolKind::Other;
+        }
+        return partyIvarSymbols_[i] == SymbolKind::PartyIvar;
+    }
+
     // An object read (or cut short): the party, or a candidate an object link may name.
     void close(const Open& done)
     {
@@ -269,6 +287,8 @@ private:
     std::vector<Ivar> ivars_;                                      // of the open objects, innermost last
     std::vector<Pos> objectAt_;                                    // this dump's numbered values by index
     std::vector<std::pair<std::size_t, PartyObject>> candidates_;  // objects holding one of the nine, by index
+    enum class SymbolKind : std::uint8_t { Unknown, PartyIvar, Other };
+    std::vector<SymbolKind> partyIvarSymbols_;  // this dump's symbols by index, as told so far
 };
 
 // Whether the bytes from `from` on name one of the party's instance variables: a dump cut

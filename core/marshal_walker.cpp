@@ -8,6 +8,15 @@
 
 #include "core/fixnum.h"
 
+// The walker's hot steps are inlined into its loops, its rare ones kept out of them.
+#if defined(_MSC_VER)
+#define KORVANTH_HOT __forceinline
+#define KORVANTH_COLD __declspec(noinline)
+#else
+#define KORVANTH_HOT inline __attribute__((always_inline))
+#define KORVANTH_COLD __attribute__((noinline, cold))
+#endif
+
 namespace korvanth {
 
 namespace {
@@ -190,53 +199,83 @@ struct Finished {
     Pos at = 0;
 };
 
+// One value being read, with what begin() and end() report of it. Small, since every value
+// with parts takes one: frames are reused as the nesting goes up and down.
 struct Frame {
     FrameKind frameKind = FrameKind::Dump;
     Phase phase = Phase::Start;
-    MarshalValue item;              // what begin() and end() report
-    std::int64_t left = 0;          // Elements: values; pair phases: pairs still to read
-    Finished inner;                 // the last value read inside
-    MarshalValue name;              // the last name read inside
-    int pendingObject = -1;         // numbered, handed out once this frame's name or ivars are read
-    std::optional<Pos> deferredAt;  // 'I' around user-defined data, numbered after the ivars
-    bool underIvars = false;        // 'u' directly inside 'I'
+    MarshalType type = MarshalType::Nil;  // the value's, as written
+    bool underIvars = false;              // 'u' directly inside 'I'
+    bool quiet = false;                   // its parts are not reported
+    bool silent = false;                  // nor is its own end(): it began inside quiet parts
+    bool deferred = false;                // 'I' around user-defined data, numbered after the ivars at deferredAt
+    Pos at = 0;                           // its type byte
+    Pos deferredAt = 0;
+    int pendingObject = -1;      // numbered, handed out once this frame's name or ivars are read
+    std::int64_t number = 0;     // what begin() and end() report: a count
+    std::int64_t left = 0;       // Elements: values; pair phases: pairs still to read
+    Finished inner;              // the last value read inside
+    ByteView name;               // Named: the class or module symbol's text
+    Pos nameAt = 0;              // where that symbol stands
+    std::int64_t nameIndex = 0;  // and its index
 };
 
-MarshalValue makeValue(MarshalType type, Pos at, std::int64_t number = 0, ByteView bytes = {})
+// A symbol of the dump: its text in the image, and whether it is known to be a class or
+// module name Ruby accepts (isConstantPath), so that an object's class is checked once.
+struct Symbol {
+    ByteView text;
+    bool constantPath = false;
+};
+
+// The walker's own copies of the type bytes it compares most.
+constexpr Byte kIvarsByte = typeByte(MarshalType::Ivars);
+constexpr Byte kSymbolByte = typeByte(MarshalType::Symbol);
+constexpr Byte kSymbolLinkByte = typeByte(MarshalType::SymbolLink);
+constexpr Byte kStringByte = typeByte(MarshalType::String);
+
+// The events a visitor listens to, as bits.
+enum Listen : std::uint8_t {
+    kDumps = 1,
+    kValues = 2,
+    kParts = 4,
+    kIvars = 8,
+    kObjects = 16,
+    kEncodings = 32,
+};
+
+std::uint8_t listenMask(const MarshalEvents& events) noexcept
 {
-    MarshalValue value;
-    value.type = type;
-    value.at = at;
-    value.number = number;
-    value.bytes = bytes;
-    return value;
+    return static_cast<std::uint8_t>((events.dumps ? kDumps : 0) | (events.values ? kValues : 0) |
+                                     (events.parts ? kParts : 0) | (events.ivars ? kIvars : 0) |
+                                     (events.objects ? kObjects : 0) | (events.encodings ? kEncodings : 0));
 }
 
-Frame makeFrame(FrameKind kind, Phase phase = Phase::Start)
-{
-    Frame frame;
-    frame.frameKind = kind;
-    frame.phase = phase;
-    return frame;
-}
+// Of the events listened to, those reported inside quiet parts: the walk's own.
+constexpr std::uint8_t kAlwaysReported = kDumps | kObjects;
 
 class Walker {
 public:
-    Walker(ByteView image, MarshalVisitor& visitor) : image_(image), visitor_(visitor) {}
+    Walker(ByteView image, MarshalVisitor& visitor)
+        : data_(image.data()), size_(image.size()), visitor_(visitor), mask_(listenMask(visitor.events()))
+    {
+        stack_.reserve(32);
+        symbols_.reserve(256);
+        objects_.reserve(std::min<std::size_t>(size_ / 8, std::size_t{1} << 16));
+    }
 
     Walked run()
     {
         walkDump();
-        while (!error_ && pos_ < image_.size()) {
-            if (image_[pos_] != kMajorVersion) {
+        while (!failed_ && pos_ < size_) {
+            if (data_[pos_] != kMajorVersion) {
                 fail(MarshalFault::TrailingBytes, here(),
-                     std::to_string(image_.size() - pos_) + " bytes left over after the last dump");
+                     std::to_string(size_ - pos_) + " bytes left over after the last dump");
                 break;
             }
             walkDump();
         }
-        if (error_) {
-            return *error_;
+        if (failed_) {
+            return std::move(*error_);
         }
         return Done{};
     }
@@ -252,13 +291,17 @@ private:
         }
         symbols_.clear();
         objects_.clear();
-        visitor_.beginDump(start);
+        if (mask_ & kDumps) {
+            visitor_.beginDump(start);
+        }
         stack_.clear();
-        stack_.push_back(makeFrame(FrameKind::Dump));
-        while (!error_ && !stack_.empty()) {
+        reporting_ = true;
+        listen_ = mask_;
+        push(FrameKind::Dump, MarshalType::Nil, start);
+        while (!failed_ && !stack_.empty()) {
             advance();
         }
-        if (!error_) {
+        if (!failed_ && (mask_ & kDumps)) {
             visitor_.endDump(here());
         }
     }
@@ -266,12 +309,12 @@ private:
     bool readHeader()
     {
         const Pos at = here();
-        if (image_.size() - pos_ < 2) {
+        if (size_ - pos_ < 2) {
             fail(MarshalFault::TruncatedHeader, at, "the image ends before the version bytes 04 08");
             return false;
         }
-        const Byte major = image_[pos_];
-        const Byte minor = image_[pos_ + 1];
+        const Byte major = data_[pos_];
+        const Byte minor = data_[pos_ + 1];
         if (major != kMajorVersion || minor != kMinorVersion) {
             fail(MarshalFault::WrongVersion, at,
                  "version " + std::to_string(major) + "." + std::to_string(minor) + ", expected 4.8");
@@ -281,13 +324,33 @@ private:
         return true;
     }
 
-    // One step of the frame on top: reads one part, or closes the frame.
+    // Opens a frame on top. Its parts are reported when the frame around it reports its own.
+    Frame& push(FrameKind kind, MarshalType type, Pos at, Phase phase = Phase::Start)
+    {
+        Frame& frame = stack_.emplace_back();
+        frame.frameKind = kind;
+        frame.phase = phase;
+        frame.type = type;
+        frame.at = at;
+        frame.silent = !reporting_;
+        frame.quiet = !reporting_;
+        return frame;
+    }
+
+    // Whether the parts of the frame on top are reported.
+    void setReporting(bool reporting) noexcept
+    {
+        reporting_ = reporting;
+        listen_ = reporting ? mask_ : static_cast<std::uint8_t>(mask_ & kAlwaysReported);
+    }
+
+    // One step of the frame on top: reads one part or more, or closes the frame.
     void advance()
     {
         Frame& frame = stack_.back();
         switch (frame.frameKind) {
         case FrameKind::Dump: return advanceDump(frame);
-        case FrameKind::Elements: return advanceElements(frame);
+        case FrameKind::Elements: return advanceElements();
         case FrameKind::Named: return advanceNamed(frame);
         case FrameKind::Ivars:
         case FrameKind::NameIvars: return advanceIvars(frame);
@@ -304,14 +367,14 @@ private:
     }
 
     // Reads elements until one opens a frame of its own.
-    void advanceElements(Frame& frame)
+    void advanceElements()
     {
         const std::size_t depth = stack_.size();
-        while (frame.left > 0) {
-            --frame.left;
+        while (stack_.back().left > 0) {
+            --stack_.back().left;
             readValue(false);
-            if (error_ || stack_.size() != depth) {
-                return;  // a value opened a frame of its own; `frame` may have moved
+            if (failed_ || stack_.size() != depth) {
+                return;  // a value opened a frame of its own
             }
         }
         pop();
@@ -324,7 +387,7 @@ private:
         case Phase::Named: return openNamed(frame);
         case Phase::Wrapped: return closeWrapper(frame);
         case Phase::PairName:
-        case Phase::PairValue: return advancePairs(frame);
+        case Phase::PairValue: return advancePairs();
         }
     }
 
@@ -333,22 +396,31 @@ private:
         switch (frame.phase) {
         case Phase::Start: frame.phase = Phase::Wrapped; return readValue(true);
         case Phase::Wrapped: return openIvars(frame);
-        default: return advancePairs(frame);
+        default: return advancePairs();
         }
     }
 
-    void advancePairs(Frame& frame)
+    // Reads names and values until a value opens a frame of its own, or the pairs end.
+    void advancePairs()
     {
-        if (frame.phase == Phase::PairName) {
-            if (frame.left == 0) {
-                return finishPairs(frame);
+        const std::size_t depth = stack_.size();
+        for (;;) {
+            Frame& frame = stack_.back();
+            if (frame.phase == Phase::PairName) {
+                if (frame.left == 0) {
+                    return finishPairs(frame);
+                }
+                frame.phase = Phase::PairValue;
+                readFieldName();
+            } else {
+                --frame.left;
+                frame.phase = Phase::PairName;
+                readValue(false);
             }
-            frame.phase = Phase::PairValue;
-            return readName(true);
+            if (failed_ || stack_.size() != depth) {
+                return;
+            }
         }
-        --frame.left;
-        frame.phase = Phase::PairName;
-        readValue(false);
     }
 
     static void startPairs(Frame& frame, std::int64_t count)
@@ -360,16 +432,19 @@ private:
     // The class or module symbol of o S u U d e C has been read.
     void openNamed(Frame& frame)
     {
-        frame.item.name = frame.name.bytes;
-        if (!checkClassName(frame.name.bytes, frame.name.at)) {
-            return;
+        Symbol& name = symbols_[static_cast<std::size_t>(frame.nameIndex)];
+        if (!name.constantPath) {
+            if (!checkClassName(frame.name, frame.nameAt)) {
+                return;
+            }
+            name.constantPath = true;
         }
-        switch (frame.item.type) {
+        switch (frame.type) {
         case MarshalType::Object: return openObject(frame);
         case MarshalType::Struct: return openStruct(frame);
         case MarshalType::UserDefined: return readUserDefined(frame);
         case MarshalType::UserMarshal:
-        case MarshalType::Data: registerObject(typeByte(frame.item.type), frame.item.at); break;
+        case MarshalType::Data: registerObject(typeByte(frame.type), frame.at); break;
         case MarshalType::UserClass:
             if (!checkUserClassContent()) {
                 return;
@@ -377,7 +452,7 @@ private:
             break;
         default: break;
         }
-        emitBegin(frame.item);
+        emitBegin(frame);
         frame.phase = Phase::Wrapped;
         readValue(false);
     }
@@ -389,10 +464,13 @@ private:
         if (!readIvarCount(count)) {
             return;
         }
-        frame.item.number = count;
-        emitBegin(frame.item);
-        emitBeginIvars(count);
+        frame.number = count;
+        emitBegin(frame);
+        if (listen_ & kIvars) {
+            visitor_.beginIvars(count);
+        }
         startPairs(frame, count);
+        advancePairs();
     }
 
     void openStruct(Frame& frame)
@@ -402,27 +480,33 @@ private:
         if (!readSize(kNameBytes + kValueBytes, "Struct member count", count)) {
             return;
         }
-        frame.item.number = count;
-        emitBegin(frame.item);
+        frame.number = count;
+        emitBegin(frame);
         startPairs(frame, count);
     }
 
     void readUserDefined(Frame& frame)
     {
-        if (!readBytes("user-defined data length", frame.item.bytes)) {
+        ByteView bytes;
+        if (!readBytes("user-defined data length", bytes)) {
             return;
         }
         if (!frame.underIvars) {
-            registerObject(typeByte(MarshalType::UserDefined), frame.item.at);
+            registerObject(typeByte(MarshalType::UserDefined), frame.at);
         }
-        emitValue(frame.item);
+        if (listen_ & kValues) {
+            MarshalValue value = itemOf(frame);
+            value.end = here();
+            value.bytes = bytes;
+            visitor_.value(value);
+        }
         pop();
     }
 
     // The value inside U d e C has been read.
     void closeWrapper(Frame& frame)
     {
-        if (frame.item.type == MarshalType::Extended && !canBeExtended(frame.inner.kind)) {
+        if (frame.type == MarshalType::Extended && !canBeExtended(frame.inner.kind)) {
             fail(MarshalFault::NotExtendable, frame.inner.at, "a module cannot extend " + typeName(frame.inner.kind));
             return;
         }
@@ -444,26 +528,31 @@ private:
             return;
         }
         // A symbol read right inside the 'I' takes the ivars as its encoding.
-        const bool ownEncoding = frame.inner.type == typeByte(MarshalType::Symbol);
+        const bool ownEncoding = frame.inner.type == kSymbolByte;
         if (wrapper && count > 0 && !ownEncoding && isImmutable(frame.inner.kind)) {
             fail(MarshalFault::IvarsNotAllowed, countAt,
                  typeName(frame.inner.kind) + " cannot carry instance variables");
             return;
         }
-        emitBeginIvars(count);
+        if (listen_ & kIvars) {
+            visitor_.beginIvars(count);
+        }
         startPairs(frame, count);
+        advancePairs();
     }
 
     void finishPairs(Frame& frame)
     {
         if (frame.frameKind == FrameKind::Ivars) {
-            emitEndIvars();
-            markFinished(frame.pendingObject, typeByte(MarshalType::Regexp));
-            if (frame.deferredAt) {
-                registerObject(typeByte(MarshalType::UserDefined), *frame.deferredAt);
+            if (listen_ & kIvars) {
+                visitor_.endIvars();
             }
-        } else if (frame.item.type == MarshalType::Object) {
-            emitEndIvars();
+            markFinished(frame.pendingObject, typeByte(MarshalType::Regexp));
+            if (frame.deferred) {
+                registerObject(typeByte(MarshalType::UserDefined), frame.deferredAt);
+            }
+        } else if (frame.type == MarshalType::Object && frame.frameKind == FrameKind::Named && (listen_ & kIvars)) {
+            visitor_.endIvars();
         }
         pop();
     }
@@ -480,22 +569,31 @@ private:
 
     void pop()
     {
-        Frame done = stack_.back();
-        stack_.pop_back();
-        if (done.frameKind == FrameKind::NameIvars) {
-            --muted_;
-            return;
-        }
-        if (done.frameKind != FrameKind::Ivars && hasParts(done.item.type)) {
-            emitEnd(done.item);
+        const Frame& top = stack_.back();
+        const FrameKind kind = top.frameKind;
+        const MarshalType type = top.type;
+        const Pos at = top.at;
+        const Byte innerKind = top.inner.kind;
+        if (kind != FrameKind::NameIvars && kind != FrameKind::Ivars && hasParts(type) && !top.silent &&
+            (mask_ & kParts)) {
+            MarshalValue item = itemOf(top);
+            item.end = here();
+            stack_.pop_back();
+            visitor_.end(item);
+        } else {
+            stack_.pop_back();
         }
         if (stack_.empty()) {
             return;
         }
-        const bool transparent = done.frameKind == FrameKind::Ivars || done.item.type == MarshalType::Extended ||
-                                 done.item.type == MarshalType::UserClass;
-        stack_.back().inner =
-            Finished{typeByte(done.item.type), transparent ? done.inner.kind : typeByte(done.item.type), done.item.at};
+        Frame& parent = stack_.back();
+        setReporting(!parent.quiet);
+        if (kind == FrameKind::NameIvars) {
+            return;
+        }
+        const bool transparent =
+            kind == FrameKind::Ivars || type == MarshalType::Extended || type == MarshalType::UserClass;
+        parent.inner = Finished{typeByte(type), transparent ? innerKind : typeByte(type), at};
     }
 
     // --- values ------------------------------------------------------------------
@@ -505,15 +603,15 @@ private:
     void readValue(bool underIvars)
     {
         const Pos at = here();
-        if (pos_ >= image_.size()) {
+        if (pos_ >= size_) {
             fail(MarshalFault::UnexpectedEnd, at, "the image ends where a value should start");
             return;
         }
-        const Byte type = image_[pos_++];
+        const Byte type = data_[pos_++];
         switch (static_cast<MarshalType>(type)) {
         case MarshalType::Nil:
         case MarshalType::True:
-        case MarshalType::False: return leaf(makeValue(static_cast<MarshalType>(type), at), type);
+        case MarshalType::False: return leaf(static_cast<MarshalType>(type), at, type);
         case MarshalType::Fixnum: return readFixnum(at);
         case MarshalType::Float:
         case MarshalType::String:
@@ -528,7 +626,7 @@ private:
         case MarshalType::Array:
         case MarshalType::Hash:
         case MarshalType::HashWithDefault: return openElements(static_cast<MarshalType>(type), at);
-        case MarshalType::Ivars: return openIvarsWrapper(at);
+        case MarshalType::Ivars: return readIvarsWrapper(at);
         case MarshalType::Struct:
         case MarshalType::Object:
         case MarshalType::UserDefined:
@@ -541,17 +639,25 @@ private:
     }
 
     // A value without parts, complete.
-    void leaf(const MarshalValue& value, Byte kind)
+    KORVANTH_HOT void leaf(MarshalType type, Pos at, Byte kind, std::int64_t number = 0, ByteView bytes = {})
     {
-        emitValue(value);
-        stack_.back().inner = Finished{typeByte(value.type), kind, value.at};
+        if (listen_ & kValues) {
+            MarshalValue value;
+            value.type = type;
+            value.at = at;
+            value.end = here();
+            value.number = number;
+            value.bytes = bytes;
+            visitor_.value(value);
+        }
+        stack_.back().inner = Finished{typeByte(type), kind, at};
     }
 
     void readFixnum(Pos at)
     {
         std::int64_t value = 0;
         if (readInteger(value)) {
-            leaf(makeValue(MarshalType::Fixnum, at, value), typeByte(MarshalType::Fixnum));
+            leaf(MarshalType::Fixnum, at, typeByte(MarshalType::Fixnum), value);
         }
     }
 
@@ -569,25 +675,25 @@ private:
             return;
         }
         registerObject(typeByte(type), at);
-        leaf(makeValue(type, at, 0, bytes), typeByte(type));
+        leaf(type, at, typeByte(type), 0, bytes);
     }
 
     void readBignum(Pos at)
     {
-        if (pos_ >= image_.size()) {
+        if (pos_ >= size_) {
             fail(MarshalFault::UnexpectedEnd, here(),
                  "the image ends before the sign of the Bignum at " + positionText(at));
             return;
         }
         // Ruby reads any sign byte but '-' as positive.
-        const bool negative = image_[pos_++] == '-';
+        const bool negative = data_[pos_++] == '-';
         std::int64_t shorts = 0;
         if (!readSize(2, "Bignum length", shorts)) {
             return;
         }
         const ByteView magnitude = take(2 * shorts);
         registerObject(typeByte(MarshalType::Bignum), at);
-        leaf(makeValue(MarshalType::Bignum, at, negative ? -1 : 1, magnitude), typeByte(MarshalType::Bignum));
+        leaf(MarshalType::Bignum, at, typeByte(MarshalType::Bignum), negative ? -1 : 1, magnitude);
     }
 
     void readRegexp(Pos at, bool underIvars)
@@ -596,33 +702,35 @@ private:
         if (!readBytes("Regexp length", source)) {
             return;
         }
-        if (pos_ >= image_.size()) {
+        if (pos_ >= size_) {
             fail(MarshalFault::UnexpectedEnd, here(),
                  "the image ends before the options of the Regexp at " + positionText(at));
             return;
         }
-        const Byte options = image_[pos_++];
+        const Byte options = data_[pos_++];
         // Inside 'I', Ruby numbers the Regexp before its ivars but builds it after them.
         const int index = registerObject(underIvars ? kUnfinished : typeByte(MarshalType::Regexp), at);
         if (underIvars) {
             stack_.back().pendingObject = index;
         }
-        leaf(makeValue(MarshalType::Regexp, at, options, source), typeByte(MarshalType::Regexp));
+        leaf(MarshalType::Regexp, at, typeByte(MarshalType::Regexp), options, source);
     }
 
     void readSymbolValue(Pos at)
     {
-        MarshalValue symbol;
-        if (defineSymbol(at, symbol)) {
-            leaf(symbol, typeByte(MarshalType::Symbol));
+        std::int64_t index = 0;
+        ByteView text;
+        if (defineSymbol(index, text)) {
+            leaf(MarshalType::Symbol, at, kSymbolByte, index, text);
         }
     }
 
     void readSymbolLinkValue(Pos at)
     {
-        MarshalValue symbol;
-        if (readSymbolLink(at, symbol)) {
-            leaf(symbol, typeByte(MarshalType::SymbolLink));
+        std::int64_t index = 0;
+        ByteView text;
+        if (readSymbolLink(at, index, text)) {
+            leaf(MarshalType::SymbolLink, at, kSymbolLinkByte, index, text);
         }
     }
 
@@ -644,7 +752,7 @@ private:
                  "object link to object " + std::to_string(index) + ", which Ruby has not built yet");
             return;
         }
-        leaf(makeValue(MarshalType::ObjectLink, at, index), kind);
+        leaf(MarshalType::ObjectLink, at, kind, index);
     }
 
     void openElements(MarshalType type, Pos at)
@@ -654,22 +762,114 @@ private:
         if (!readSize(array ? 1 : 2, array ? "Array length" : "Hash size", count) || !roomForFrame(at)) {
             return;
         }
-        Frame frame = makeFrame(FrameKind::Elements);
-        frame.item = makeValue(type, at, count);
+        Frame& frame = push(FrameKind::Elements, type, at);
+        frame.number = count;
         frame.left = array ? count : 2 * count + (type == MarshalType::HashWithDefault ? 1 : 0);
         registerObject(typeByte(type), at);
-        emitBegin(frame.item);
-        stack_.push_back(frame);
+        emitBegin(frame);
     }
 
-    void openIvarsWrapper(Pos at)
+    void readIvarsWrapper(Pos at)
     {
-        if (!roomForFrame(at)) {
+        if (readEncodedString(at)) {
             return;
         }
-        Frame frame = makeFrame(FrameKind::Ivars);
-        frame.item = makeValue(MarshalType::Ivars, at);
-        stack_.push_back(frame);
+        if (roomForFrame(at)) {
+            push(FrameKind::Ivars, MarshalType::Ivars, at);
+        }
+    }
+
+    // The String with its encoding that Ruby writes for most texts, I " LENGTH BYTES 06 :E T
+    // (or F, or ;E), read at once: the same checks, numbering and events as the general way
+    // that readIvarsWrapper takes for anything else. False, with nothing read, for anything
+    // else.
+    bool readEncodedString(Pos at)
+    {
+        if (static_cast<int>(stack_.size()) > kMarshalDepthLimit) {
+            return false;
+        }
+        std::size_t p = pos_;
+        if (p >= size_ || data_[p] != kStringByte) {
+            return false;
+        }
+        const auto length = decodeFixnum(ByteView(data_ + p + 1, size_ - p - 1));
+        if (!length || length->value < 0 || static_cast<std::size_t>(length->value) > size_ - p - 1 - length->length) {
+            return false;
+        }
+        const std::size_t textAt = p + 1 + static_cast<std::size_t>(length->length);
+        p = textAt + static_cast<std::size_t>(length->value);
+        // The count 1, then at least a name of two bytes and a value of one.
+        if (size_ - p < 4 || data_[p] != 0x06) {
+            return false;
+        }
+        const std::size_t nameAt = p + 1;
+        std::int64_t nameIndex = 0;
+        ByteView nameText;
+        std::size_t valueAt = 0;
+        if (data_[nameAt] == kSymbolLinkByte) {
+            const auto link = decodeFixnum(ByteView(data_ + nameAt + 1, size_ - nameAt - 1));
+            if (!link || link->value < 0 || link->value >= static_cast<std::int64_t>(symbols_.size())) {
+                return false;
+            }
+            nameIndex = link->value;
+            nameText = symbols_[static_cast<std::size_t>(nameIndex)].text;
+            valueAt = nameAt + 1 + static_cast<std::size_t>(link->length);
+        } else if (data_[nameAt] == kSymbolByte && data_[nameAt + 1] == 0x06 && size_ - nameAt >= 4) {
+            nameIndex = static_cast<std::int64_t>(symbols_.size());
+            nameText = ByteView(data_ + nameAt + 2, 1);
+            valueAt = nameAt + 3;
+        } else {
+            return false;
+        }
+        if (valueAt >= size_ || (data_[valueAt] != 'T' && data_[valueAt] != 'F')) {
+            return false;
+        }
+        // Everything is there: the events the general way gives, in its order.
+        const Pos stringAt = at + 1;
+        pos_ = textAt + static_cast<std::size_t>(length->value);
+        registerObject(kStringByte, stringAt);
+        if (listen_ & kValues) {
+            MarshalValue text;
+            text.type = MarshalType::String;
+            text.at = stringAt;
+            text.end = here();
+            text.bytes = ByteView(data_ + textAt, static_cast<std::size_t>(length->value));
+            visitor_.value(text);
+        }
+        // The wrapper's ivars, reported unless they are the encoding and the visitor skips it.
+        const bool encoding = nameText.size() == 1 && nameText[0] == 'E';
+        const std::uint8_t ivarsListen =
+            encoding && !(mask_ & kEncodings) ? static_cast<std::uint8_t>(listen_ & kAlwaysReported) : listen_;
+        if (ivarsListen & kIvars) {
+            visitor_.beginIvars(1);
+        }
+        const bool defines = data_[nameAt] == kSymbolByte;
+        if (defines) {
+            symbols_.push_back(Symbol{nameText});
+        }
+        if (ivarsListen & kIvars) {
+            MarshalValue symbol;
+            symbol.type = defines ? MarshalType::Symbol : MarshalType::SymbolLink;
+            symbol.at = static_cast<Pos>(nameAt);
+            symbol.number = nameIndex;
+            symbol.bytes = nameText;
+            visitor_.fieldName(symbol);
+        }
+        pos_ = valueAt + 1;
+        const Byte flag = data_[valueAt];
+        if (ivarsListen & kValues) {
+            MarshalValue value;
+            value.type = static_cast<MarshalType>(flag);
+            value.at = static_cast<Pos>(valueAt);
+            value.end = here();
+            visitor_.value(value);
+        }
+        if (ivarsListen & kIvars) {
+            visitor_.endIvars();
+        }
+        // As the general way leaves it: the wrapper's last value read is the flag.
+        stack_.back().inner = Finished{kIvarsByte, flag, at};
+        return true;
     }
 
     void openNamedFrame(MarshalType type, Pos at, bool underIvars)
@@ -677,17 +877,18 @@ private:
         if (!roomForFrame(at)) {
             return;
         }
-        Frame frame = makeFrame(FrameKind::Named);
-        frame.item = makeValue(type, at);
         // Ruby numbers an Object or Struct before reading its class name.
-        if (type == MarshalType::Object || type == MarshalType::Struct) {
-            frame.pendingObject = registerObject(kUnfinished, at);
-        }
+        const int pending =
+            type == MarshalType::Object || type == MarshalType::Struct ? registerObject(kUnfinished, at) : -1;
         if (type == MarshalType::UserDefined && underIvars) {
-            frame.underIvars = true;
+            stack_.back().deferred = true;
             stack_.back().deferredAt = at;
         }
-        stack_.push_back(frame);
+        Frame& frame = push(FrameKind::Named, type, at);
+        frame.pendingObject = pending;
+        frame.underIvars = type == MarshalType::UserDefined && underIvars;
+        frame.phase = Phase::Named;
+        readName(false);
     }
 
     // Ruby's loader looks a class or module up by its name, and fails on one that is no
@@ -705,11 +906,11 @@ private:
     // 'C' wraps only what Ruby's dumper puts there.
     bool checkUserClassContent()
     {
-        if (pos_ >= image_.size()) {
+        if (pos_ >= size_) {
             fail(MarshalFault::UnexpectedEnd, here(), "the image ends where a value should start");
             return false;
         }
-        if (!canHaveUserClass(image_[pos_])) {
+        if (!canHaveUserClass(data_[pos_])) {
             fail(MarshalFault::BadUserClassValue, here(), "a user class can only wrap a String, Regexp, Array or Hash");
             return false;
         }
@@ -720,90 +921,147 @@ private:
 
     // Reads a symbol where the format wants a name: ':' defines one, ';' links to one,
     // and 'I' before ':' adds the symbol's encoding (Ruby takes any number of 'I's
-    // there, and one list of ivars). field: an ivar or member name.
+    // there, and one list of ivars). field: an ivar or member name, reported; otherwise
+    // the class or module name of the frame on top, kept in it.
     void readName(bool field)
     {
         bool encoded = false;
         Pos at = here();
         Byte type = 0;
         do {
-            if (pos_ >= image_.size()) {
+            if (pos_ >= size_) {
                 fail(MarshalFault::UnexpectedEnd, here(), "the image ends where a symbol should start");
                 return;
             }
             at = here();
-            type = image_[pos_++];
-            encoded = encoded || type == typeByte(MarshalType::Ivars);
-        } while (type == typeByte(MarshalType::Ivars));
+            type = data_[pos_++];
+            encoded = encoded || type == kIvarsByte;
+        } while (type == kIvarsByte);
 
-        MarshalValue symbol;
-        if (type == typeByte(MarshalType::Symbol)) {
-            if (!defineSymbol(at, symbol)) {
+        std::int64_t index = 0;
+        ByteView text;
+        if (type == kSymbolByte) {
+            if (!defineSymbol(index, text)) {
                 return;
             }
-        } else if (type == typeByte(MarshalType::SymbolLink) && !encoded) {
-            if (!readSymbolLink(at, symbol)) {
+        } else if (type == kSymbolLinkByte && !encoded) {
+            if (!readSymbolLink(at, index, text)) {
                 return;
             }
         } else {
             fail(MarshalFault::SymbolExpected, at,
-                 type == typeByte(MarshalType::SymbolLink) ? "a symbol link cannot carry an encoding"
-                                                           : "a symbol must stand here, not " + byteText(type));
+                 type == kSymbolLinkByte ? "a symbol link cannot carry an encoding"
+                                         : "a symbol must stand here, not " + byteText(type));
             return;
         }
-        stack_.back().name = symbol;
-        if (field) {
-            emitFieldName(symbol);
+        if (!field) {
+            stack_.back().name = text;
+            stack_.back().nameAt = at;
+            stack_.back().nameIndex = index;
+        } else if (listen_ & kIvars) {
+            MarshalValue symbol;
+            symbol.type = static_cast<MarshalType>(type);
+            symbol.at = at;
+            symbol.number = index;
+            symbol.bytes = text;
+            visitor_.fieldName(symbol);
         }
         if (encoded) {
-            openNameIvars(symbol);
+            openNameIvars(at);
         }
     }
 
-    void openNameIvars(const MarshalValue& symbol)
+    // readName(true) with the usual case, a link to a symbol read already, at once.
+    KORVANTH_HOT void readFieldName()
     {
-        if (!roomForFrame(symbol.at)) {
+        if (pos_ >= size_ || data_[pos_] != kSymbolLinkByte) {
+            return readName(true);
+        }
+        const Pos at = here();
+        ++pos_;
+        std::int64_t index = 0;
+        ByteView text;
+        if (readSymbolLink(at, index, text) && (listen_ & kIvars)) {
+            MarshalValue symbol;
+            symbol.type = MarshalType::SymbolLink;
+            symbol.at = at;
+            symbol.number = index;
+            symbol.bytes = text;
+            visitor_.fieldName(symbol);
+        }
+    }
+
+    void openNameIvars(Pos at)
+    {
+        if (!roomForFrame(at)) {
             return;
         }
-        Frame frame = makeFrame(FrameKind::NameIvars, Phase::Wrapped);
-        frame.item = symbol;
-        ++muted_;
-        stack_.push_back(frame);
+        Frame& frame = push(FrameKind::NameIvars, MarshalType::Symbol, at, Phase::Wrapped);
+        frame.quiet = true;
+        setReporting(false);
     }
 
-    bool defineSymbol(Pos at, MarshalValue& symbol)
+    bool defineSymbol(std::int64_t& index, ByteView& text)
     {
-        ByteView text;
         if (!readBytes("symbol length", text)) {
             return false;
         }
-        symbol = makeValue(MarshalType::Symbol, at, static_cast<std::int64_t>(symbols_.size()), text);
-        symbols_.push_back(text);
+        index = static_cast<std::int64_t>(symbols_.size());
+        symbols_.push_back(Symbol{text});
         return true;
     }
 
-    bool readSymbolLink(Pos at, MarshalValue& symbol)
+    KORVANTH_HOT bool readSymbolLink(Pos at, std::int64_t& index, ByteView& text)
     {
-        std::int64_t index = 0;
         if (!readInteger(index)) {
             return false;
         }
-        if (index < 0 || index >= static_cast<std::int64_t>(symbols_.size())) {
-            fail(MarshalFault::DanglingSymbolLink, at,
-                 "symbol link to symbol " + std::to_string(index) + ", beyond the " + std::to_string(symbols_.size()) +
-                     " defined so far in this dump");
-            return false;
+        if (index < 0 || index >= static_cast<std::int64_t>(symbols_.size())) [[unlikely]] {
+            return failDanglingSymbolLink(at, index);
         }
-        symbol = makeValue(MarshalType::SymbolLink, at, index, symbols_[static_cast<std::size_t>(index)]);
+        text = symbols_[static_cast<std::size_t>(index)].text;
         return true;
+    }
+
+    KORVANTH_COLD bool failDanglingSymbolLink(Pos at, std::int64_t index)
+    {
+        fail(MarshalFault::DanglingSymbolLink, at,
+             "symbol link to symbol " + std::to_string(index) + ", beyond the " + std::to_string(symbols_.size()) +
+                 " defined so far in this dump");
+        return false;
     }
 
     // --- integers, sizes, bytes --------------------------------------------------
     // Each reader returns false after recording the fault.
 
-    bool readInteger(std::int64_t& value)
+    KORVANTH_HOT bool readInteger(std::int64_t& value)
     {
-        const auto fixnum = decodeFixnum(image_.subspan(pos_));
+        // The forms of one to three bytes, most integers and link indexes of a save, here;
+        // the others, and a body cut short, in readLongInteger.
+        if (size_ - pos_ >= 3) [[likely]] {
+            const auto c = static_cast<std::int8_t>(data_[pos_]);
+            if (c > 4 || c < -4 || c == 0) {
+                value = c > 4 ? c - 5 : c < -4 ? c + 5 : 0;
+                ++pos_;
+                return true;
+            }
+            if (c == 1) {
+                value = data_[pos_ + 1];
+                pos_ += 2;
+                return true;
+            }
+            if (c == 2) {
+                value = data_[pos_ + 1] | (data_[pos_ + 2] << 8);
+                pos_ += 3;
+                return true;
+            }
+        }
+        return readLongInteger(value);
+    }
+
+    KORVANTH_COLD bool readLongInteger(std::int64_t& value)
+    {
+        const auto fixnum = decodeFixnum(ByteView(data_ + pos_, size_ - pos_));
         if (!fixnum) {
             fail(MarshalFault::UnexpectedEnd, here(), "the image ends inside the integer at " + positionText(here()));
             return false;
@@ -844,7 +1102,7 @@ private:
     bool fits(std::int64_t size, std::int64_t unitBytes, Pos at, std::string_view what)
     {
         // size < 2^32 (a Marshal integer has at most four bytes): the product cannot overflow.
-        const auto left = static_cast<std::int64_t>(image_.size() - pos_);
+        const auto left = static_cast<std::int64_t>(size_ - pos_);
         if (size * unitBytes > left) {
             fail(MarshalFault::SizePastEnd, at,
                  std::string(what) + " " + std::to_string(size) + " runs past the end (" + std::to_string(left) +
@@ -867,7 +1125,7 @@ private:
     // The next length bytes; the caller has checked they are there.
     ByteView take(std::int64_t length)
     {
-        const ByteView bytes = image_.subspan(pos_, static_cast<std::size_t>(length));
+        const ByteView bytes(data_ + pos_, static_cast<std::size_t>(length));
         pos_ += bytes.size();
         return bytes;
     }
@@ -878,7 +1136,9 @@ private:
     {
         const auto index = static_cast<int>(objects_.size());
         objects_.push_back(kind);
-        visitor_.objectIndexed(index, at);
+        if (mask_ & kObjects) {
+            visitor_.objectIndexed(index, at);
+        }
         return index;
     }
 
@@ -889,59 +1149,47 @@ private:
         }
     }
 
-    void emitValue(const MarshalValue& value)
+    // What begin() and end() report of the value a frame reads.
+    static MarshalValue itemOf(const Frame& frame)
     {
-        if (muted_ == 0) {
-            MarshalValue done = value;
-            done.end = here();
-            visitor_.value(done);
+        MarshalValue item;
+        item.type = frame.type;
+        item.at = frame.at;
+        item.number = frame.number;
+        item.name = frame.frameKind == FrameKind::Named ? frame.name : ByteView();
+        return item;
+    }
+
+    // Announces the value of the frame on top, whose parts the visitor may skip.
+    void emitBegin(Frame& frame)
+    {
+        if ((listen_ & kParts) && visitor_.enter(itemOf(frame)) == MarshalVisitor::Parts::Skip) {
+            frame.quiet = true;
+            setReporting(false);
         }
-    }
-    void emitBegin(const MarshalValue& value)
-    {
-        if (muted_ == 0)
-            visitor_.begin(value);
-    }
-    void emitEnd(const MarshalValue& value)
-    {
-        if (muted_ == 0) {
-            MarshalValue done = value;
-            done.end = here();
-            visitor_.end(done);
-        }
-    }
-    void emitBeginIvars(std::int64_t count)
-    {
-        if (muted_ == 0)
-            visitor_.beginIvars(count);
-    }
-    void emitFieldName(const MarshalValue& symbol)
-    {
-        if (muted_ == 0)
-            visitor_.fieldName(symbol);
-    }
-    void emitEndIvars()
-    {
-        if (muted_ == 0)
-            visitor_.endIvars();
     }
 
     [[nodiscard]] Pos here() const noexcept { return static_cast<Pos>(pos_); }
 
-    void fail(MarshalFault fault, Pos at, std::string reason)
+    KORVANTH_COLD void fail(MarshalFault fault, Pos at, std::string reason)
     {
-        if (!error_) {
+        if (!failed_) {
+            failed_ = true;
             error_ = MarshalError{fault, at, std::move(reason)};
         }
     }
 
-    ByteView image_;
+    const Byte* data_;
+    std::size_t size_;
     MarshalVisitor& visitor_;
     std::size_t pos_ = 0;  // the next byte to read, 0-based
     std::vector<Frame> stack_;
-    std::vector<ByteView> symbols_;  // this dump's symbols by index
-    std::vector<Byte> objects_;      // this dump's numbered objects: type byte or kUnfinished
-    int muted_ = 0;                  // open NameIvars frames: their contents are not reported
+    std::vector<Symbol> symbols_;  // this dump's symbols by index
+    std::vector<Byte> objects_;    // this dump's numbered objects: type byte or kUnfinished
+    std::uint8_t mask_;            // the events the visitor wants
+    std::uint8_t listen_ = 0;      // of those, the ones reported where the walk stands
+    bool reporting_ = true;        // the parts of the frame on top are reported
+    bool failed_ = false;
     std::optional<MarshalError> error_;
 };
 
@@ -974,6 +1222,10 @@ Pos lastDumpStart(ByteView image)
 {
     struct DumpStarts final : MarshalVisitor {
         Pos last = 0;
+        [[nodiscard]] MarshalEvents events() const override
+        {
+            return {.values = false, .parts = false, .ivars = false, .objects = false};
+        }
         void beginDump(Pos at) override { last = at; }
     } starts;
     (void)walkMarshal(image, starts);
@@ -982,7 +1234,12 @@ Pos lastDumpStart(ByteView image)
 
 Status checkMarshalStructure(ByteView image)
 {
-    MarshalVisitor ignoreAll;
+    struct Nothing final : MarshalVisitor {
+        [[nodiscard]] MarshalEvents events() const override
+        {
+            return {.dumps = false, .values = false, .parts = false, .ivars = false, .objects = false};
+        }
+    } ignoreAll;
     return checkedWalk(walkMarshal(image, ignoreAll));
 }
 
@@ -996,3 +1253,6 @@ Status checkedWalk(const Walked& walked)
 }
 
 }  // namespace korvanth
+
+#undef KORVANTH_HOT
+#undef KORVANTH_COLD

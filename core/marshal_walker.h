@@ -39,6 +39,18 @@ struct MarshalValue {
     ByteView name;
 };
 
+// The kinds of event a visitor receives (MarshalVisitor::events()).
+struct MarshalEvents {
+    bool dumps = true;    // beginDump(), endDump()
+    bool values = true;   // value()
+    bool parts = true;    // begin() or enter(), end()
+    bool ivars = true;    // beginIvars(), fieldName(), endIvars()
+    bool objects = true;  // objectIndexed()
+    // A String's encoding as Ruby writes most texts, I " ... with the one instance variable
+    // E (true for UTF-8, false for US-ASCII): its beginIvars(), fieldName(), value(), endIvars().
+    bool encodings = true;
+};
+
 // Receives what the walker reads, in the order of the bytes. Every method does nothing
 // unless overridden.
 //
@@ -49,9 +61,17 @@ struct MarshalValue {
 // as one value() call. Instance variables that an 'I' wrapper adds arrive right after
 // the value they belong to as beginIvars(), fieldName() and value pairs, endIvars().
 // The encoding that a class or instance-variable name itself carries is not reported.
+//
+// A visitor that needs less can say so, and the walk is the faster for it: events()
+// names the kinds of event it wants, and enter() can skip a value's parts. The walker
+// checks every byte all the same, and the verdict is the same.
 class MarshalVisitor {
 public:
     virtual ~MarshalVisitor() = default;
+
+    // The events this visitor receives; the walker makes no call of the others. Asked once,
+    // when the walk starts.
+    [[nodiscard]] virtual MarshalEvents events() const { return {}; }
 
     virtual void beginDump(Pos /*at*/) {}
     virtual void endDump(Pos /*end*/) {}  // right after the dump's last byte
@@ -59,6 +79,20 @@ public:
     virtual void value(const MarshalValue& /*value*/) {}
     virtual void begin(const MarshalValue& /*value*/) {}
     virtual void end(const MarshalValue& /*value*/) {}
+
+    // What becomes of the parts of a value that enter() announces.
+    enum class Parts : std::uint8_t {
+        Report,  // each reported as usual
+        Skip,    // none reported: no value(), begin(), fieldName() ... until this value's end()
+    };
+    // The walker announces a value with parts through enter(), which calls begin() and reports
+    // its parts unless overridden. A visitor that skips the parts still gets the value's end(),
+    // and objectIndexed() for the objects among its parts, since links after it count them.
+    virtual Parts enter(const MarshalValue& value)
+    {
+        begin(value);
+        return Parts::Report;
+    }
 
     virtual void beginIvars(std::int64_t /*count*/) {}
     // The name of the next instance variable or Struct member; its value follows.

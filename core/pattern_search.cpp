@@ -1,6 +1,7 @@
 #include "core/pattern_search.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 
 #if !defined(_WIN32)
@@ -13,6 +14,13 @@ std::optional<std::size_t> findFirstIn(ByteView bytes, ByteView pattern) noexcep
 {
     if (pattern.empty() || pattern.size() > bytes.size()) {
         return std::nullopt;
+    }
+    if (pattern.size() == 1) {  // the record reader's symbol links: memchr is several times faster
+        const void* hit = std::memchr(bytes.data(), pattern[0], bytes.size());
+        if (hit == nullptr) {
+            return std::nullopt;
+        }
+        return static_cast<std::size_t>(static_cast<const Byte*>(hit) - bytes.data());
     }
 #if defined(_WIN32)
     // No memmem in the Windows C library.

@@ -38,9 +38,30 @@ using AnchorTest = std::function<bool(ByteView, Pos)>;
 // begins exactly distance bytes after it.
 [[nodiscard]] std::optional<Pos> findAnchored(ByteView bytes, ByteView step, int n, int distance, ByteView test);
 
+// The symbol links (3B) of a window that starts at a name, found once: a record's fields
+// are found by counting them, every field's search in the one list.
+class SymbolLinks {
+public:
+    explicit SymbolLinks(ByteView window);
+
+    [[nodiscard]] ByteView window() const noexcept { return window_; }
+
+    // findAnchored over the window with the link as the step: among the n-th link and the
+    // 98 that follow it, the first at which accepts(window, position) holds.
+    [[nodiscard]] std::optional<Pos> findAnchored(int n, const AnchorTest& accepts) const;
+    // The same, accepting the link whose first following byte `test` stands exactly distance
+    // bytes after it.
+    [[nodiscard]] std::optional<Pos> findAnchored(int n, int distance, Byte test) const;
+
+private:
+    ByteView window_;
+    std::vector<Pos> at_;  // in order
+};
+
 // The skill-list link in a record body (body[0] is the name's first byte): from the
 // 29th link on, the first of the shape 3B, two index bytes, 5B, a count, 69 09.
 [[nodiscard]] std::optional<Pos> findSkillListLink(ByteView body);
+[[nodiscard]] std::optional<Pos> findSkillListLink(const SymbolLinks& links);
 
 // Where a record's parameter array lies: the absolute position of its 5B, or nullopt
 // when the 100 bytes before the name hold no 5B 0D followed by eight one-byte integers.

@@ -8,14 +8,11 @@ namespace korvanth {
 
 namespace {
 
-constexpr Byte kLink[] = {typeByte(MarshalType::SymbolLink)};
-
 // The absolute position of the value that the field's link leads to; nothing when the link
 // is not found in the body.
-std::optional<Pos> fieldValuePos(ByteView body, Pos namePos, const RecordLink& field)
+std::optional<Pos> fieldValuePos(const SymbolLinks& body, Pos namePos, const RecordLink& field)
 {
-    const Byte anchor[] = {field.anchor};
-    const auto link = findAnchored(body, kLink, field.firstLink, field.anchorDistance, anchor);
+    const auto link = body.findAnchored(field.firstLink, field.anchorDistance, field.anchor);
     if (!link) {
         return std::nullopt;
     }
@@ -29,7 +26,7 @@ void readAttributes(const SaveImage& image, GeneralRecord& record)
     }
 }
 
-void readLevel(const SaveImage& image, ByteView body, GeneralRecord& record)
+void readLevel(const SaveImage& image, const SymbolLinks& body, GeneralRecord& record)
 {
     const auto bodyPos = fieldValuePos(body, record.position, recordLink(RecordField::Level));
     if (!bodyPos) {
@@ -41,7 +38,7 @@ void readLevel(const SaveImage& image, ByteView body, GeneralRecord& record)
     }
 }
 
-void readEquipment(const SaveImage& image, ByteView body, GeneralRecord& record)
+void readEquipment(const SaveImage& image, const SymbolLinks& body, GeneralRecord& record)
 {
     for (std::size_t s = 0; s < kEquipmentSlots; ++s) {
         const auto bodyPos = fieldValuePos(body, record.position, recordLink(equipmentSlot(s).field));
@@ -55,7 +52,7 @@ void readEquipment(const SaveImage& image, ByteView body, GeneralRecord& record)
     }
 }
 
-void readSkills(const SaveImage& image, ByteView body, GeneralRecord& record)
+void readSkills(const SaveImage& image, const SymbolLinks& body, GeneralRecord& record)
 {
     const auto link = findSkillListLink(body);
     if (!link) {
@@ -86,7 +83,7 @@ GeneralRecord readGeneralRecord(const SaveImage& image, std::string name, Pos na
     }
     record.layout.attributeArray = *parameters;
     readAttributes(image, record);
-    const ByteView body = image.sliceAt(namePos, kBodyLength);
+    const SymbolLinks body(image.sliceAt(namePos, kBodyLength));
     readLevel(image, body, record);
     readEquipment(image, body, record);
     readSkills(image, body, record);

@@ -108,6 +108,7 @@ TEST(Fixnum, WritesAndReadsWhatRubyDumpsAcrossTheFormsEdges)
         const Bytes body = encodeFixnum(v);
         EXPECT_EQ(hexText(body), ruby[i]) << v;
         EXPECT_EQ(decodeFixnum(body), (Fixnum{v, static_cast<int>(body.size())})) << v;
+        EXPECT_EQ(fixnumBodyLength(v), static_cast<int>(body.size())) << v;
     }
 }
 

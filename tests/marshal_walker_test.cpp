@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <initializer_list>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <random>
 #include <sstream>
@@ -191,6 +193,30 @@ public:
     void objectIndexed(int, Pos) override { ++objects; }
 };
 
+// A trace of the events it asks for, skipping the parts of the values that begin at `skipAt`.
+class PickyTrace : public Trace {
+public:
+    MarshalEvents wanted;
+    std::vector<Pos> skipAt;
+
+    [[nodiscard]] MarshalEvents events() const override { return wanted; }
+    Parts enter(const MarshalValue& v) override
+    {
+        begin(v);
+        return std::find(skipAt.begin(), skipAt.end(), v.at) != skipAt.end() ? Parts::Skip : Parts::Report;
+    }
+};
+
+// Asks for no event and skips the parts of every value: the walk only checks.
+class Unseeing final : public MarshalVisitor {
+public:
+    [[nodiscard]] MarshalEvents events() const override
+    {
+        return {.dumps = false, .values = true, .parts = true, .ivars = false, .objects = false, .encodings = false};
+    }
+    Parts enter(const MarshalValue& /*value*/) override { return Parts::Skip; }
+};
+
 Walked walk(const Bytes& image)
 {
     MarshalVisitor nothing;
@@ -369,6 +395,8 @@ TEST(MarshalWalker, StopsAtTheFirstFault)
         const MarshalError& error = walked.failure();
         EXPECT_EQ(error.fault, c.fault) << error.reason;
         EXPECT_EQ(error.position, c.position) << error.reason;
+        Unseeing unseeing;  // what a visitor asks for never changes the verdict
+        EXPECT_EQ(faultText(walkMarshal(c.image, unseeing)), faultText(walked));
         const auto status = checkMarshalStructure(c.image);
         ASSERT_FALSE(status);
         EXPECT_EQ(status.failure().kind, FailureKind::WouldBreakSave);
@@ -514,6 +542,16 @@ TEST(MarshalWalker, NestsUpToTheDepthLimitWithoutRecursion)
     }
 }
 
+// An Array of a String with its encoding, an Object, user-defined data with ivars, a Hash
+// with a default: every kind of event.
+Bytes tracedSample()
+{
+    return dump({'[',          n(4), 'I',       str("hi"), n(1), sym("E"), 'T',  'o',
+                 sym("Thing"), n(1), sym("@a"), '@',       n(1), 'I',      'u',  sym("UserDump"),
+                 n(1),         "d",  n(1),      ';',       0,    'F',      '}',  n(1),
+                 ';',          0,    'l',       '+',       n(1), 0x01,     0x00, '0'});
+}
+
 TEST(MarshalWalker, ReportsWhatItReadsInOrder)
 {
     struct TraceCase {
@@ -523,10 +561,7 @@ TEST(MarshalWalker, ReportsWhatItReadsInOrder)
     };
     const TraceCase cases[] = {
         {"values, ivars, links, numbering",
-         dump({'[',          n(4), 'I',       str("hi"), n(1), sym("E"), 'T',  'o',
-               sym("Thing"), n(1), sym("@a"), '@',       n(1), 'I',      'u',  sym("UserDump"),
-               n(1),         "d",  n(1),      ';',       0,    'F',      '}',  n(1),
-               ';',          0,    'l',       '+',       n(1), 0x01,     0x00, '0'}),
+         tracedSample(),
          {"dump at 0",
           "object 0 at 2",
           "begin [ at 2 4",
@@ -572,6 +607,73 @@ TEST(MarshalWalker, ReportsWhatItReadsInOrder)
         EXPECT_TRUE(walkMarshal(c.image, trace));
         EXPECT_EQ(trace.lines, c.trace);
     }
+}
+
+// The kind of event a line of Trace is.
+std::string_view eventKind(const std::string& line)
+{
+    if (line.starts_with("dump at") || line.starts_with("end dump")) {
+        return "dumps";
+    }
+    if (line.starts_with("ivars ") || line.starts_with("name ") || line == "end ivars") {
+        return "ivars";
+    }
+    if (line.starts_with("begin ") || line.starts_with("end ")) {
+        return "parts";
+    }
+    return line.starts_with("object ") ? "objects" : "values";
+}
+
+TEST(MarshalWalker, ReportsOnlyTheEventsAskedFor)
+{
+    const struct {
+        std::string_view left;  // the kind of event not asked for
+        MarshalEvents events;
+    } cases[] = {
+        {"dumps", {.dumps = false}}, {"values", {.values = false}},   {"parts", {.parts = false}},
+        {"ivars", {.ivars = false}}, {"objects", {.objects = false}},
+    };
+    std::vector<Bytes> images{tracedSample()};
+    for (const auto& sample : validSamples()) {
+        images.push_back(sample.image);
+    }
+    for (const auto& image : images) {
+        Trace all;
+        ASSERT_TRUE(walkMarshal(image, all));
+        for (const auto& c : cases) {
+            PickyTrace picky;
+            picky.wanted = c.events;
+            EXPECT_TRUE(walkMarshal(image, picky));
+            std::vector<std::string> expected;
+            std::copy_if(all.lines.begin(), all.lines.end(), std::back_inserter(expected),
+                         [&](const std::string& line) { return eventKind(line) != c.left; });
+            EXPECT_EQ(picky.lines, expected) << "without " << c.left;
+        }
+    }
+}
+
+TEST(MarshalWalker, SkipsWhatTheVisitorSkips)
+{
+    // The Object's parts skipped: its end and the numbers of the objects inside still come.
+    PickyTrace object;
+    object.skipAt = {4};
+    const Bytes nested = dump({'[', n(2), 'o', sym("Thing"), n(1), sym("@a"), '[', n(1), str("x"), fix(1)});
+    EXPECT_TRUE(walkMarshal(nested, object));
+    EXPECT_EQ(object.lines, (std::vector<std::string>{"dump at 0", "object 0 at 2", "begin [ at 2 2", "object 1 at 4",
+                                                      "begin o at 4 1 of Thing", "object 2 at 17", "object 3 at 19",
+                                                      "end o", "i at 22 1", "end [", "end dump at 24"}));
+    // The String's encoding left out; the ivars of the user data, E too, kept: no String.
+    PickyTrace encodings;
+    encodings.wanted.encodings = false;
+    EXPECT_TRUE(walkMarshal(tracedSample(), encodings));
+    Trace all;
+    EXPECT_TRUE(walkMarshal(tracedSample(), all));
+    std::vector<std::string> expected = all.lines;
+    const auto encoding = expected.begin() + 5;  // after "\" at 5 'hi'"
+    ASSERT_EQ(std::vector<std::string>(encoding, encoding + 4),
+              (std::vector<std::string>{"ivars 1", "name E", "T at 13", "end ivars"}));
+    expected.erase(encoding, encoding + 4);
+    EXPECT_EQ(encodings.lines, expected);
 }
 
 // Saves and samples written by Ruby's own Marshal.dump.

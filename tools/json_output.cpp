@@ -22,12 +22,22 @@ constexpr std::pair<const char*, InventoryKind> kInventoryKeys[] = {
     {"items", InventoryKind::Items},
 };
 
+// Adds a member, its value moved in. (nlohmann's braces copy every value they hold, a
+// general's lists with it: `show` spent more on those copies than on reading the save.)
+void add(ordered_json& object, std::string_view key, ordered_json value)
+{
+    object.emplace(std::string(key), std::move(value));
+}
+
 // An item or skill of a general: its id, and its name as the window shows it; null for an
 // id the catalog does not name.
 ordered_json namedIdJson(const data::Catalog& catalog, data::CatalogColumn column, std::int64_t id)
 {
     const auto* row = catalog.find(column, id);
-    return {{"id", id}, {"name", row ? ordered_json(catalog.label(column, *row)) : ordered_json(nullptr)}};
+    ordered_json json = ordered_json::object();
+    add(json, "id", id);
+    add(json, "name", row ? ordered_json(catalog.label(column, *row)) : ordered_json(nullptr));
+    return json;
 }
 
 // A position as the command prints it: the file's first byte is 1, as in the player's
@@ -97,7 +107,10 @@ ordered_json membersJson(const data::Catalog& catalog, const std::optional<Integ
     }
     ordered_json members = ordered_json::array();
     for (const auto id : roster->values) {
-        members.push_back({{"code", data::codeForGameId(id)}, {"name", catalog.memberLabel(id)}});
+        ordered_json member = ordered_json::object();
+        add(member, "code", data::codeForGameId(id));
+        add(member, "name", catalog.memberLabel(id));
+        members.push_back(std::move(member));
     }
     return members;
 }
@@ -115,32 +128,37 @@ ordered_json inventoryJson(const data::Catalog& catalog, InventoryKind kind,
     }
     ordered_json rows = ordered_json::array();
     for (const auto& w : inventory->weapons) {
-        const std::string name = inventoryName(catalog, kind, w.id);
-        rows.push_back({{"id", w.id},
-                        {"name", name.empty() ? ordered_json(nullptr) : ordered_json(name)},
-                        {"quantity", w.quantity}});
+        std::string name = inventoryName(catalog, kind, w.id);
+        ordered_json row = ordered_json::object();
+        add(row, "id", w.id);
+        add(row, "name", name.empty() ? ordered_json(nullptr) : ordered_json(std::move(name)));
+        add(row, "quantity", w.quantity);
+        rows.push_back(std::move(row));
     }
     return rows;
 }
 
 ordered_json generalJson(const data::Catalog& catalog, std::size_t row, const GeneralRecord& general)
 {
-    ordered_json attributes, equipment;
+    ordered_json attributes = ordered_json::object();
     for (std::size_t k = 0; k < kAttributeCount; ++k)
-        attributes[std::string(attributeKey(k))] = general.values.attributes[k];
+        add(attributes, attributeKey(k), general.values.attributes[k]);
+    ordered_json equipment = ordered_json::object();
     for (std::size_t s = 0; s < kEquipmentSlots; ++s)
-        equipment[std::string(slotKey(s))] = namedIdJson(catalog, equipmentColumn(s), general.values.equipment[s]);
+        add(equipment, slotKey(s), namedIdJson(catalog, equipmentColumn(s), general.values.equipment[s]));
     ordered_json skills = ordered_json::array();
     for (const auto id : general.values.skills)
         skills.push_back(namedIdJson(catalog, data::CatalogColumn::Skill, id));
-    return {{"row", row + 1},
-            {"name", general.name},
-            {"position", printedPosition(general.position)},
-            {"attributes", attributes},
-            {"level", general.values.level},
-            {"equipment", equipment},
-            {"skills", skills},
-            {"writable", general.layout.complete()}};
+    ordered_json json = ordered_json::object();
+    add(json, "row", row + 1);
+    add(json, "name", general.name);
+    add(json, "position", printedPosition(general.position));
+    add(json, "attributes", std::move(attributes));
+    add(json, "level", general.values.level);
+    add(json, "equipment", std::move(equipment));
+    add(json, "skills", std::move(skills));
+    add(json, "writable", general.layout.complete());
+    return json;
 }
 
 ordered_json otherValuesJson(const SaveSummary& summary)

@@ -82,7 +82,7 @@ ordered_json saveJson(const LoadedSave& save)
          {{"weapons", inventoryJson(*save.catalog, InventoryKind::Weapons, r.weapons)},
           {"armours", inventoryJson(*save.catalog, InventoryKind::Armours, r.armours)},
           {"items", inventoryJson(*save.catalog, InventoryKind::Items, r.items)}}},
-        {"generals", generals},
+        {"generals", std::move(generals)},  // moved: braces copy what they are given
         {"unread", unreadJson(save)},
     };
 }
